@@ -1,0 +1,7 @@
+// Entry point of dorvelta.
+#include "dorvelta/programma.h"
+
+int main(int argc, char** argv)
+{
+    return dorvelta_main(argc, argv);
+}

@@ -1,0 +1,42 @@
+// The real terminal behind the emulated PC: screen mirroring, console output, keyboard.
+#pragma once
+#include <cstdint>
+
+extern int uscita_terminale;    // 1 while the screen model is mirrored to standard output
+extern int ingresso_terminale;  // 1 when standard input is a terminal read in raw mode
+
+// Looks at standard input and output, puts a terminal input into raw mode
+// (no echo, no line buffering, signals kept, Enter read as 13) and arranges
+// for its settings to be restored on every exit and on SIGINT, SIGTERM, SIGHUP.
+// Makes standard output unbuffered.
+void avvia_terminale();
+
+// Gives the terminal back the settings it had before avvia_terminale.
+void ripristina_terminale();
+
+// Screen mirroring; each does nothing unless uscita_terminale is 1.
+void terminale_cella(int riga, int colonna, uint8_t carattere, uint8_t attributo);
+void terminale_cursore(int riga, int colonna);
+void terminale_pulisci();
+
+// printf to the console, shown at once; on a UTF-8 terminal bytes 0x80 and up
+// are shown as their code-page-437 characters.
+void scrivi_console(const char* formato, ...) __attribute__((format(printf, 1, 2)));
+
+// scanf("%d") on standard input read as normal lines; returns what scanf returns.
+int leggi_intero(int* valore);
+
+// 1 if a key is waiting, without consuming it; always 0 when standard input is
+// not a terminal (and no keys are scripted).
+int kbhit();
+// The next key's byte, unechoed (Escape 27, Enter 13); waits for one.
+int getch();
+
+// Test seam: from now on the keyboard is this script instead of the terminal.
+// Each kbhit() poll either finds the next byte waiting (a non-zero byte, which
+// getch() then takes) or consumes one 0 byte and reports no key. Past the end
+// no key is ever waiting. A null script returns to the real keyboard.
+void tasti_simulati(const char* tasti, int n);
+
+// A file to delete if a signal ends the program (null for none); the path is copied.
+void file_temporaneo(const char* percorso);
