@@ -1,9 +1,20 @@
 // The generator's front end: start-up, dialogue, generation run and result file.
 #pragma once
 
-extern int dimensione;  // side of the square, read at the console
-extern int soluzione;   // number of solution cells, read at the console
+extern int dimensione;      // side of the square, read at the console
+extern int soluzione;       // number of solution cells, read at the console
 extern const char* output;  // the result file's name
+extern const char* const INDIRIZZO_CONTATTO;  // contact address shown in the banner
 
 // The whole program; returns the exit status (0 as the user asked, 1 on failure).
 int dorvelta_main(int argc, char** argv);
+
+// Draws the banner on the text screen.
+void disegna_intestazione();
+
+// Runs attempts until one fills the square (1) or Escape ends the run (0).
+int esegui_generazione();
+
+// Writes the grid and the used words' lines of dictionary `dizionario` to
+// `output`, replacing it only once complete; 1 on success, 0 after a message.
+int scrivi_risultato(const char* dizionario);

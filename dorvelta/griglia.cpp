@@ -1,0 +1,118 @@
+// The grid model and the reserved solution cells.
+#include "dorvelta/griglia.h"
+#include <cstdlib>
+#include <cstring>
+#include "dorvelta/dizionario.h"
+#include "dorvelta/programma.h"
+#include "platform/terminale.h"
+
+unsigned char griglia[LATO_GRIGLIA][LATO_GRIGLIA];
+unsigned char griglia_numero[LATO_GRIGLIA][LATO_GRIGLIA];
+int griglia_parole[LATO_GRIGLIA][LATO_GRIGLIA][PAROLE_PER_CASELLA];
+const int passo_x[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+const int passo_y[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+
+const long PASSATE_PER_CONTROLLO = 100000;  // solution passes between two keyboard polls
+const int ESC = 27;
+
+void avanza(int* x, int* y, int direzione)
+{
+    if (direzione < 0 || direzione > 7)
+        return;
+    *x += passo_x[direzione];
+    *y += passo_y[direzione];
+}
+
+void inizializza()
+{
+    memset(griglia, 0, sizeof griglia);
+    memset(griglia_numero, 0, sizeof griglia_numero);
+    memset(griglia_parole, 0, sizeof griglia_parole);
+    for (int i = 0; i < LATO_GRIGLIA; i++) {
+        griglia[i][0] = BLOCCATA;
+        griglia[i][dimensione + 1] = BLOCCATA;
+        griglia[0][i] = BLOCCATA;
+        griglia[dimensione + 1][i] = BLOCCATA;
+    }
+    if (parolausata)
+        memset(parolausata, 0, numeroparole);
+}
+
+int blocchi_vuoti()
+{
+    for (int x = 1; x <= dimensione; x++)
+        for (int y = 1; y <= dimensione; y++)
+            if (griglia[x][y] == 0)
+                return 1;
+    return 0;
+}
+
+int controlla_caselle_bloccate(int x, int y, int direzione, int lungo)
+{
+    for (int i = 0; i < lungo; i++, avanza(&x, &y, direzione))
+        if (griglia[x][y] == BLOCCATA)
+            return 0;
+    return 1;
+}
+
+int controlla_caselle_vuote(int x, int y, int direzione, int lungo)
+{
+    for (int i = 0; i < lungo; i++, avanza(&x, &y, direzione))
+        if (griglia[x][y] != 0)
+            return 0;
+    return 1;
+}
+
+void basegriglia(int x, int y, int direzione, int lungo, char* lettere, int numero,
+                 unsigned char* conteggi, int scrivi)
+{
+    int n = static_cast<unsigned char>(lungo);
+    for (int i = 0; i < n; i++, avanza(&x, &y, direzione)) {
+        if (!scrivi) {
+            lettere[i] = static_cast<char>(griglia[x][y]);
+            conteggi[i] = griglia_numero[x][y];
+        } else {
+            griglia[x][y] = static_cast<unsigned char>(lettere[i]);
+            if (griglia_numero[x][y] < PAROLE_PER_CASELLA)
+                griglia_parole[x][y][griglia_numero[x][y]++] = numero;
+        }
+    }
+}
+
+static void svuota_interno()
+{
+    for (int x = 1; x <= dimensione; x++)
+        for (int y = 1; y <= dimensione; y++)
+            griglia[x][y] = 0;
+}
+
+// Reads one waiting key, if any; 1 when it is Escape.
+static int escape_premuto()
+{
+    return kbhit() && getch() == ESC;
+}
+
+int inserisci_soluzione()
+{
+    const int area = dimensione * dimensione;
+    const int periodo = area / soluzione;
+    int p = 0, poste = 0;
+    long passate = 0;
+    for (;;) {
+        if (p >= area) {
+            svuota_interno();
+            p = 0;
+            poste = 0;
+            if (++passate % PASSATE_PER_CONTROLLO == 0 && escape_premuto())
+                return 0;
+        }
+        if (rand() % periodo == 0) {
+            griglia[p % dimensione + 1][p / dimensione + 1] = BLOCCATA;
+            poste++;
+            p += 4;
+        }
+        if (poste == soluzione)
+            return 1;
+        p++;
+    }
+}

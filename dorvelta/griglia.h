@@ -1,0 +1,37 @@
+// The grid under construction, its paths, and the reserved solution cells.
+#pragma once
+
+const int LATO_GRIGLIA = 22;        // storage per side: border ring plus up to 20 interior cells
+const int PAROLE_PER_CASELLA = 17;  // words a cell can list
+const unsigned char BLOCCATA = '=';  // border and solution cells
+
+extern unsigned char griglia[LATO_GRIGLIA][LATO_GRIGLIA];         // cell letters [x][y]; 0 empty
+extern unsigned char griglia_numero[LATO_GRIGLIA][LATO_GRIGLIA];  // words covering each cell
+extern int griglia_parole[LATO_GRIGLIA][LATO_GRIGLIA][PAROLE_PER_CASELLA];  // their numbers, slots 0..count-1
+extern const int passo_x[8];  // column step of each direction, clockwise from up
+extern const int passo_y[8];  // row step of each direction
+
+// Moves (x, y) one step in the direction; a code outside 0..7 makes no step.
+void avanza(int* x, int* y, int direzione);
+
+// Resets the whole grid for a new attempt: border blocked, all else empty, no word used.
+void inizializza();
+
+// 1 if some interior cell is empty.
+int blocchi_vuoti();
+
+// 1 if no cell of the path is blocked.
+int controlla_caselle_bloccate(int x, int y, int direzione, int lungo);
+
+// 1 if every cell of the path is empty.
+int controlla_caselle_vuote(int x, int y, int direzione, int lungo);
+
+// Walks the path: with scrivi 0 reads each cell's letter and count into
+// lettere and conteggi; otherwise writes lettere into the cells and appends
+// `numero` to each cell's list.
+void basegriglia(int x, int y, int direzione, int lungo, char* lettere, int numero,
+                 unsigned char* conteggi, int scrivi);
+
+// Blocks `soluzione` interior cells at random, at least five apart in reading
+// order. Returns 1 when done, 0 when Escape was pressed while it ran.
+int inserisci_soluzione();

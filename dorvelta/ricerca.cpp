@@ -1,0 +1,98 @@
+// The word placement search and word removal.
+#include "dorvelta/ricerca.h"
+#include <cstdlib>
+#include <cstring>
+#include "dorvelta/dizionario.h"
+#include "dorvelta/griglia.h"
+#include "dorvelta/programma.h"
+
+int inserisci_parola(int x, int y)
+{
+    for (int livello = 0; livello <= LIVELLO_MASSIMO; livello++) {
+        unsigned int base = static_cast<unsigned int>(rand()) % (maxlung - 3) + 4;
+        for (unsigned int k = 0; k <= maxlung - 4; k++) {
+            unsigned int n = base + k;
+            if (n > maxlung)
+                n = base + k - maxlung + 3;
+            int d0 = rand() % 8;
+            for (int d = d0; d < d0 + 8; d++)
+                if (controlla_caselle_bloccate(x, y, d % 8, n) &&
+                    scrivi_parola_dorvelta(x, y, d % 8, static_cast<unsigned char>(n), livello))
+                    return 1;
+        }
+    }
+    return 0;
+}
+
+int confronta(const char* lettere_percorso, const char* candidata, const unsigned char* conteggi,
+              int n, int livello)
+{
+    for (int i = 0; i < n; i++) {
+        if (conteggi[i] >= PAROLE_PER_CASELLA)
+            return 0;
+        if (conteggi[i] > livello && lettere_percorso[i] != candidata[i])
+            return 0;
+    }
+    return 1;
+}
+
+// The first free word of n letters, at or after `inizio` in cyclic order, that
+// fits the path; -1 if none does.
+static long cerca_parola(unsigned int inizio, const char* lettere_percorso,
+                         const unsigned char* conteggi, int n, int livello)
+{
+    char candidata[LETTERE_MASSIME + 1];
+    for (unsigned int k = 0; k < numeroparole; k++) {
+        unsigned int w = inizio + k < numeroparole ? inizio + k : inizio + k - numeroparole;
+        if (lunghezza[w] != n || parolausata[w])
+            continue;
+        preleva(candidata, n, w);
+        if (confronta(lettere_percorso, candidata, conteggi, n, livello))
+            return w;
+    }
+    return -1;
+}
+
+int scrivi_parola_dorvelta(int x, int y, int direzione, unsigned char n, int livello)
+{
+    char lettere_percorso[256], candidata[256];
+    unsigned char conteggi[256];
+    basegriglia(x, y, direzione, n, lettere_percorso, 0, conteggi, 0);
+    unsigned int inizio = static_cast<unsigned int>(rand()) % numeroparole;
+    long w = cerca_parola(inizio, lettere_percorso, conteggi, n, livello);
+    if (w < 0)
+        return 0;
+    parolausata[w] = 1;
+    cancella_parole(x, y, direzione, n, livello);
+    preleva(candidata, n, static_cast<unsigned int>(w));
+    basegriglia(x, y, direzione, n, candidata, static_cast<int>(w), nullptr, 1);
+    return 1;
+}
+
+void togli_parola(int w)
+{
+    for (int x = 1; x <= dimensione; x++)
+        for (int y = 1; y <= dimensione; y++) {
+            int* lista = griglia_parole[x][y];
+            for (int k = 0; k < griglia_numero[x][y]; k++) {
+                if (lista[k] != w)
+                    continue;
+                memmove(lista + k, lista + k + 1, (PAROLE_PER_CASELLA - 1 - k) * sizeof(int));
+                lista[PAROLE_PER_CASELLA - 1] = 0;
+                if (--griglia_numero[x][y] == 0)
+                    griglia[x][y] = 0;
+            }
+        }
+    parolausata[w] = 0;
+}
+
+void cancella_parole(int x, int y, int direzione, int lungo, int livello)
+{
+    int n = static_cast<unsigned char>(lungo);
+    for (int i = 0; i < n; i++, avanza(&x, &y, direzione)) {
+        int conto = griglia_numero[x][y];
+        if (conto != 0 && conto <= livello)
+            while (griglia_numero[x][y] > 0)
+                togli_parola(griglia_parole[x][y][0]);
+    }
+}

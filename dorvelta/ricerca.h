@@ -1,0 +1,21 @@
+// The word placement search and the removal of the words a placement overwrites.
+#pragma once
+
+const int LIVELLO_MASSIMO = 8;  // highest level: cells with up to 8 words may be overwritten
+
+// Starts a word at the empty interior cell (x, y); 1 on success, 0 with the grid unchanged.
+int inserisci_parola(int x, int y);
+
+// Lays a word of n letters along the path at the level; 1 on success, 0 with the grid unchanged.
+int scrivi_parola_dorvelta(int x, int y, int direzione, unsigned char n, int livello);
+
+// 1 if the candidate agrees with every path cell covered by more than `livello`
+// words and crosses no cell whose list is full.
+int confronta(const char* lettere_percorso, const char* candidata, const unsigned char* conteggi,
+              int n, int livello);
+
+// Takes word w out of the whole grid and frees it.
+void togli_parola(int w);
+
+// Clears every path cell covered by 1 to `livello` words, removing those words.
+void cancella_parole(int x, int y, int direzione, int lungo, int livello);

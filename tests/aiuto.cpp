@@ -1,0 +1,55 @@
+// Helpers shared by the tests.
+#include "tests/aiuto.h"
+#include <sys/wait.h>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include "dorvelta/dizionario.h"
+
+std::string cartella_temporanea()
+{
+    char modello[] = "/tmp/dorvelta-test-XXXXXX";
+    char* nome = mkdtemp(modello);
+    return nome ? nome : "/tmp";
+}
+
+void scrivi_file(const std::string& percorso, const std::string& contenuto)
+{
+    std::ofstream f(percorso, std::ios::binary | std::ios::trunc);
+    f << contenuto;
+}
+
+std::string leggi_file(const std::string& percorso)
+{
+    std::ifstream f(percorso, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+int carica_testo(const std::string& contenuto)
+{
+    static std::string cartella = cartella_temporanea();
+    std::string nome = cartella + "/dizio.txt";
+    scrivi_file(nome, contenuto);
+    FILE* f = fopen(nome.c_str(), "rb");
+    return carica_dizionario(nome.c_str(), f);
+}
+
+int esegui_programma(const std::string& cartella, const std::string& argomenti,
+                     const std::string& ingresso, std::string* uscita, int secondi)
+{
+    std::string in = cartella + "/.ingresso", out = cartella + "/.uscita";
+    scrivi_file(in, ingresso);
+    std::string comando = "cd '" + cartella + "' && timeout -s KILL " + std::to_string(secondi) +
+                          " " DORVELTA_BIN " " + argomenti + " < .ingresso > .uscita 2>&1";
+    int stato = system(comando.c_str());
+    if (uscita)
+        *uscita = leggi_file(out);
+    std::remove(in.c_str());
+    std::remove(out.c_str());
+    if (WIFEXITED(stato))
+        return WEXITSTATUS(stato);
+    return 128 + WTERMSIG(stato);
+}

@@ -1,0 +1,22 @@
+// Helpers shared by the tests: scratch folders, fixture files, child processes.
+#pragma once
+#include <string>
+
+// A fresh empty folder under the system's temporary folder.
+std::string cartella_temporanea();
+
+// Writes `contenuto` to `percorso`, replacing it.
+void scrivi_file(const std::string& percorso, const std::string& contenuto);
+
+// The whole content of a file ("" if it does not open).
+std::string leggi_file(const std::string& percorso);
+
+// Writes the bytes as a dictionary in a scratch folder and loads it; returns
+// what carica_dizionario returns.
+int carica_testo(const std::string& contenuto);
+
+// Runs the program in `cartella` with the arguments, `ingresso` as standard
+// input, standard output captured into *uscita; returns the exit status
+// (128 + signal when killed). Bounded by `secondi`.
+int esegui_programma(const std::string& cartella, const std::string& argomenti,
+                     const std::string& ingresso, std::string* uscita, int secondi = 60);
