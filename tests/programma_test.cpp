@@ -1,0 +1,267 @@
+// The whole program: the dialogue through piped input, the run and the result file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <string>
+#include "dorvelta/dizionario.h"
+#include "dorvelta/griglia.h"
+#include "dorvelta/programma.h"
+#include "platform/terminale.h"
+#include "tests/aiuto.h"
+
+static const std::string DIZIONARIO_PICCOLO =
+    "CASA\r\nALBERO\r\nPANE\r\nLUNA\r\nSOLE\r\nMARE\r\nORSO\r\nRANA\r\nARCO\r\nNASO\r\n"
+    "SALE\r\nLANA\r\nCANE\r\nOCA\r\nRAME\r\nREMO\r\nNOTA\r\nROSA\r\nMELA\r\nPERA\r\n"
+    "ANCORA\nSERA\r\nTANA\r\nCENA\r\nMANO\r\nMORA\r\nLAMA\r\nNAVE\r\nVELA\r\nORTO\r\n";
+
+static int conta(const std::string& testo, const std::string& pezzo)
+{
+    int n = 0;
+    for (size_t p = testo.find(pezzo); p != std::string::npos; p = testo.find(pezzo, p + 1))
+        n++;
+    return n;
+}
+
+static std::string prova(const std::string& argomenti, const std::string& ingresso, int* stato,
+                         const std::string& dizionario = DIZIONARIO_PICCOLO)
+{
+    std::string cartella = cartella_temporanea();
+    if (!dizionario.empty())
+        scrivi_file(cartella + "/dizio.txt", dizionario);
+    std::string uscita;
+    *stato = esegui_programma(cartella, argomenti, ingresso, &uscita);
+    return uscita;
+}
+
+TEST(Dialogo, MissingDictionary)
+{
+    int stato;
+    std::string uscita = prova("", "", &stato, "");
+    EXPECT_EQ(stato, 1);
+    EXPECT_EQ(uscita, "\n\n\nNon esiste il file \"dizio.txt\".\nPer usare un altro file:\n\n\tdorvelta "
+                      "nomefile.ext\n");
+    uscita = prova("manca.txt", "", &stato);
+    EXPECT_EQ(stato, 1);
+    EXPECT_EQ(uscita, "\n\n\nNon esiste il file \"manca.txt\".\n");
+}
+
+TEST(Dialogo, SideOutOfRangeOrNotANumber)
+{
+    struct caso {
+        const char* ingresso;
+        const char* eco;
+    } casi[] = {{"4\n", "4"}, {"21\n", "21"}, {"-3\n", "-3"}, {"dodici\n", "0"}, {"", "0"}};
+    for (const auto& c : casi) {
+        int stato;
+        std::string uscita = prova("", c.ingresso, &stato);
+        EXPECT_EQ(stato, 1) << c.ingresso;
+        EXPECT_EQ(uscita, "\n\n\nNel file del dizionario ho trovato 29 parole.\n\nDimensione del "
+                          "quadrato?\nDimensione inserita -> " +
+                              std::string(c.eco) + "\n\nMisura errata!\n")
+            << c.ingresso;
+    }
+}
+
+TEST(Dialogo, SolutionCountBounds)
+{
+    struct caso {
+        const char* ingresso;
+        bool accettato;
+    } casi[] = {{"5\n0\n", false}, {"5\n-1\n", false}, {"5\n6\n", false}, {"5\nx\n", false},
+                {"20\n81\n", false}, {"5\n1\n", true}, {"6\n2\n", true}};
+    for (const auto& c : casi) {
+        int stato;
+        std::string uscita = prova("", c.ingresso, &stato);
+        bool rifiutato = uscita.find("\nLunghezza soluzione errata: deve essere da 1 a ") !=
+                         std::string::npos;
+        EXPECT_EQ(rifiutato, !c.accettato) << c.ingresso << uscita;
+        EXPECT_EQ(stato, c.accettato ? 0 : 1) << c.ingresso;
+    }
+}
+
+TEST(Dialogo, BadDictionariesStopBeforeTheQuestions)
+{
+    for (const std::string dizionario : {"CASA", "RE\r\nOCA\r\n", "\r\n\r\n"}) {
+        int stato;
+        std::string uscita = prova("", "12\n10\n", &stato, dizionario);
+        EXPECT_EQ(stato, 1);
+        EXPECT_EQ(uscita.find("Dimensione del quadrato?"), std::string::npos) << uscita;
+        EXPECT_NE(uscita.find("Nel file del dizionario ho trovato"), std::string::npos);
+    }
+}
+
+TEST(Dialogo, WholeRunMessagesAndResultFile)
+{
+    std::string cartella = cartella_temporanea();
+    scrivi_file(cartella + "/parole.txt", DIZIONARIO_PICCOLO);
+    std::string uscita;
+    ASSERT_EQ(esegui_programma(cartella, "parole.txt ignorato", "6\n2\n", &uscita), 0);
+    const std::string inizio =
+        "\n\n\nNel file del dizionario ho trovato 29 parole.\n\nDimensione del quadrato?\n"
+        "Dimensione inserita -> 6\n\nLunghezza soluzione?\nLunghezza soluzione gioco -> 2\n"
+        "\nSto cercando un dorvelta.";
+    EXPECT_EQ(uscita.substr(0, inizio.size()), inizio);
+    const std::string fine = "\nTrovato!\n\nLa soluzione \x8a nel file: output.txt\n";
+    ASSERT_GE(uscita.size(), fine.size());
+    EXPECT_EQ(uscita.substr(uscita.size() - fine.size()), fine);
+    std::string risultato = leggi_file(cartella + "/output.txt");
+    ASSERT_GT(risultato.size(), 6u * 20 + 2);
+    for (int r = 0; r < 6; r++)
+        EXPECT_EQ(risultato.substr(r * 20 + 18, 2), "\r\n");
+    EXPECT_EQ(risultato.substr(120, 2), "\r\n");
+    EXPECT_EQ(conta(risultato.substr(0, 120), " = "), 2);
+}
+
+// ---- the run in process, with a fixed seed ----
+
+// Every used word lies on a straight path of cells that list it, spelling it.
+static bool parola_in_griglia(unsigned int w)
+{
+    for (int x = 1; x <= dimensione; x++)
+        for (int y = 1; y <= dimensione; y++)
+            for (int d = 0; d < 8; d++) {
+                int cx = x, cy = y, i = 0;
+                for (; i < lunghezza[w]; i++, avanza(&cx, &cy, d)) {
+                    if (griglia[cx][cy] != static_cast<unsigned char>(parola[w][i]))
+                        break;
+                    bool elencata = false;
+                    for (int k = 0; k < griglia_numero[cx][cy]; k++)
+                        elencata |= griglia_parole[cx][cy][k] == static_cast<int>(w);
+                    if (!elencata)
+                        break;
+                }
+                if (i == lunghezza[w])
+                    return true;
+            }
+    return false;
+}
+
+static void verifica_griglia()
+{
+    for (int x = 1; x <= dimensione; x++)
+        for (int y = 1; y <= dimensione; y++) {
+            ASSERT_NE(griglia[x][y], 0);
+            if (griglia[x][y] == BLOCCATA)
+                continue;
+            ASSERT_GE(griglia_numero[x][y], 1);
+            for (int k = 0; k < griglia_numero[x][y]; k++)
+                ASSERT_TRUE(parolausata[griglia_parole[x][y][k]]);
+        }
+    for (unsigned int w = 0; w < numeroparole; w++)
+        ASSERT_TRUE(!parolausata[w] || parola_in_griglia(w)) << w;
+}
+
+static std::string genera_con_seme(unsigned int seme, int lato, int celle,
+                                   const std::string& dizionario = DIZIONARIO_PICCOLO)
+{
+    std::string cartella = cartella_temporanea();
+    std::string nome = cartella + "/dizio.txt", risultato = cartella + "/output.txt";
+    scrivi_file(nome, dizionario);
+    FILE* f = fopen(nome.c_str(), "rb");
+    EXPECT_EQ(carica_dizionario(nome.c_str(), f), 1);
+    dimensione = lato;
+    soluzione = celle;
+    srand(seme);
+    testing::internal::CaptureStdout();
+    int esito = esegui_generazione();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(esito, 1);
+    verifica_griglia();
+    output = risultato.c_str();
+    EXPECT_EQ(scrivi_risultato(nome.c_str()), 1);
+    output = "output.txt";
+    return leggi_file(risultato);
+}
+
+TEST(Generazione, ResultFileBytesForAFixedSeed)
+{
+    std::string atteso = leggi_file(DORVELTA_FIXTURES "/risultato-6x6-seme-1234.txt");
+    ASSERT_FALSE(atteso.empty());
+    EXPECT_EQ(genera_con_seme(1234, 6, 3), atteso);
+}
+
+TEST(Generazione, SameSeedSameResultAndUsedLinesInDictionaryOrder)
+{
+    for (unsigned int seme : {1u, 2u, 3u, 99u}) {
+        std::string a = genera_con_seme(seme, 7, 4);
+        EXPECT_EQ(a, genera_con_seme(seme, 7, 4)) << seme;
+        // After the grid and its empty line come the used lines, each as in the
+        // dictionary, in its order.
+        size_t dopo = 7 * 23 + 2;
+        ASSERT_GT(a.size(), dopo);
+        std::string righe = a.substr(dopo);
+        size_t da = 0;
+        for (size_t p = righe.find('\n'); p != std::string::npos; p = righe.find('\n', da)) {
+            std::string riga = righe.substr(da, p + 1 - da);
+            size_t dove = DIZIONARIO_PICCOLO.find(riga);
+            ASSERT_NE(dove, std::string::npos) << riga;
+            da = p + 1;
+        }
+        EXPECT_EQ(da, righe.size());
+    }
+}
+
+TEST(Generazione, WordZeroTakesPartAndIsCopied)
+{
+    // Word 0 is laid, listed in its cells (checked by the grid check, so
+    // removals find it) and written first among the used lines.
+    const std::string prima = "ALBA\r\n";
+    const std::string dizionario = prima + leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt");
+    int volte = 0;
+    for (unsigned int seme = 1; seme <= 40; seme++) {
+        std::string r = genera_con_seme(seme, 6, 2, dizionario);
+        volte += r.find("\r\n\r\n" + prima) != std::string::npos;
+    }
+    EXPECT_GT(volte, 0);
+}
+
+TEST(Generazione, KeysDuringTheSearch)
+{
+    std::string base = genera_con_seme(42, 6, 3);
+
+    tasti_simulati("x", 1);  // any other key is read and has no effect
+    EXPECT_EQ(genera_con_seme(42, 6, 3), base);
+
+    ASSERT_EQ(carica_testo(DIZIONARIO_PICCOLO), 1);
+    dimensione = 6;
+    soluzione = 3;
+    tasti_simulati("\x1b", 1);  // Escape at the first poll ends the run
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(esegui_generazione(), 0);
+    std::string uscita = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(uscita, "\nSto cercando un dorvelta.");
+
+    tasti_simulati("\r", 1);  // Enter at the first poll starts a new attempt
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(esegui_generazione(), 1);
+    uscita = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(uscita.find("\nSto cercando un dorvelta."), 0u);
+    EXPECT_GE(conta(uscita, "Sto cercando"), 2);
+    tasti_simulati(nullptr, 0);
+}
+
+TEST(Generazione, ResultFileFailuresKeepTheEarlierFile)
+{
+    ASSERT_EQ(carica_testo(DIZIONARIO_PICCOLO), 1);
+    dimensione = 5;
+    soluzione = 1;
+    srand(8);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(esegui_generazione(), 1);
+    std::string cartella = cartella_temporanea();
+    std::string risultato = cartella + "/output.txt";
+    scrivi_file(risultato, "vecchio");
+    output = risultato.c_str();
+    EXPECT_EQ(scrivi_risultato((cartella + "/sparito.txt").c_str()), 0);
+    std::string uscita = testing::internal::GetCapturedStdout();
+    output = "output.txt";
+    EXPECT_NE(uscita.find("Non riesco a riaprire il file"), std::string::npos);
+    EXPECT_EQ(leggi_file(risultato), "vecchio");
+    std::string elenco = "ls -A '" + cartella + "' | wc -l";
+    FILE* p = popen(elenco.c_str(), "r");
+    int file = -1;
+    ASSERT_EQ(fscanf(p, "%d", &file), 1);
+    pclose(p);
+    EXPECT_EQ(file, 1) << "no temporary file left";
+}
