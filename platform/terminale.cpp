@@ -212,8 +212,6 @@ void ripristina_terminale()
 {
     if (termios_salvato)
         imposta_termios(&termios_originale);
-    if (uscita_terminale)
-        scrivi_uscita("\x1b[0m");
 }
 
 static void aggiungi_colori(std::string* s, uint8_t attributo)
