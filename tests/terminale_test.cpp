@@ -113,6 +113,8 @@ struct caso_glifi {
     const char* nullo;    // byte 0x00
 };
 
+void PrintTo(const caso_glifi& c, std::ostream* os) { *os << c.lang; }
+
 class GlifiPty : public TerminalePty, public testing::WithParamInterface<caso_glifi> {};
 
 TEST_P(GlifiPty, HighAndControlBytesShowAsCp437OrQuestionMark)
@@ -220,6 +222,8 @@ struct caso_fine {
     int atteso;         // signal that ends the child, 0 for a normal exit
 };
 
+void PrintTo(const caso_fine& c, std::ostream* os) { *os << c.nome; }
+
 class FinePty : public TerminalePty, public testing::WithParamInterface<caso_fine> {};
 
 TEST_P(FinePty, SettingsComeBackAndTheTemporaryFileGoesOnSignals)
@@ -281,6 +285,8 @@ struct caso_ingresso {
     const char* testo;
     const char* atteso;
 };
+
+void PrintTo(const caso_ingresso& c, std::ostream* os) { *os << c.nome; }
 
 class IngressoPty : public TerminalePty, public testing::WithParamInterface<caso_ingresso> {};
 
