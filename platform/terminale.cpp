@@ -182,11 +182,6 @@ static void installa_gestore(int segnale)
     sigaction(segnale, &sa, nullptr);
 }
 
-static void alla_fine()
-{
-    ripristina_terminale();
-}
-
 void avvia_terminale()
 {
     if (avviato)
@@ -200,7 +195,7 @@ void avvia_terminale()
         termios_salvato = 1;
     else
         ingresso_terminale = 0;
-    atexit(alla_fine);
+    atexit(ripristina_terminale);
     installa_gestore(SIGINT);
     installa_gestore(SIGTERM);
     installa_gestore(SIGHUP);
@@ -271,14 +266,12 @@ static std::string per_la_console(const char* testo, size_t n)
     return s;
 }
 
-void scrivi_console(const char* formato, ...)
+static std::string formatta(const char* formato, va_list ap)
 {
-    va_list ap, copia;
-    va_start(ap, formato);
+    va_list copia;
     va_copy(copia, ap);
     char breve[512];
     int n = vsnprintf(breve, sizeof breve, formato, ap);
-    va_end(ap);
     std::string testo;
     if (n >= static_cast<int>(sizeof breve)) {
         testo.resize(static_cast<size_t>(n) + 1);
@@ -288,6 +281,15 @@ void scrivi_console(const char* formato, ...)
         testo.assign(breve, static_cast<size_t>(n));
     }
     va_end(copia);
+    return testo;
+}
+
+void scrivi_console(const char* formato, ...)
+{
+    va_list ap;
+    va_start(ap, formato);
+    std::string testo = formatta(formato, ap);
+    va_end(ap);
     if (uscita_terminale)
         testo = per_la_console(testo.data(), testo.size());
     scrivi_uscita(testo);
