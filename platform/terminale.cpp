@@ -1,38 +1,312 @@
-// The terminal behind the emulated PC (minimal form: no mirroring, no raw mode yet).
+// The real terminal behind the emulated PC: raw keyboard, ANSI screen mirror, console output.
 #include "platform/terminale.h"
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
 #include <string>
+#include <termios.h>
+#include <unistd.h>
 
 int uscita_terminale = 0;
 int ingresso_terminale = 0;
+
+const int ESC = 27;
 
 static std::string script_tasti;
 static bool script_attivo = false;
 static size_t script_pos = 0;
 
-void avvia_terminale()
+static bool avviato = false;
+static bool terminale_utf8 = false;
+static termios termios_originale;
+static volatile sig_atomic_t termios_salvato = 0;
+
+// Kept as a plain buffer so the signal handler can unlink it without allocating.
+static char percorso_temporaneo[4096];
+static volatile sig_atomic_t temporaneo_valido = 0;
+
+// A byte read from the terminal but not yet handed out (the one after a lone Escape).
+static int tasto_in_attesa = -1;
+static bool ingresso_chiuso = false;
+
+// Unicode code points of the code-page-437 glyphs; 0x20..0x7E are ASCII.
+static const uint16_t cp437_basso[32] = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+static const uint16_t cp437_alto[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+const uint16_t CP437_CANC = 0x2302;  // the glyph of byte 0x7F
+
+// ANSI colour number of each of the BIOS's eight base colours.
+static const int ansi_di_bios[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+static uint16_t cp437_unicode(uint8_t c)
 {
-    setvbuf(stdout, nullptr, _IONBF, 0);
+    if (c < 0x20)
+        return cp437_basso[c];
+    if (c == 0x7F)
+        return CP437_CANC;
+    if (c >= 0x80)
+        return cp437_alto[c - 0x80];
+    return c;
 }
 
-void ripristina_terminale() {}
-void terminale_cella(int, int, uint8_t, uint8_t) {}
-void terminale_cursore(int, int) {}
-void terminale_pulisci() {}
+static void aggiungi_utf8(std::string* s, uint16_t u)
+{
+    if (u < 0x80) {
+        *s += static_cast<char>(u);
+    } else if (u < 0x800) {
+        *s += static_cast<char>(0xC0 | (u >> 6));
+        *s += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        *s += static_cast<char>(0xE0 | (u >> 12));
+        *s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *s += static_cast<char>(0x80 | (u & 0x3F));
+    }
+}
+
+// The byte as the terminal can show it: ASCII as is, the rest as CP437 in UTF-8 or '?'.
+static void aggiungi_visibile(std::string* s, uint8_t c)
+{
+    if (c >= 0x20 && c < 0x7F)
+        *s += static_cast<char>(c);
+    else if (terminale_utf8)
+        aggiungi_utf8(s, cp437_unicode(c));
+    else
+        *s += '?';
+}
+
+static void scrivi_uscita(const std::string& s)
+{
+    fwrite(s.data(), 1, s.size(), stdout);
+    fflush(stdout);
+}
+
+// Looks at the user's LC_CTYPE without touching the program's own locale.
+static bool locale_utf8()
+{
+    locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    if (loc == static_cast<locale_t>(0))
+        return false;
+    const char* codifica = nl_langinfo_l(CODESET, loc);
+    bool utf8 = codifica && (strcmp(codifica, "UTF-8") == 0 || strcmp(codifica, "utf8") == 0);
+    freelocale(loc);
+    return utf8;
+}
+
+static void imposta_termios(const termios* t)
+{
+    while (tcsetattr(STDIN_FILENO, TCSANOW, t) != 0 && errno == EINTR) {
+    }
+}
+
+static void modo_grezzo()
+{
+    termios t = termios_originale;
+    t.c_lflag &= ~(ECHO | ICANON);
+    t.c_lflag |= ISIG;
+    t.c_iflag &= ~(ICRNL | INLCR | IGNCR);
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    imposta_termios(&t);
+}
+
+static void modo_righe()
+{
+    termios t = termios_originale;
+    t.c_lflag |= ECHO | ICANON | ISIG;
+    t.c_iflag |= ICRNL;
+    t.c_iflag &= ~(INLCR | IGNCR);
+    imposta_termios(&t);
+}
+
+// Async-signal-safe: only tcsetattr, write and unlink.
+static void pulizia_da_segnale()
+{
+    if (termios_salvato)
+        tcsetattr(STDIN_FILENO, TCSANOW, &termios_originale);
+    if (uscita_terminale) {
+        static const char reset[] = "\x1b[0m";
+        ssize_t scritti = write(STDOUT_FILENO, reset, sizeof reset - 1);
+        (void)scritti;
+    }
+    if (temporaneo_valido)
+        unlink(percorso_temporaneo);
+}
+
+static void gestore_segnale(int segnale)
+{
+    int errno_salvato = errno;
+    pulizia_da_segnale();
+    signal(segnale, SIG_DFL);
+    sigset_t insieme;
+    sigemptyset(&insieme);
+    sigaddset(&insieme, segnale);
+    sigprocmask(SIG_UNBLOCK, &insieme, nullptr);
+    raise(segnale);
+    errno = errno_salvato;
+}
+
+static void installa_gestore(int segnale)
+{
+    struct sigaction prima;
+    if (sigaction(segnale, nullptr, &prima) == 0 && prima.sa_handler == SIG_IGN)
+        return;  // e.g. SIGHUP under nohup: leave it ignored
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_handler = gestore_segnale;
+    sigemptyset(&sa.sa_mask);
+    sigaction(segnale, &sa, nullptr);
+}
+
+void avvia_terminale()
+{
+    if (avviato)
+        return;
+    avviato = true;
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    uscita_terminale = isatty(STDOUT_FILENO) ? 1 : 0;
+    ingresso_terminale = isatty(STDIN_FILENO) ? 1 : 0;
+    terminale_utf8 = uscita_terminale && locale_utf8();
+    if (ingresso_terminale && tcgetattr(STDIN_FILENO, &termios_originale) == 0)
+        termios_salvato = 1;
+    else
+        ingresso_terminale = 0;
+    atexit(ripristina_terminale);
+    installa_gestore(SIGINT);
+    installa_gestore(SIGTERM);
+    installa_gestore(SIGHUP);
+    if (ingresso_terminale)
+        modo_grezzo();
+}
+
+void ripristina_terminale()
+{
+    if (termios_salvato)
+        imposta_termios(&termios_originale);
+}
+
+static void aggiungi_colori(std::string* s, uint8_t attributo)
+{
+    int primo = attributo & 0x0F, sfondo = attributo >> 4;
+    char sgr[32];
+    snprintf(sgr, sizeof sgr, "\x1b[%d;%dm", (primo & 8 ? 90 : 30) + ansi_di_bios[primo & 7],
+             (sfondo & 8 ? 100 : 40) + ansi_di_bios[sfondo & 7]);
+    *s += sgr;
+}
+
+static void aggiungi_posizione(std::string* s, int riga, int colonna)
+{
+    char cup[32];
+    snprintf(cup, sizeof cup, "\x1b[%d;%dH", riga + 1, colonna + 1);
+    *s += cup;
+}
+
+void terminale_cella(int riga, int colonna, uint8_t carattere, uint8_t attributo)
+{
+    if (!uscita_terminale || riga < 0 || colonna < 0)
+        return;
+    std::string s;
+    aggiungi_posizione(&s, riga, colonna);
+    aggiungi_colori(&s, attributo);
+    aggiungi_visibile(&s, carattere);
+    s += "\x1b[0m";
+    scrivi_uscita(s);
+}
+
+void terminale_cursore(int riga, int colonna)
+{
+    if (!uscita_terminale || riga < 0 || colonna < 0)
+        return;
+    std::string s;
+    aggiungi_posizione(&s, riga, colonna);
+    scrivi_uscita(s);
+}
+
+void terminale_pulisci()
+{
+    if (uscita_terminale)
+        scrivi_uscita("\x1b[0m\x1b[2J\x1b[H");
+}
+
+// Bytes 0x80 and up become CP437 glyphs on a terminal; control bytes pass unchanged.
+static std::string per_la_console(const char* testo, size_t n)
+{
+    std::string s;
+    for (size_t i = 0; i < n; i++) {
+        uint8_t c = static_cast<uint8_t>(testo[i]);
+        if (c < 0x80)
+            s += static_cast<char>(c);
+        else
+            aggiungi_visibile(&s, c);
+    }
+    return s;
+}
+
+static std::string formatta(const char* formato, va_list ap)
+{
+    va_list copia;
+    va_copy(copia, ap);
+    char breve[512];
+    int n = vsnprintf(breve, sizeof breve, formato, ap);
+    std::string testo;
+    if (n >= static_cast<int>(sizeof breve)) {
+        testo.resize(static_cast<size_t>(n) + 1);
+        vsnprintf(&testo[0], testo.size(), formato, copia);
+        testo.resize(static_cast<size_t>(n));
+    } else if (n > 0) {
+        testo.assign(breve, static_cast<size_t>(n));
+    }
+    va_end(copia);
+    return testo;
+}
 
 void scrivi_console(const char* formato, ...)
 {
     va_list ap;
     va_start(ap, formato);
-    vfprintf(stdout, formato, ap);
+    std::string testo = formatta(formato, ap);
     va_end(ap);
-    fflush(stdout);
+    if (uscita_terminale)
+        testo = per_la_console(testo.data(), testo.size());
+    scrivi_uscita(testo);
 }
 
 int leggi_intero(int* valore)
 {
-    return scanf("%d", valore);
+    if (!ingresso_terminale)
+        return scanf("%d", valore);
+    if (tasto_in_attesa >= 0) {
+        ungetc(tasto_in_attesa, stdin);
+        tasto_in_attesa = -1;
+    }
+    modo_righe();
+    int letti = scanf("%d", valore);
+    modo_grezzo();
+    return letti;
 }
 
 void tasti_simulati(const char* tasti, int n)
@@ -42,10 +316,8 @@ void tasti_simulati(const char* tasti, int n)
     script_pos = 0;
 }
 
-int kbhit()
+static int kbhit_script()
 {
-    if (!script_attivo)
-        return 0;
     if (script_pos >= script_tasti.size())
         return 0;
     if (script_tasti[script_pos] != 0)
@@ -54,11 +326,104 @@ int kbhit()
     return 0;
 }
 
-int getch()
+static int getch_script()
 {
-    if (script_attivo && script_pos < script_tasti.size() && script_tasti[script_pos] != 0)
+    if (script_pos < script_tasti.size() && script_tasti[script_pos] != 0)
         return static_cast<unsigned char>(script_tasti[script_pos++]);
     return 0;
 }
 
-void file_temporaneo(const char*) {}
+static bool byte_pronto()
+{
+    pollfd p = {STDIN_FILENO, POLLIN, 0};
+    int r;
+    while ((r = poll(&p, 1, 0)) < 0 && errno == EINTR) {
+    }
+    return r > 0 && (p.revents & POLLIN);
+}
+
+// One byte from the terminal, waiting for it; -1 at end of input or on error.
+static int leggi_byte()
+{
+    unsigned char c;
+    ssize_t r;
+    while ((r = read(STDIN_FILENO, &c, 1)) < 0 && errno == EINTR) {
+    }
+    if (r == 1)
+        return c;
+    ingresso_chiuso = true;  // a hung-up terminal would otherwise poll ready for ever
+    return -1;
+}
+
+// One byte only if it is already there.
+static int byte_se_pronto()
+{
+    return byte_pronto() ? leggi_byte() : -1;
+}
+
+// Drops the rest of a CSI (ESC [ params final) or SS3 (ESC O final) sequence.
+static void scarta_sequenza(int introduttore)
+{
+    if (introduttore == 'O') {
+        byte_se_pronto();
+        return;
+    }
+    int c;
+    while ((c = byte_se_pronto()) >= 0)
+        if (c >= 0x40 && c <= 0x7E)
+            return;
+}
+
+static int prossimo_byte()
+{
+    if (tasto_in_attesa < 0)
+        return leggi_byte();
+    int c = tasto_in_attesa;
+    tasto_in_attesa = -1;
+    return c;
+}
+
+static int getch_terminale()
+{
+    int c = prossimo_byte();
+    if (c < 0)
+        return 0;
+    if (c != ESC)
+        return c;
+    int dopo = byte_se_pronto();
+    if (dopo == '[' || dopo == 'O') {
+        scarta_sequenza(dopo);
+        return 0;  // an arrow or function key, not Escape
+    }
+    tasto_in_attesa = dopo;
+    return ESC;
+}
+
+int kbhit()
+{
+    if (script_attivo)
+        return kbhit_script();
+    if (!ingresso_terminale || ingresso_chiuso)
+        return 0;
+    return tasto_in_attesa >= 0 || byte_pronto() ? 1 : 0;
+}
+
+int getch()
+{
+    if (script_attivo)
+        return getch_script();
+    if (!ingresso_terminale || ingresso_chiuso)
+        return 0;
+    return getch_terminale();
+}
+
+void file_temporaneo(const char* percorso)
+{
+    temporaneo_valido = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (percorso == nullptr || strlen(percorso) >= sizeof percorso_temporaneo)
+        return;
+    strcpy(percorso_temporaneo, percorso);
+    std::atomic_signal_fence(std::memory_order_seq_cst);  // the handler sees a whole path or none
+    temporaneo_valido = 1;
+}
