@@ -2,6 +2,7 @@
 // Usage: genera_font pefont.txt <font file> <pefont.dat>; "pefont.dat" names the font file
 // by its base name, so both belong in the same directory.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
