@@ -1,0 +1,93 @@
+// The emulated VGA: default palette and PNG snapshots of the framebuffer.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
+#include <string>
+#include <vector>
+#include "platform/vga.h"
+
+namespace {
+
+std::string cartella_temporanea()
+{
+    char modello[] = "/tmp/dorvelta_vga_XXXXXX";
+    const char* d = mkdtemp(modello);
+    return d ? d : "";
+}
+
+bool esiste(const std::string& percorso)
+{
+    struct stat st;
+    return stat(percorso.c_str(), &st) == 0;
+}
+
+// Reads an 8-bit RGB PNG back; empty when it is not one of 320 by 200.
+std::vector<uint8_t> leggi_png(const std::string& percorso)
+{
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, percorso.c_str()))
+        return {};
+    img.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(img));
+    bool ok = img.width == 320 && img.height == 200 &&
+              png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr);
+    png_image_free(&img);
+    return ok ? rgb : std::vector<uint8_t>{};
+}
+
+}  // namespace
+
+TEST(ToolkitVga, DefaultPaletteEntries)
+{
+    struct Voce {
+        int indice;
+        uint8_t r, g, b;
+    };
+    const Voce voci[] = {
+        {0, 0, 0, 0},        {1, 0, 0, 170},      {6, 170, 85, 0},    {7, 170, 170, 170},
+        {8, 85, 85, 85},     {14, 255, 255, 85},  {15, 255, 255, 255}, {16, 0, 0, 0},
+        {23, 97, 97, 97},    {31, 255, 255, 255}, {32, 0, 0, 255},     {36, 255, 0, 255},
+        {40, 255, 0, 0},     {44, 255, 255, 0},   {48, 0, 255, 0},     {52, 0, 255, 255},
+        {55, 0, 65, 255},    {56, 125, 125, 255}, {80, 182, 182, 255}, {104, 0, 0, 113},
+        {176, 0, 0, 65},     {247, 44, 48, 65},   {248, 0, 0, 0},      {255, 0, 0, 0},
+    };
+    for (const Voce& v : voci) {
+        EXPECT_EQ(vga_tavolozza[v.indice][0], v.r) << "entry " << v.indice;
+        EXPECT_EQ(vga_tavolozza[v.indice][1], v.g) << "entry " << v.indice;
+        EXPECT_EQ(vga_tavolozza[v.indice][2], v.b) << "entry " << v.indice;
+    }
+}
+
+TEST(ToolkitVga, SnapshotIsTheFramebufferThroughThePalette)
+{
+    std::string dir = cartella_temporanea();
+    ASSERT_FALSE(dir.empty());
+    vga_azzera();
+    for (int i = 0; i < 256; i++)
+        vga_memoria[i + 320 * (i % 200)] = static_cast<uint8_t>(i);
+    std::string nome = dir + "/schermo.png";
+    ASSERT_EQ(vga_salva_png(nome.c_str()), 1);
+    std::vector<uint8_t> rgb = leggi_png(nome);
+    ASSERT_EQ(rgb.size(), 3u * 320 * 200);
+    for (int p = 0; p < 320 * 200; p++)
+        for (int k = 0; k < 3; k++)
+            ASSERT_EQ(rgb[3 * p + k], vga_tavolozza[vga_memoria[p]][k]) << "pixel " << p;
+    EXPECT_FALSE(esiste(nome + ".tmp"));
+    std::remove(nome.c_str());
+    rmdir(dir.c_str());
+}
+
+TEST(ToolkitVga, UnwritableNamesFailWithoutLeavingFiles)
+{
+    std::string dir = cartella_temporanea();
+    ASSERT_FALSE(dir.empty());
+    EXPECT_EQ(vga_salva_png((dir + "/manca/x.png").c_str()), 0);
+    EXPECT_EQ(vga_salva_png(dir.c_str()), 0);  // a directory
+    EXPECT_EQ(vga_salva_png(""), 0);
+    EXPECT_EQ(vga_salva_png(nullptr), 0);
+    EXPECT_FALSE(esiste(dir + ".tmp"));
+    EXPECT_EQ(rmdir(dir.c_str()), 0) << "the directory is left empty";
+}
