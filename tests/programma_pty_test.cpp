@@ -1,0 +1,126 @@
+// The program at a real terminal: answers, keys during the search, and the terminal left as found.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
+#include <string>
+#include "tests/aiuto.h"
+#include "tests/pty_util.h"
+
+const int ATTESA = 20000;  // ms; generous, the sanitizer build is slow
+
+// Thirteen four-letter words with no letter in common: no two can cross, so
+// the 34 free cells of a 6 by 6 square with 2 solution cells can never be
+// covered, yet every empty cell can always start a word (each has three rays
+// of four cells, and two solution cells block at most two). The search runs
+// until a key ends it.
+static std::string dizionario_senza_fine()
+{
+    const std::string lettere = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    std::string d;
+    for (size_t i = 0; i < lettere.size(); i += 4)
+        d += lettere.substr(i, 4) + "\r\n";
+    return d;
+}
+
+static bool modo_righe(const termios& t)
+{
+    return (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
+}
+
+static int conta(const std::string& testo, const std::string& pezzo)
+{
+    int n = 0;
+    for (size_t p = testo.find(pezzo); p != std::string::npos; p = testo.find(pezzo, p + 1))
+        n++;
+    return n;
+}
+
+class ProgrammaPty : public testing::Test {
+protected:
+    processo_pty p;
+    std::string cartella = cartella_temporanea();
+    void TearDown() override { pty_chiudi(&p); }
+
+    void avvia(const std::string& dizionario)
+    {
+        scrivi_file(cartella + "/dizio.txt", dizionario);
+        opzioni_pty o;
+        o.cartella = cartella;
+        o.ambiente = {"LANG=C.UTF-8"};
+        ASSERT_TRUE(pty_avvia(&p, DORVELTA_BIN, {}, o));
+    }
+    // Answers a question once the program reads it as a line.
+    void rispondi(const std::string& domanda, const std::string& tasti)
+    {
+        ASSERT_TRUE(pty_attendi_testo(&p, domanda, ATTESA)) << p.letto;
+        ASSERT_TRUE(pty_attendi_termios(&p, modo_righe, ATTESA));
+        ASSERT_TRUE(pty_scrivi(&p, tasti));
+    }
+    void terminale_come_prima()
+    {
+        termios t;
+        ASSERT_TRUE(pty_termios(&p, &t));
+        EXPECT_TRUE(termios_uguali(t, p.prima));
+    }
+    bool risultato_presente() { return access((cartella + "/output.txt").c_str(), F_OK) == 0; }
+};
+
+TEST_F(ProgrammaPty, KeysTypedWithTheAnswersAreDroppedAndEscapeEndsTheRun)
+{
+    avvia(dizionario_senza_fine());
+    rispondi("Dimensione del quadrato?", "6\r");
+    // The Escape typed with the last answer must not reach the search.
+    rispondi("Lunghezza soluzione?", "2\r\x1b");
+    ASSERT_TRUE(pty_attendi_testo(&p, "Sto cercando un dorvelta.....", ATTESA)) << p.letto;
+    pty_leggi(&p, 200);
+    EXPECT_EQ(p.letto.find("Interruzione"), std::string::npos);
+    ASSERT_TRUE(pty_scrivi(&p, "\x1b"));
+    ASSERT_TRUE(pty_attendi_fine(&p, ATTESA)) << p.letto;
+    EXPECT_TRUE(WIFEXITED(p.stato) && WEXITSTATUS(p.stato) == 0);
+    EXPECT_NE(p.letto.find("Interruzione! Non ho fatto in tempo..."), std::string::npos);
+    EXPECT_FALSE(risultato_presente());
+    terminale_come_prima();
+}
+
+TEST_F(ProgrammaPty, EnterStartsANewAttempt)
+{
+    avvia(dizionario_senza_fine());
+    rispondi("Dimensione del quadrato?", "6\r");
+    rispondi("Lunghezza soluzione?", "2\r");
+    ASSERT_TRUE(pty_attendi_testo(&p, "Sto cercando un dorvelta...", ATTESA)) << p.letto;
+    ASSERT_TRUE(pty_scrivi(&p, "\r"));
+    size_t dopo = p.letto.size();
+    ASSERT_TRUE(pty_attendi_testo(&p, "Sto cercando un dorvelta.", ATTESA, dopo)) << p.letto;
+    EXPECT_EQ(conta(p.letto, "incartato"), 0) << "the new attempt comes from Enter, not a dead end";
+    ASSERT_TRUE(pty_scrivi(&p, "\x1b"));
+    ASSERT_TRUE(pty_attendi_fine(&p, ATTESA));
+    terminale_come_prima();
+}
+
+TEST_F(ProgrammaPty, SuccessAtATerminalShowsTheAccentedMessage)
+{
+    avvia(leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    rispondi("Dimensione del quadrato?", "6\r");
+    rispondi("Lunghezza soluzione?", "3\r");
+    ASSERT_TRUE(pty_attendi_fine(&p, ATTESA)) << p.letto;
+    EXPECT_TRUE(WIFEXITED(p.stato) && WEXITSTATUS(p.stato) == 0);
+    EXPECT_NE(p.letto.find("La soluzione \xc3\xa8 nel file: output.txt"), std::string::npos);
+    // The banner is drawn on the terminal: row 3, column 7 in ANSI's 1-based terms.
+    EXPECT_NE(p.letto.find("\x1b[3;7H"), std::string::npos);
+    EXPECT_TRUE(risultato_presente());
+    terminale_come_prima();
+}
+
+TEST_F(ProgrammaPty, CtrlCDuringTheSearchGivesTheTerminalBack)
+{
+    avvia(dizionario_senza_fine());
+    rispondi("Dimensione del quadrato?", "6\r");
+    rispondi("Lunghezza soluzione?", "2\r");
+    ASSERT_TRUE(pty_attendi_testo(&p, "Sto cercando un dorvelta...", ATTESA)) << p.letto;
+    ASSERT_TRUE(pty_scrivi(&p, "\x03"));
+    ASSERT_TRUE(pty_attendi_fine(&p, ATTESA));
+    EXPECT_TRUE(WIFSIGNALED(p.stato) && WTERMSIG(p.stato) == SIGINT) << p.stato;
+    EXPECT_FALSE(risultato_presente());
+    terminale_come_prima();
+}
