@@ -283,7 +283,9 @@ int tempo_scaduto()
         return 0;
     timespec ora;
     clock_gettime(CLOCK_MONOTONIC, &ora);
-    if (ora.tv_sec - inizio_corsa.tv_sec < limite_secondi)
+    double passati = static_cast<double>(ora.tv_sec - inizio_corsa.tv_sec) +
+                     static_cast<double>(ora.tv_nsec - inizio_corsa.tv_nsec) / 1e9;
+    if (passati < static_cast<double>(limite_secondi))
         return 0;
     motivo_rinuncia = RINUNCIA_SECONDI;
     return 1;
@@ -300,8 +302,9 @@ int tentativi_esauriti(long fatti)
 void scrivi_rinuncia()
 {
     if (motivo_rinuncia == RINUNCIA_SECONDI)
-        scrivi_console("\nTempo scaduto: nessun dorvelta trovato in %ld secondi.\n", limite_secondi);
+        scrivi_console("\nTempo scaduto: nessun dorvelta trovato in %ld %s.\n", limite_secondi,
+                       limite_secondi == 1 ? "secondo" : "secondi");
     else
-        scrivi_console("\nTentativi esauriti: nessun dorvelta trovato in %ld tentativi.\n",
-                       limite_tentativi);
+        scrivi_console("\nTentativi esauriti: nessun dorvelta trovato in %ld %s.\n",
+                       limite_tentativi, limite_tentativi == 1 ? "tentativo" : "tentativi");
 }
