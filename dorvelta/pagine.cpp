@@ -12,6 +12,7 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #endif
 
 std::vector<parola_stampata> parole_stampate;
@@ -395,6 +396,8 @@ static int scrivi_due(const char* nome, int (*scrivi)(const char*, int))
 
 int scrivi_pagine()
 {
+    if (!file_pdf && !file_svg && !file_png)
+        return 1;
     int esito = 1;
     if (file_pdf && (esito = riuscito(scrivi_pdf(file_pdf), file_pdf)))
         scrivi_console("\nIl gioco da stampare \x8a nel file: %s\n", file_pdf);
@@ -402,7 +405,9 @@ int scrivi_pagine()
         esito = scrivi_due(file_svg, scrivi_svg);
     if (esito && file_png)
         esito = scrivi_due(file_png, scrivi_png);
+    // Hands back the font caches so that leak checkers see a clean exit.
     cairo_debug_reset_static_data();
+    FcFini();
     return esito;
 }
 
