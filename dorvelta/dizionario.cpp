@@ -2,6 +2,7 @@
 #include "dorvelta/dizionario.h"
 #include <cstdlib>
 #include <cstring>
+#include "dorvelta/utf8.h"
 #include "platform/terminale.h"
 
 unsigned int numeroparole = 0;
@@ -30,26 +31,60 @@ static int prossimo(lettore* l)
     return blocco[l->pos++];
 }
 
+// The byte that prossimo would give next, left in place.
+static int guarda(lettore* l)
+{
+    int c = prossimo(l);
+    if (c != EOF)
+        l->pos--;
+    return c;
+}
+
+// The next character: a byte, or in a UTF-8 dictionary the code-page-437
+// letter of a multi-byte character (CARATTERE_ASSENTE when it has none).
+static int prossimo_carattere(lettore* l)
+{
+    int c = prossimo(l);
+    if (!dizionario_utf8 || c == EOF || c < 0x80)
+        return c;
+    int n = continuazioni_utf8(static_cast<unsigned char>(c));
+    if (n <= 0)
+        return CARATTERE_ASSENTE;
+    uint32_t u = c & (0x3F >> n);
+    for (int k = 0; k < n; k++) {
+        int d = guarda(l);
+        if (d == EOF || (d & 0xC0) != 0x80)  // the file changed under us
+            return CARATTERE_ASSENTE;
+        u = u << 6 | (prossimo(l) & 0x3F);
+    }
+    return cp437_di_lettera(u);
+}
+
 static unsigned int conta_righe(FILE* f)
 {
     unsigned int n = 0;
     size_t letti;
-    while ((letti = fread(blocco, 1, sizeof blocco, f)) > 0)
+    inizia_utf8();
+    while ((letti = fread(blocco, 1, sizeof blocco, f)) > 0) {
+        osserva_utf8(blocco, letti);
         for (const unsigned char* p = blocco; (p = static_cast<const unsigned char*>(
                                                    memchr(p, '\n', letti - (p - blocco)))) != nullptr;
              p++)
             n++;
+    }
     return n;
 }
 
 // Letters of the line under the reader, consumed up to and including its line
-// feed; 0 when the line can never be placed (too long, or a non-letter before
-// its last letter). Returns -1 at the end of the file.
+// feed; 0 when the line can never be placed (too long, a non-letter before its
+// last letter, or a character code page 437 lacks). Returns -1 at the end of the file.
 static int misura_riga(lettore* l)
 {
     int lettere_viste = 0, c;
     bool dopo_non_lettera = false, valida = true;
-    while ((c = prossimo(l)) != EOF && c != '\n') {
+    while ((c = prossimo_carattere(l)) != EOF && c != '\n') {
+        if (c == CARATTERE_ASSENTE)
+            valida = false;
         if (!lettera(c))
             dopo_non_lettera = true;
         else if (dopo_non_lettera)
@@ -92,8 +127,8 @@ static int copia_riga(lettore* l, unsigned int i)
 {
     int c = 0;
     for (int k = 0; k < lunghezza[i]; k++) {
-        c = prossimo(l);
-        if (c == EOF || !lettera(c)) {
+        c = prossimo_carattere(l);
+        if (c == EOF || c == CARATTERE_ASSENTE || !lettera(c)) {
             lunghezza[i] = 0;
             break;
         }
@@ -149,6 +184,7 @@ int carica_dizionario(const char* nome, FILE* flusso)
     libera_usate();
     numeroparole = conta_righe(flusso);
     fclose(flusso);
+    dizionario_utf8 = esito_utf8();
     maxlung = 0;
     scrivi_console("\nNel file del dizionario ho trovato %d parole.\n",
                    static_cast<int>(numeroparole) - 1);

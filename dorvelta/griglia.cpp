@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "dorvelta/dizionario.h"
+#include "dorvelta/opzioni.h"
 #include "dorvelta/programma.h"
 #include "platform/terminale.h"
 
@@ -103,7 +104,7 @@ int inserisci_soluzione()
             svuota_interno();
             p = 0;
             poste = 0;
-            if (++passate % PASSATE_PER_CONTROLLO == 0 && escape_premuto())
+            if (++passate % PASSATE_PER_CONTROLLO == 0 && (escape_premuto() || tempo_scaduto()))
                 return 0;
         }
         if (rand() % periodo == 0) {

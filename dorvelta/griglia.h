@@ -33,5 +33,5 @@ void basegriglia(int x, int y, int direzione, int lungo, char* lettere, int nume
                  unsigned char* conteggi, int scrivi);
 
 // Blocks `soluzione` interior cells at random, at least five apart in reading
-// order. Returns 1 when done, 0 when Escape was pressed while it ran.
+// order. Returns 1 when done, 0 when Escape was pressed or the time limit passed.
 int inserisci_soluzione();

@@ -9,7 +9,10 @@
 #include <string>
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
+#include "dorvelta/opzioni.h"
+#include "dorvelta/pagine.h"
 #include "dorvelta/ricerca.h"
+#include "dorvelta/utf8.h"
 #include "platform/terminale.h"
 #include "platform/video.h"
 #include "textout/textout.h"
@@ -55,18 +58,28 @@ static FILE* apri_dizionario(int argc, char** argv, const char** nome)
     return nullptr;
 }
 
+// Asks for an integer, unless the command line gave it (dato not 0).
+static void chiedi(const char* domanda, int dato, int* valore)
+{
+    if (dato) {
+        *valore = dato;
+        scrivi_console("\n");
+        return;
+    }
+    scrivi_console("%s", domanda);
+    leggi_intero(valore);
+}
+
 // Asks the two run parameters; 1 when both are acceptable.
 static int chiedi_parametri()
 {
-    scrivi_console("\nDimensione del quadrato?\n");
-    leggi_intero(&dimensione);
+    chiedi("\nDimensione del quadrato?\n", lato_dato, &dimensione);
     scrivi_console("Dimensione inserita -> %d\n", dimensione);
     if (dimensione < LATO_MINIMO || dimensione > LATO_MASSIMO) {
         scrivi_console("\nMisura errata!\n");
         return 0;
     }
-    scrivi_console("\nLunghezza soluzione?\n");
-    leggi_intero(&soluzione);
+    chiedi("\nLunghezza soluzione?\n", soluzione_data, &soluzione);
     scrivi_console("Lunghezza soluzione gioco -> %d\n", soluzione);
     const int massimo = (dimensione * dimensione + 4) / 5;
     if (soluzione < 1 || soluzione > massimo) {
@@ -105,6 +118,8 @@ static int tentativo(int* pieno)
         return TASTO_ESC;
     scrivi_console("\nSto cercando un dorvelta");
     while (blocchi_vuoti() && prosegui) {
+        if (tempo_scaduto())
+            return TASTO_ESC;
         scrivi_console(".");
         if (kbhit())
             tasto = static_cast<unsigned char>(getch());
@@ -119,13 +134,15 @@ static int tentativo(int* pieno)
 
 int esegui_generazione()
 {
-    for (;;) {
+    for (long fatti = 1;; fatti++) {
         int pieno = 0;
         int tasto = tentativo(&pieno);
         if (tasto == TASTO_ESC)
             return 0;
         if (pieno)
             return 1;
+        if (tentativi_esauriti(fatti))
+            return 0;
     }
 }
 
@@ -134,7 +151,7 @@ static int scrivi_griglia(FILE* f)
     for (int y = 1; y <= dimensione; y++) {
         for (int x = 1; x <= dimensione; x++) {
             putc(' ', f);
-            putc(griglia[x][y], f);
+            scrivi_lettera(griglia[x][y], f);
             putc(' ', f);
         }
         fputs("\r\n", f);
@@ -190,7 +207,10 @@ int scrivi_risultato(const char* dizionario)
 
 int dorvelta_main(int argc, char** argv)
 {
-    srand(static_cast<unsigned int>(time(nullptr)));
+    int stato = leggi_opzioni(&argc, &argv);
+    if (stato >= 0)
+        return stato;
+    srand(scegli_seme());
     avvia_terminale();
     pulisci_testo();
     disegna_intestazione();
@@ -200,8 +220,15 @@ int dorvelta_main(int argc, char** argv)
         return 1;
     while (kbhit())
         getch();
+    avvia_limiti();
     int riuscita = esegui_generazione();
+    if (riuscita)
+        raccogli_parole();
     libera_parole();
+    if (!riuscita && motivo_rinuncia) {
+        scrivi_rinuncia();
+        return 1;
+    }
     if (!riuscita) {
         scrivi_console("\nInterruzione! Non ho fatto in tempo...\n");
         return 0;
@@ -212,5 +239,8 @@ int dorvelta_main(int argc, char** argv)
     if (!scritto)
         return 1;
     scrivi_console("\nLa soluzione \x8a nel file: %s\n", output);
+    if (!scrivi_pagine())
+        return 1;
+    scrivi_console("\nSeme usato: %u\n", seme);
     return 0;
 }

@@ -63,7 +63,7 @@ const uint16_t CP437_CANC = 0x2302;  // the glyph of byte 0x7F
 // ANSI colour number of each of the BIOS's eight base colours.
 static const int ansi_di_bios[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-static uint16_t cp437_unicode(uint8_t c)
+uint16_t cp437_unicode(uint8_t c)
 {
     if (c < 0x20)
         return cp437_basso[c];

@@ -19,6 +19,9 @@ void terminale_cella(int riga, int colonna, uint8_t carattere, uint8_t attributo
 void terminale_cursore(int riga, int colonna);
 void terminale_pulisci();
 
+// The Unicode code point of the code-page-437 glyph of byte c.
+uint16_t cp437_unicode(uint8_t c);
+
 // printf to the console, shown at once; on a UTF-8 terminal bytes 0x80 and up
 // are shown as their code-page-437 characters.
 void scrivi_console(const char* formato, ...) __attribute__((format(printf, 1, 2)));

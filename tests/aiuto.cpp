@@ -38,17 +38,24 @@ int carica_testo(const std::string& contenuto)
 }
 
 int esegui_programma(const std::string& cartella, const std::string& argomenti,
-                     const std::string& ingresso, std::string* uscita, int secondi)
+                     const std::string& ingresso, std::string* uscita, int secondi,
+                     std::string* errori)
 {
-    std::string in = cartella + "/.ingresso", out = cartella + "/.uscita";
+    std::string in = cartella + "/.ingresso", out = cartella + "/.uscita",
+                err = cartella + "/.errori";
     scrivi_file(in, ingresso);
     std::string comando = "cd '" + cartella + "' && timeout -s KILL " + std::to_string(secondi) +
-                          " " DORVELTA_BIN " " + argomenti + " < .ingresso > .uscita 2>&1";
+                          " " DORVELTA_BIN " " + argomenti + " < .ingresso > .uscita " +
+                          (errori ? "2> .errori" : "2>&1");
     int stato = system(comando.c_str());
     if (uscita)
         *uscita = leggi_file(out);
     std::remove(in.c_str());
     std::remove(out.c_str());
+    if (errori) {
+        *errori = leggi_file(err);
+        std::remove(err.c_str());
+    }
     if (WIFEXITED(stato))
         return WEXITSTATUS(stato);
     return 128 + WTERMSIG(stato);

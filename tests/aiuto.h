@@ -16,7 +16,9 @@ std::string leggi_file(const std::string& percorso);
 int carica_testo(const std::string& contenuto);
 
 // Runs the program in `cartella` with the arguments, `ingresso` as standard
-// input, standard output captured into *uscita; returns the exit status
-// (128 + signal when killed). Bounded by `secondi`.
+// input, standard output captured into *uscita (standard error as well, unless
+// `errori` is given to receive it apart); returns the exit status (128 +
+// signal when killed). Bounded by `secondi`.
 int esegui_programma(const std::string& cartella, const std::string& argomenti,
-                     const std::string& ingresso, std::string* uscita, int secondi = 60);
+                     const std::string& ingresso, std::string* uscita, int secondi = 60,
+                     std::string* errori = nullptr);

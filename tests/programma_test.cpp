@@ -102,9 +102,13 @@ TEST(Dialogo, WholeRunMessagesAndResultFile)
         "Dimensione inserita -> 6\n\nLunghezza soluzione?\nLunghezza soluzione gioco -> 2\n"
         "\nSto cercando un dorvelta.";
     EXPECT_EQ(uscita.substr(0, inizio.size()), inizio);
-    const std::string fine = "\nTrovato!\n\nLa soluzione \x8a nel file: output.txt\n";
-    ASSERT_GE(uscita.size(), fine.size());
-    EXPECT_EQ(uscita.substr(uscita.size() - fine.size()), fine);
+    const std::string fine = "\nTrovato!\n\nLa soluzione \x8a nel file: output.txt\n\nSeme usato: ";
+    size_t dove = uscita.rfind(fine);
+    ASSERT_NE(dove, std::string::npos) << uscita;
+    std::string seme = uscita.substr(dove + fine.size());
+    ASSERT_GE(seme.size(), 2u);
+    EXPECT_EQ(seme.find_first_not_of("0123456789"), seme.size() - 1) << seme;
+    EXPECT_EQ(seme.back(), '\n');
     std::string risultato = leggi_file(cartella + "/output.txt");
     ASSERT_GT(risultato.size(), 6u * 20 + 2);
     for (int r = 0; r < 6; r++)

@@ -1,0 +1,310 @@
+// The command line's options and the limits they put on a run.
+#include "dorvelta/opzioni.h"
+#include <getopt.h>
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include "dorvelta/pagine.h"
+#include "dorvelta/programma.h"
+#include "dorvelta/utf8.h"
+#include "platform/terminale.h"
+
+int lato_dato = 0;
+int soluzione_data = 0;
+int seme_dato = 0;
+unsigned int seme = 0;
+long limite_tentativi = 0;
+long limite_secondi = 0;
+const char* file_pdf = nullptr;
+const char* file_svg = nullptr;
+const char* file_png = nullptr;
+std::string frase;
+int motivo_rinuncia = 0;
+
+const char* const VERSIONE = "dorvelta 1.1";
+const int LATO_MINIMO = 5;
+const int LATO_MASSIMO = 20;
+
+static timespec inizio_corsa;
+
+enum { OPZ_SEME = 256, OPZ_TENTATIVI, OPZ_SECONDI, OPZ_PDF, OPZ_SVG, OPZ_PNG };
+
+static const option opzioni_lunghe[] = {
+    {"lato", required_argument, nullptr, 'l'},
+    {"soluzione", required_argument, nullptr, 's'},
+    {"frase", required_argument, nullptr, 'f'},
+    {"seme", required_argument, nullptr, OPZ_SEME},
+    {"tentativi", required_argument, nullptr, OPZ_TENTATIVI},
+    {"secondi", required_argument, nullptr, OPZ_SECONDI},
+    {"uscita", required_argument, nullptr, 'o'},
+    {"pdf", required_argument, nullptr, OPZ_PDF},
+    {"svg", required_argument, nullptr, OPZ_SVG},
+    {"png", required_argument, nullptr, OPZ_PNG},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0}};
+
+static const char* const AIUTO =
+    "Uso: dorvelta [opzioni] [dizionario]\n"
+    "Compone un dorvelta: un quadrato riempito di parole del dizionario (se non\n"
+    "indicato, \"dizio.txt\"), in otto direzioni, con alcune caselle \"=\" riservate\n"
+    "alla soluzione. Il risultato va in un file di testo: la griglia e le righe\n"
+    "del dizionario delle parole usate.\n"
+    "\n"
+    "  -l, --lato N          lato del quadrato, da 5 a 20 (allora non viene chiesto)\n"
+    "  -s, --soluzione N     caselle della soluzione, da 1 a lato*lato/5 arrotondato\n"
+    "                        per eccesso (allora non viene chiesto)\n"
+    "  -f, --frase TESTO     la frase della soluzione: le sue lettere, spazi esclusi,\n"
+    "                        danno il numero di caselle e, nella soluzione stampata,\n"
+    "                        riempiono le caselle \"=\" nell'ordine di lettura\n"
+    "      --seme N          seme dei numeri casuali, da 0 a 4294967295, al posto\n"
+    "                        dell'ora: lo stesso seme rifà lo stesso gioco\n"
+    "      --tentativi N     rinuncia dopo N tentativi falliti (stato 1)\n"
+    "      --secondi N       rinuncia dopo N secondi di ricerca (stato 1)\n"
+    "  -o, --uscita FILE     file del risultato (se non indicato, \"output.txt\")\n"
+    "      --pdf FILE        il gioco da stampare in PDF: due pagine A4, il gioco\n"
+    "                        con l'elenco delle parole e la soluzione\n"
+    "      --svg FILE        le stesse due pagine in SVG: FILE e FILE-soluzione\n"
+    "      --png FILE        le stesse due pagine in PNG a 150 punti per pollice:\n"
+    "                        FILE e FILE-soluzione\n"
+    "  -h, --help            mostra questo aiuto ed esce\n"
+    "  -V, --version         mostra la versione ed esce\n"
+    "\n"
+    "Durante la ricerca: Esc rinuncia, Invio ricomincia da capo. Alla fine di ogni\n"
+    "corsa riuscita viene mostrato il seme usato.\n"
+    "Stato d'uscita: 0 risultato scritto o Esc premuto; 1 errore, risposta\n"
+    "rifiutata o limite raggiunto; 2 opzione sconosciuta o valore errato.\n"
+    "Un dizionario in UTF-8 è letto per caratteri (\"città\" ha cinque\n"
+    "lettere); gli altri byte per byte. Manuale: man ./docs/dorvelta.1\n";
+
+static int uso_errato(const char* formato, ...) __attribute__((format(printf, 1, 2)));
+
+// Tells what is wrong and how to ask for help; returns the usage exit status.
+static int uso_errato(const char* formato, ...)
+{
+    va_list ap;
+    va_start(ap, formato);
+    fprintf(stderr, "dorvelta: ");
+    vfprintf(stderr, formato, ap);
+    va_end(ap);
+    fprintf(stderr, "\nUso: dorvelta [opzioni] [dizionario]\n"
+                    "Prova \"dorvelta --help\" per l'elenco delle opzioni.\n");
+    return 2;
+}
+
+// A whole decimal number from `minimo` to `massimo`, else 0 (and *valore unchanged).
+static int numero(const char* testo, long minimo, long massimo, long* valore)
+{
+    if (!(testo[0] >= '0' && testo[0] <= '9') && testo[0] != '-')
+        return 0;
+    char* fine;
+    errno = 0;
+    long long n = strtoll(testo, &fine, 10);
+    if (*fine != 0 || errno != 0 || n < minimo || n > massimo)
+        return 0;
+    *valore = static_cast<long>(n);
+    return 1;
+}
+
+static int massimo_soluzione(int lato)
+{
+    return (lato * lato + 4) / 5;
+}
+
+// The phrase's letters without spaces; -1 when it is not valid UTF-8.
+static int lettere_della_frase(const char* testo)
+{
+    std::string s = testo;
+    frase.clear();
+    int n = 0;
+    for (size_t p = 0; p < s.size();) {
+        size_t da = p;
+        long u = decodifica_utf8(s, &p);
+        if (u < 0 || u < 0x20 || u == 0x7F)
+            return -1;
+        if (u != ' ') {
+            frase.append(s, da, p - da);
+            n++;
+        }
+    }
+    return n;
+}
+
+static const char* nome_opzione(int c)
+{
+    for (const option* o = opzioni_lunghe; o->name; o++)
+        if (o->val == c)
+            return o->name;
+    return "?";
+}
+
+// One option with its value; -1 to go on, else the exit status.
+static int applica(int c, const char* valore)
+{
+    long n = 0;
+    switch (c) {
+    case 'l':
+        if (!numero(valore, LATO_MINIMO, LATO_MASSIMO, &n))
+            return uso_errato("--lato vuole un numero da 5 a 20, non \"%s\".", valore);
+        lato_dato = static_cast<int>(n);
+        return -1;
+    case 's':
+        if (!numero(valore, 1, massimo_soluzione(LATO_MASSIMO), &n))
+            return uso_errato("--soluzione vuole un numero da 1 a 80, non \"%s\".", valore);
+        soluzione_data = static_cast<int>(n);
+        return -1;
+    case OPZ_SEME:
+        if (!numero(valore, 0, UINT_MAX, &n))
+            return uso_errato("--seme vuole un numero da 0 a 4294967295, non \"%s\".", valore);
+        seme = static_cast<unsigned int>(n);
+        seme_dato = 1;
+        return -1;
+    case OPZ_TENTATIVI:
+    case OPZ_SECONDI:
+        if (!numero(valore, 1, INT_MAX, &n))
+            return uso_errato("--%s vuole un numero intero da 1 in su, non \"%s\".",
+                              nome_opzione(c), valore);
+        if (c == OPZ_SECONDI)
+            limite_secondi = n;
+        else
+            limite_tentativi = n;
+        return -1;
+    }
+    if (valore[0] == 0)
+        return uso_errato("--%s vuole il nome di un file.", nome_opzione(c));
+    if (c == 'o')
+        output = valore;
+    else if (c == OPZ_PDF)
+        file_pdf = valore;
+    else if (c == OPZ_SVG)
+        file_svg = valore;
+    else if (c == OPZ_PNG)
+        file_png = valore;
+    return -1;
+}
+
+// Checks the options against one another once all are read.
+static int accorda(const char* testo_frase)
+{
+    if (testo_frase) {
+        int n = lettere_della_frase(testo_frase);
+        if (n < 0)
+            return uso_errato("--frase vuole un testo in UTF-8 senza caratteri di controllo.");
+        if (n == 0)
+            return uso_errato("--frase \"%s\" non ha lettere.", testo_frase);
+        if (soluzione_data && soluzione_data != n)
+            return uso_errato("--soluzione %d non è il numero di lettere della frase \"%s\" (%d).",
+                              soluzione_data, testo_frase, n);
+        soluzione_data = n;
+    }
+    int massimo = massimo_soluzione(lato_dato ? lato_dato : LATO_MASSIMO);
+    if (soluzione_data > massimo)
+        return uso_errato("%d caselle della soluzione sono troppe: con lato %d al massimo %d.",
+                          soluzione_data, lato_dato ? lato_dato : LATO_MASSIMO, massimo);
+    if ((file_pdf || file_svg || file_png) && !stampa_disponibile()) {
+        fprintf(stderr, "dorvelta: compilato senza cairo, non sa scrivere PDF, SVG e PNG.\n");
+        return 1;
+    }
+    return -1;
+}
+
+void azzera_opzioni()
+{
+    lato_dato = soluzione_data = seme_dato = 0;
+    seme = 0;
+    limite_tentativi = limite_secondi = 0;
+    file_pdf = file_svg = file_png = nullptr;
+    frase.clear();
+    motivo_rinuncia = 0;
+    output = "output.txt";
+}
+
+int leggi_opzioni(int* argc, char*** argv)
+{
+    azzera_opzioni();
+    const char* testo_frase = nullptr;
+    optind = 0;
+    opterr = 0;
+    int c;
+    while ((c = getopt_long(*argc, *argv, ":l:s:f:o:hV", opzioni_lunghe, nullptr)) != -1) {
+        const char* scritta = (*argv)[optind - 1];
+        if (c == '?' && optopt)
+            return uso_errato("opzione sconosciuta \"-%c\".", optopt);
+        if (c == '?')
+            return uso_errato("opzione sconosciuta \"%s\".", scritta);
+        if (c == ':')
+            return uso_errato("all'opzione \"%s\" manca il valore.", scritta);
+        if (c == 'h') {
+            fputs(AIUTO, stdout);
+            return 0;
+        }
+        if (c == 'V') {
+            printf("%s\n", VERSIONE);
+            return 0;
+        }
+        if (c == 'f') {
+            testo_frase = optarg;
+            continue;
+        }
+        int stato = applica(c, optarg);
+        if (stato >= 0)
+            return stato;
+    }
+    int stato = accorda(testo_frase);
+    if (stato >= 0)
+        return stato;
+    char* programma = (*argv)[0];
+    *argc -= optind - 1;
+    *argv += optind - 1;
+    (*argv)[0] = programma;
+    return -1;
+}
+
+unsigned int scegli_seme()
+{
+    if (!seme_dato)
+        seme = static_cast<unsigned int>(time(nullptr));
+    return seme;
+}
+
+void avvia_limiti()
+{
+    motivo_rinuncia = 0;
+    clock_gettime(CLOCK_MONOTONIC, &inizio_corsa);
+}
+
+int tempo_scaduto()
+{
+    if (limite_secondi == 0)
+        return 0;
+    timespec ora;
+    clock_gettime(CLOCK_MONOTONIC, &ora);
+    double passati = static_cast<double>(ora.tv_sec - inizio_corsa.tv_sec) +
+                     static_cast<double>(ora.tv_nsec - inizio_corsa.tv_nsec) / 1e9;
+    if (passati < static_cast<double>(limite_secondi))
+        return 0;
+    motivo_rinuncia = RINUNCIA_SECONDI;
+    return 1;
+}
+
+int tentativi_esauriti(long fatti)
+{
+    if (limite_tentativi == 0 || fatti < limite_tentativi)
+        return 0;
+    motivo_rinuncia = RINUNCIA_TENTATIVI;
+    return 1;
+}
+
+void scrivi_rinuncia()
+{
+    if (motivo_rinuncia == RINUNCIA_SECONDI)
+        scrivi_console("\nTempo scaduto: nessun dorvelta trovato in %ld %s.\n", limite_secondi,
+                       limite_secondi == 1 ? "secondo" : "secondi");
+    else
+        scrivi_console("\nTentativi esauriti: nessun dorvelta trovato in %ld %s.\n",
+                       limite_tentativi, limite_tentativi == 1 ? "tentativo" : "tentativi");
+}

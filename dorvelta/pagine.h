@@ -1,0 +1,30 @@
+// The printable puzzle: the grid with its word list, and the answer key, drawn with cairo.
+#pragma once
+#include <string>
+#include <vector>
+
+struct parola_stampata {
+    std::string lettere;  // upper case, UTF-8
+    std::string chiave;   // base letters, for the alphabetical order
+    int x0, y0, x1, y1;   // its two end cells
+};
+
+extern std::vector<parola_stampata> parole_stampate;  // the used words, alphabetical
+
+// 1 when this build can draw pages.
+int stampa_disponibile();
+
+// The letter of a grid byte as printed: its code-page-437 character, upper case, in UTF-8.
+std::string lettera_stampata(unsigned char c);
+
+// Takes the used words and their paths from the word table and the grid;
+// to be called before the letters are given back.
+void raccogli_parole();
+
+// Writes the files asked for with --pdf, --svg and --png; 1 on success (or
+// when none was asked), 0 after a message.
+int scrivi_pagine();
+
+// The name of the answer key's file for a one-page format: "-soluzione"
+// before the extension.
+std::string nome_seconda_pagina(const std::string& nome);

@@ -1,0 +1,132 @@
+// The printable puzzle: word order, word paths, file names, and the drawn pages' text.
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <string>
+#include "dorvelta/dizionario.h"
+#include "dorvelta/griglia.h"
+#include "dorvelta/opzioni.h"
+#include "dorvelta/pagine.h"
+#include "dorvelta/programma.h"
+#include "tests/aiuto.h"
+
+TEST(Pagine, WordsInAlphabeticalOrderAccentsBesideTheirBase)
+{
+    ASSERT_EQ(carica_testo("zeta\r\n\xc3\xa0ncora\r\nancora\r\nabete\r\n\xc3\xa9lite\r\nelica\r\n"
+                           "citt\xc3\xa0\r\ncittadino\r\nOCA\r\nstra\xc3\x9f" "e\r\n"),
+              1);
+    dimensione = 5;
+    inizializza();
+    for (unsigned int w = 0; w < numeroparole; w++)
+        parolausata[w] = w != 8;  // OCA is not in the grid
+    raccogli_parole();
+    const char* attese[] = {"ABETE", "ANCORA", "\xc3\x80NCORA", "CITT\xc3\x80", "CITTADINO",
+                            "ELICA", "\xc3\x89LITE", "STRA\xc3\x9f" "E", "ZETA"};
+    ASSERT_EQ(parole_stampate.size(), 9u);
+    for (size_t i = 0; i < 9; i++)
+        EXPECT_EQ(parole_stampate[i].lettere, attese[i]) << i;
+}
+
+TEST(Pagine, EachWordsEndsSpanItsLetters)
+{
+    for (unsigned int s : {3u, 17u, 2024u}) {
+        ASSERT_EQ(carica_testo(leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt")), 1);
+        dimensione = 8;
+        soluzione = 6;
+        srand(s);
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(esegui_generazione(), 1);
+        testing::internal::GetCapturedStdout();
+        raccogli_parole();
+        size_t usate = 0;
+        for (unsigned int w = 0; w < numeroparole; w++)
+            usate += parolausata[w];
+        ASSERT_EQ(parole_stampate.size(), usate);
+        for (const parola_stampata& p : parole_stampate) {
+            // Read the grid from one end to the other, in either direction.
+            int dx = (p.x1 > p.x0) - (p.x1 < p.x0), dy = (p.y1 > p.y0) - (p.y1 < p.y0);
+            std::string avanti, indietro;
+            for (int x = p.x0, y = p.y0;; x += dx, y += dy) {
+                avanti += lettera_stampata(griglia[x][y]);
+                indietro = lettera_stampata(griglia[x][y]) + indietro;
+                if (x == p.x1 && y == p.y1)
+                    break;
+                ASSERT_LE(avanti.size(), 20u) << p.lettere;
+            }
+            EXPECT_TRUE(avanti == p.lettere || indietro == p.lettere) << p.lettere << " " << avanti;
+        }
+    }
+}
+
+TEST(Pagine, AnswerKeyFileName)
+{
+    const char* casi[][2] = {{"gioco.svg", "gioco-soluzione.svg"},
+                             {"a/b.c/gioco", "a/b.c/gioco-soluzione"},
+                             {"gioco.v2.png", "gioco.v2-soluzione.png"},
+                             {"cartella/.nascosto", "cartella/.nascosto-soluzione"},
+                             {"gioco", "gioco-soluzione"}};
+    for (const auto& c : casi)
+        EXPECT_EQ(nome_seconda_pagina(c[0]), c[1]);
+}
+
+// The used words of a result file, upper case as printed (accents of U+00E0..U+00FE).
+static std::vector<std::string> parole_usate(const std::string& risultato)
+{
+    std::vector<std::string> parole;
+    size_t da = risultato.find("\r\n\r\n") + 4;
+    for (size_t p; (p = risultato.find("\r\n", da)) != std::string::npos; da = p + 2) {
+        std::string w = risultato.substr(da, p - da);
+        for (size_t i = 0; i < w.size(); i++) {
+            unsigned char c = static_cast<unsigned char>(w[i]);
+            if (c >= 'a' && c <= 'z')
+                w[i] = static_cast<char>(c - 32);
+            else if (c == 0xC3 && i + 1 < w.size())
+                w[i + 1] = static_cast<char>(static_cast<unsigned char>(w[i + 1]) - 0x20), i++;
+        }
+        parole.push_back(w);
+    }
+    return parole;
+}
+
+static bool pdftotext_presente()
+{
+    return system("command -v pdftotext >/dev/null 2>&1") == 0;
+}
+
+TEST(Pagine, DrawnPagesHoldEveryWord)
+{
+    std::string dizionario;
+    for (const char* w : {"citt\xc3\xa0", "perch\xc3\xa9", "caff\xc3\xa8", "virt\xc3\xb9",
+                          "per\xc3\xb2"})
+        dizionario += std::string(w) + "\r\n";
+    dizionario += leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt");
+    std::string cartella = cartella_temporanea();
+    scrivi_file(cartella + "/dizio.txt", dizionario);
+    std::string uscita;
+    int stato = esegui_programma(cartella,
+                                 "-l 9 --frase 'Viva la met\xc3\xa0' --seme 11 --pdf p.pdf "
+                                 "--svg p.svg --png p.png",
+                                 "", &uscita);
+    if (!stampa_disponibile()) {
+        EXPECT_EQ(stato, 1);
+        EXPECT_NE(uscita.find("senza cairo"), std::string::npos);
+        GTEST_SKIP() << "built without cairo";
+    }
+    ASSERT_EQ(stato, 0) << uscita;
+    EXPECT_NE(uscita.find("\nIl gioco da stampare \x8a nel file: p.pdf\n"), std::string::npos);
+    EXPECT_NE(uscita.find("nei file: p.svg e p-soluzione.svg\n"), std::string::npos);
+    EXPECT_EQ(leggi_file(cartella + "/p.png").substr(1, 3), "PNG");
+    EXPECT_EQ(leggi_file(cartella + "/p-soluzione.png").substr(1, 3), "PNG");
+    EXPECT_NE(leggi_file(cartella + "/p-soluzione.svg").find("<svg"), std::string::npos);
+    EXPECT_EQ(leggi_file(cartella + "/p.pdf").substr(0, 5), "%PDF-");
+    if (!pdftotext_presente())
+        GTEST_SKIP() << "pdftotext is not installed";
+    std::string comando = "cd '" + cartella + "' && pdftotext -enc UTF-8 -f 1 -l 1 p.pdf uno.txt && " +
+                          "pdftotext -enc UTF-8 -f 2 -l 2 p.pdf due.txt";
+    ASSERT_EQ(system(comando.c_str()), 0);
+    std::string uno = leggi_file(cartella + "/uno.txt"), due = leggi_file(cartella + "/due.txt");
+    std::vector<std::string> parole = parole_usate(leggi_file(cartella + "/output.txt"));
+    ASSERT_GT(parole.size(), 5u);
+    for (const std::string& w : parole)
+        EXPECT_NE(uno.find(w), std::string::npos) << w;
+    EXPECT_NE(due.find("Soluzione: VIVALAMET\xc3\x80"), std::string::npos) << due;
+}
