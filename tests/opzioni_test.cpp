@@ -81,7 +81,7 @@ TEST(Opzioni, GivenParametersAreEchoedNotAsked)
     EXPECT_NE(griglia.find(" = ", griglia.find(" = ") + 1), std::string::npos);
 
     // Only the side given: the count is asked; the phrase gives the count.
-    e = lancia("-l 6", "2\n");
+    e = lancia("-l 6", "2\n", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
     EXPECT_EQ(e.stato, 0);
     EXPECT_NE(e.uscita.find("\nDimensione inserita -> 6\n\nLunghezza soluzione?\n"), std::string::npos);
     e = lancia("--frase 'Ro ma' --seme 5", "6\n");
@@ -115,11 +115,13 @@ TEST(Opzioni, SameSeedSamePuzzle)
     esito c = lancia("--seme 315 -l 7 -s 4");
     EXPECT_NE(c.risultato, a.risultato);
     // The seed taken from the clock is shown too, and makes the same puzzle again.
-    esito d = lancia("-l 7 -s 4");
+    // A clock seed can be any: take a dictionary that fills the square for every seed.
+    const std::string grande = leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt");
+    esito d = lancia("-l 7 -s 4", "", grande);
     size_t p = d.uscita.rfind("Seme usato: ");
     ASSERT_NE(p, std::string::npos);
     std::string seme = d.uscita.substr(p + 12, d.uscita.size() - p - 13);
-    EXPECT_EQ(lancia("--seme " + seme + " -l 7 -s 4").risultato, d.risultato);
+    EXPECT_EQ(lancia("--seme " + seme + " -l 7 -s 4", "", grande).risultato, d.risultato);
 }
 
 TEST(Opzioni, ResultFileNameAndOptionsAfterTheDictionary)

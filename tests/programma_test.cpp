@@ -70,9 +70,12 @@ TEST(Dialogo, SolutionCountBounds)
         bool accettato;
     } casi[] = {{"5\n0\n", false}, {"5\n-1\n", false}, {"5\n6\n", false}, {"5\nx\n", false},
                 {"20\n81\n", false}, {"5\n1\n", true}, {"6\n2\n", true}};
+    // The accepted ones run with a clock seed: the bundled dictionary fills
+    // these squares whatever the seed.
+    const std::string dizionario = leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt");
     for (const auto& c : casi) {
         int stato;
-        std::string uscita = prova("", c.ingresso, &stato);
+        std::string uscita = prova("", c.ingresso, &stato, dizionario);
         bool rifiutato = uscita.find("\nLunghezza soluzione errata: deve essere da 1 a ") !=
                          std::string::npos;
         EXPECT_EQ(rifiutato, !c.accettato) << c.ingresso << uscita;
@@ -94,11 +97,11 @@ TEST(Dialogo, BadDictionariesStopBeforeTheQuestions)
 TEST(Dialogo, WholeRunMessagesAndResultFile)
 {
     std::string cartella = cartella_temporanea();
-    scrivi_file(cartella + "/parole.txt", DIZIONARIO_PICCOLO);
+    scrivi_file(cartella + "/parole.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
     std::string uscita;
     ASSERT_EQ(esegui_programma(cartella, "parole.txt ignorato", "6\n2\n", &uscita), 0);
     const std::string inizio =
-        "\n\n\nNel file del dizionario ho trovato 29 parole.\n\nDimensione del quadrato?\n"
+        "\n\n\nNel file del dizionario ho trovato 311 parole.\n\nDimensione del quadrato?\n"
         "Dimensione inserita -> 6\n\nLunghezza soluzione?\nLunghezza soluzione gioco -> 2\n"
         "\nSto cercando un dorvelta.";
     EXPECT_EQ(uscita.substr(0, inizio.size()), inizio);
