@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include "dorvelta/apertura.h"
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/ricerca.h"
@@ -46,9 +47,14 @@ void disegna_intestazione()
 static FILE* apri_dizionario(int argc, char** argv, const char** nome)
 {
     *nome = argc > 1 ? argv[1] : DIZIONARIO_PREDEFINITO;
-    FILE* f = fopen(*nome, "rb");
+    int non_regolare;
+    FILE* f = apri_regolare(*nome, &non_regolare);
     if (f)
         return f;
+    if (non_regolare) {
+        scrivi_console("\nIl file \"%s\" non \x8a un file regolare.\n", *nome);
+        return nullptr;
+    }
     scrivi_console("\nNon esiste il file \"%s\".\n", *nome);
     if (argc <= 1)
         scrivi_console("Per usare un altro file:\n\n\tdorvelta nomefile.ext\n");
