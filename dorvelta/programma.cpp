@@ -11,6 +11,7 @@
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/ricerca.h"
+#include "dorvelta/scrittura.h"
 #include "platform/terminale.h"
 #include "platform/video.h"
 #include "textout/textout.h"
@@ -157,7 +158,7 @@ static void permessi_normali(int fd)
     fchmod(fd, 0666 & ~maschera);
 }
 
-static int scrivi_temporaneo(FILE* f, const char* dizionario)
+static int scrivi_temporaneo(FILE* f, int fd, const char* dizionario)
 {
     if (!scrivi_griglia(f))
         return 0;
@@ -165,19 +166,19 @@ static int scrivi_temporaneo(FILE* f, const char* dizionario)
         scrivi_console("\nNon riesco a riaprire il file \"%s\".\n", dizionario);
         return -1;
     }
-    return fflush(f) == 0 && !ferror(f) && fsync(fileno(f)) == 0;
+    return fflush(f) == 0 && !ferror(f) && fsync(fd) == 0;
 }
 
 int scrivi_risultato(const char* dizionario)
 {
     std::string temporaneo = std::string(output) + ".XXXXXX";
     int fd = mkstemp(&temporaneo[0]);
-    FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    FILE* f = fd >= 0 ? apri_uscita(fd) : nullptr;
     int esito = 0;
     if (f) {
         file_temporaneo(temporaneo.c_str());
         permessi_normali(fd);
-        esito = scrivi_temporaneo(f, dizionario);
+        esito = scrivi_temporaneo(f, fd, dizionario);
         if (fclose(f) != 0 && esito > 0)
             esito = 0;
         if (esito > 0 && rename(temporaneo.c_str(), output) != 0)
