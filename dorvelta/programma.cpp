@@ -62,8 +62,7 @@ static FILE* apri_dizionario(int argc, char** argv, const char** nome)
     return nullptr;
 }
 
-// Asks the two run parameters; 1 when both are acceptable.
-static int chiedi_parametri()
+int chiedi_parametri()
 {
     scrivi_console("\nDimensione del quadrato?\n");
     leggi_intero(&dimensione);
