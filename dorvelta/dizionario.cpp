@@ -11,7 +11,7 @@ unsigned int maxlung = 0;
 char** parola = nullptr;
 unsigned char* parolausata = nullptr;
 
-static char* lettere = nullptr;  // one block holding every word's maxlung bytes
+static char* lettere = nullptr;  // one block holding every word's letters, one after another
 
 // Large block reads over one open file, handed out a byte at a time.
 struct lettore {
@@ -168,13 +168,18 @@ static int alloca_tabella()
 
 static int alloca_lettere()
 {
-    lettere = static_cast<char*>(calloc(numeroparole, maxlung));
+    // Each word gets just its own letters, so memory follows the file's size
+    // even when one long word sits among millions of short ones.
+    size_t totale = 0;
+    for (unsigned int i = 0; i < numeroparole; i++)
+        totale += static_cast<size_t>(lunghezza[i]);
+    lettere = static_cast<char*>(calloc(totale + 1, 1));
     if (!lettere) {
         scrivi_console("\nMemoria insufficiente per caricare il dizionario.\n");
         return 0;
     }
-    for (unsigned int i = 0; i < numeroparole; i++)
-        parola[i] = lettere + static_cast<size_t>(i) * maxlung;
+    for (size_t i = 0, da = 0; i < numeroparole; da += static_cast<size_t>(lunghezza[i]), i++)
+        parola[i] = lettere + da;
     return 1;
 }
 

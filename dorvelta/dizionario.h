@@ -7,7 +7,7 @@ const int LETTERE_MASSIME = 127;  // longest word that can be placed
 extern unsigned int numeroparole;   // number of line feeds in the file = number of words
 extern signed char* lunghezza;      // letters of each word; 0 for a line that can never be placed
 extern unsigned int maxlung;        // the largest length of all words
-extern char** parola;               // each word's letters, maxlung bytes each, no terminator
+extern char** parola;               // each word's letters, lunghezza bytes each, no terminator
 extern unsigned char* parolausata;  // 1 while the word is placed in the grid
 
 // A letter is any byte above 0x40.

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include "dorvelta/apertura.h"
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/opzioni.h"
 #include "dorvelta/pagine.h"
 #include "dorvelta/ricerca.h"
+#include "dorvelta/scrittura.h"
 #include "dorvelta/utf8.h"
 #include "platform/terminale.h"
 #include "platform/video.h"
@@ -49,9 +51,14 @@ void disegna_intestazione()
 static FILE* apri_dizionario(int argc, char** argv, const char** nome)
 {
     *nome = argc > 1 ? argv[1] : DIZIONARIO_PREDEFINITO;
-    FILE* f = fopen(*nome, "rb");
+    int non_regolare;
+    FILE* f = apri_regolare(*nome, &non_regolare);
     if (f)
         return f;
+    if (non_regolare) {
+        scrivi_console("\nIl file \"%s\" non \x8a un file regolare.\n", *nome);
+        return nullptr;
+    }
     scrivi_console("\nNon esiste il file \"%s\".\n", *nome);
     if (argc <= 1)
         scrivi_console("Per usare un altro file:\n\n\tdorvelta nomefile.ext\n");
@@ -70,8 +77,7 @@ static void chiedi(const char* domanda, int dato, int* valore)
     leggi_intero(valore);
 }
 
-// Asks the two run parameters; 1 when both are acceptable.
-static int chiedi_parametri()
+int chiedi_parametri()
 {
     chiedi("\nDimensione del quadrato?\n", lato_dato, &dimensione);
     scrivi_console("Dimensione inserita -> %d\n", dimensione);
@@ -168,7 +174,7 @@ static void permessi_normali(int fd)
     fchmod(fd, 0666 & ~maschera);
 }
 
-static int scrivi_temporaneo(FILE* f, const char* dizionario)
+static int scrivi_temporaneo(FILE* f, int fd, const char* dizionario)
 {
     if (!scrivi_griglia(f))
         return 0;
@@ -176,19 +182,19 @@ static int scrivi_temporaneo(FILE* f, const char* dizionario)
         scrivi_console("\nNon riesco a riaprire il file \"%s\".\n", dizionario);
         return -1;
     }
-    return fflush(f) == 0 && !ferror(f) && fsync(fileno(f)) == 0;
+    return fflush(f) == 0 && !ferror(f) && fsync(fd) == 0;
 }
 
 int scrivi_risultato(const char* dizionario)
 {
     std::string temporaneo = std::string(output) + ".XXXXXX";
     int fd = mkstemp(&temporaneo[0]);
-    FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    FILE* f = fd >= 0 ? apri_uscita(fd) : nullptr;
     int esito = 0;
     if (f) {
         file_temporaneo(temporaneo.c_str());
         permessi_normali(fd);
-        esito = scrivi_temporaneo(f, dizionario);
+        esito = scrivi_temporaneo(f, fd, dizionario);
         if (fclose(f) != 0 && esito > 0)
             esito = 0;
         if (esito > 0 && rename(temporaneo.c_str(), output) != 0)

@@ -9,6 +9,10 @@ extern const char* const INDIRIZZO_CONTATTO;  // contact address shown in the ba
 // The whole program; returns the exit status (0 as the user asked, 1 on failure).
 int dorvelta_main(int argc, char** argv);
 
+// Asks the square's side and the number of solution cells; 1 when both are
+// acceptable, 0 after telling the user which is not.
+int chiedi_parametri();
+
 // Draws the banner on the text screen.
 void disegna_intestazione();
 

@@ -1,5 +1,6 @@
 // The real terminal behind the emulated PC: raw keyboard, ANSI screen mirror, console output.
 #include "platform/terminale.h"
+#include "platform/numero.h"
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -298,13 +299,13 @@ void scrivi_console(const char* formato, ...)
 int leggi_intero(int* valore)
 {
     if (!ingresso_terminale)
-        return scanf("%d", valore);
+        return leggi_numero(stdin, valore);
     if (tasto_in_attesa >= 0) {
         ungetc(tasto_in_attesa, stdin);
         tasto_in_attesa = -1;
     }
     modo_righe();
-    int letti = scanf("%d", valore);
+    int letti = leggi_numero(stdin, valore);
     modo_grezzo();
     return letti;
 }

@@ -26,7 +26,8 @@ uint16_t cp437_unicode(uint8_t c);
 // are shown as their code-page-437 characters.
 void scrivi_console(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 
-// scanf("%d") on standard input read as normal lines; returns what scanf returns.
+// scanf("%d") on standard input read as normal lines, an out-of-range number
+// saturated (see leggi_numero); returns what scanf returns.
 int leggi_intero(int* valore);
 
 // 1 if a key is waiting, without consuming it; always 0 when standard input is

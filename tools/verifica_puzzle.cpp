@@ -1,0 +1,218 @@
+// Checks a result file against its dictionary on its own, sharing no code with the generator:
+// the grid's shape, every listed word in the grid, every cell covered, the solution cells.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+const int LATO_MINIMO = 5;
+const int LATO_MASSIMO = 20;
+const int DISTANZA_SOLUZIONE = 5;  // reading-order gap between two solution cells
+const int LETTERE_MINIME = 4;      // shortest word the search lays
+const int LETTERE_MASSIME = 127;   // longest
+const char SOLUZIONE = '=';
+
+static int lato = 0;                         // side of the square
+static std::vector<std::string> celle;       // each cell's character, row by row
+static std::vector<bool> coperta;            // cell lies on a listed word's path
+static std::vector<std::string> righe_diz;   // dictionary lines, line feed included
+static std::vector<std::string> elencate;    // the result's word lines, line feed included
+static int errori = 0;
+
+static void errore(const std::string& messaggio)
+{
+    fprintf(stderr, "verifica_puzzle: %s\n", messaggio.c_str());
+    errori++;
+}
+
+static bool leggi_tutto(const char* nome, std::string* testo)
+{
+    std::ifstream f(nome, std::ios::binary);
+    if (!f)
+        return false;
+    std::ostringstream s;
+    s << f.rdbuf();
+    *testo = s.str();
+    return true;
+}
+
+// Lines ended by a line feed, which each keeps; the rest after the last one, if any, in *resto.
+static std::vector<std::string> righe(const std::string& testo, size_t da, std::string* resto)
+{
+    std::vector<std::string> r;
+    size_t p;
+    for (; (p = testo.find('\n', da)) != std::string::npos; da = p + 1)
+        r.push_back(testo.substr(da, p + 1 - da));
+    *resto = testo.substr(da);
+    return r;
+}
+
+// Bytes of the character at s[i]. One byte per character; a UTF-8 grid
+// would make this the length of the sequence.
+static size_t lunghezza_carattere(const std::string& s, size_t i)
+{
+    return i < s.size() ? 1 : 0;
+}
+
+static bool lettera(const std::string& c)
+{
+    return !c.empty() && static_cast<unsigned char>(c[0]) > 0x40;
+}
+
+// One grid line: " c " per cell, then CR LF.
+static bool leggi_riga_griglia(const std::string& riga, int y)
+{
+    size_t i = 0;
+    for (int x = 0; x < lato; x++) {
+        if (i >= riga.size() || riga[i] != ' ')
+            return false;
+        size_t n = lunghezza_carattere(riga, i + 1);
+        std::string c = riga.substr(i + 1, n);
+        i += 1 + n;
+        if (i >= riga.size() || riga[i] != ' ')
+            return false;
+        i++;
+        if (c != std::string(1, SOLUZIONE) && !lettera(c))
+            errore("casella senza lettera nella riga " + std::to_string(y + 1));
+        celle.push_back(c);
+    }
+    return riga.substr(i) == "\r\n";
+}
+
+// The grid and its empty line; returns where the word lines begin, or npos.
+static size_t leggi_griglia(const std::string& testo)
+{
+    size_t fine = testo.find("\r\n");
+    if (fine == std::string::npos || fine % 3 != 0 || fine / 3 < LATO_MINIMO || fine / 3 > LATO_MASSIMO) {
+        errore("la prima riga non e' una riga di griglia da 5 a 20 caselle");
+        return std::string::npos;
+    }
+    lato = static_cast<int>(fine / 3);
+    size_t da = 0;
+    for (int y = 0; y < lato; y++) {
+        size_t p = testo.find("\r\n", da);
+        if (p == std::string::npos || !leggi_riga_griglia(testo.substr(da, p + 2 - da), y)) {
+            errore("la riga " + std::to_string(y + 1) + " della griglia e' malformata");
+            return std::string::npos;
+        }
+        da = p + 2;
+    }
+    if (testo.compare(da, 2, "\r\n") != 0) {
+        errore("manca la riga vuota dopo la griglia");
+        return std::string::npos;
+    }
+    return da + 2;
+}
+
+// The listed lines must be lines of the dictionary, in its order.
+static void controlla_elenco()
+{
+    size_t d = 0;
+    for (const std::string& r : elencate) {
+        while (d < righe_diz.size() && righe_diz[d] != r)
+            d++;
+        if (d == righe_diz.size()) {
+            errore("\"" + r + "\" non e' una riga del dizionario, o non e' al suo posto");
+            return;
+        }
+        d++;
+    }
+}
+
+// The word of a line: its leading letters; empty if letters follow a non-letter.
+static std::vector<std::string> parola_della_riga(const std::string& riga)
+{
+    std::vector<std::string> p;
+    size_t i = 0;
+    for (size_t n; (n = lunghezza_carattere(riga, i)) > 0 && lettera(riga.substr(i, n)); i += n)
+        p.push_back(riga.substr(i, n));
+    for (size_t n; (n = lunghezza_carattere(riga, i)) > 0; i += n)
+        if (lettera(riga.substr(i, n)))
+            return {};
+    return p;
+}
+
+static const int passo_x[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+static const int passo_y[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+
+static bool lungo_il_percorso(const std::vector<std::string>& p, int x, int y, int d, bool segna)
+{
+    for (size_t i = 0; i < p.size(); i++, x += passo_x[d], y += passo_y[d]) {
+        if (x < 0 || y < 0 || x >= lato || y >= lato || celle[y * lato + x] != p[i])
+            return false;
+        if (segna)
+            coperta[y * lato + x] = true;
+    }
+    return true;
+}
+
+// Marks every path that spells the word; false if there is none.
+static bool trova_parola(const std::vector<std::string>& p)
+{
+    bool trovata = false;
+    for (int y = 0; y < lato; y++)
+        for (int x = 0; x < lato; x++)
+            for (int d = 0; d < 8; d++)
+                if (lungo_il_percorso(p, x, y, d, false)) {
+                    lungo_il_percorso(p, x, y, d, true);
+                    trovata = true;
+                }
+    return trovata;
+}
+
+static void controlla_parole()
+{
+    coperta.assign(celle.size(), false);
+    for (const std::string& r : elencate) {
+        std::vector<std::string> p = parola_della_riga(r);
+        if (p.size() < static_cast<size_t>(LETTERE_MINIME) || p.size() > static_cast<size_t>(LETTERE_MASSIME))
+            errore("\"" + r + "\" non e' una parola che la ricerca colloca");
+        else if (!trova_parola(p))
+            errore("\"" + r + "\" non compare nella griglia");
+    }
+    for (size_t i = 0; i < celle.size(); i++)
+        if (celle[i] != std::string(1, SOLUZIONE) && !coperta[i])
+            errore("la casella " + std::to_string(i) + " non e' su nessuna parola elencata");
+}
+
+static void controlla_soluzione(int attese)
+{
+    int poste = 0;
+    long precedente = -DISTANZA_SOLUZIONE;
+    for (size_t i = 0; i < celle.size(); i++) {
+        if (celle[i] != std::string(1, SOLUZIONE))
+            continue;
+        poste++;
+        if (static_cast<long>(i) - precedente < DISTANZA_SOLUZIONE)
+            errore("la casella di soluzione " + std::to_string(i) + " e' troppo vicina alla precedente");
+        precedente = static_cast<long>(i);
+    }
+    if (poste != attese)
+        errore("le caselle di soluzione sono " + std::to_string(poste) + " invece di " + std::to_string(attese));
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        fprintf(stderr, "uso: verifica_puzzle dizionario risultato caselle_soluzione\n");
+        return 2;
+    }
+    std::string dizionario, risultato, resto;
+    if (!leggi_tutto(argv[1], &dizionario) || !leggi_tutto(argv[2], &risultato)) {
+        fprintf(stderr, "verifica_puzzle: non riesco a leggere i file\n");
+        return 2;
+    }
+    righe_diz = righe(dizionario, 0, &resto);
+    size_t inizio = leggi_griglia(risultato);
+    if (inizio == std::string::npos)
+        return 1;
+    elencate = righe(risultato, inizio, &resto);
+    if (!resto.empty())
+        errore("il file finisce con una riga senza a capo: \"" + resto + "\"");
+    controlla_elenco();
+    controlla_parole();
+    controlla_soluzione(atoi(argv[3]));
+    return errori == 0 ? 0 : 1;
+}
