@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "dorvelta/dizionario.h"
+#include "dorvelta/indice.h"
 #include "dorvelta/programma.h"
 #include "platform/terminale.h"
 
@@ -36,6 +37,7 @@ void inizializza()
     }
     if (parolausata)
         memset(parolausata, 0, numeroparole);
+    indice_tutte_libere();
 }
 
 int blocchi_vuoti()

@@ -4,7 +4,10 @@
 #include <cstring>
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
+#include "dorvelta/indice.h"
 #include "dorvelta/programma.h"
+
+int ricerca_lineare = 0;
 
 int inserisci_parola(int x, int y)
 {
@@ -36,9 +39,7 @@ int confronta(const char* lettere_percorso, const char* candidata, const unsigne
     return 1;
 }
 
-// The first free word of n letters, at or after `inizio` in cyclic order, that
-// fits the path; -1 if none does.
-static long cerca_parola(unsigned int inizio, const char* lettere_percorso,
+long cerca_parola(unsigned int inizio, const char* lettere_percorso,
                          const unsigned char* conteggi, int n, int livello)
 {
     char candidata[LETTERE_MASSIME + 1];
@@ -59,10 +60,13 @@ int scrivi_parola_dorvelta(int x, int y, int direzione, unsigned char n, int liv
     unsigned char conteggi[256];
     basegriglia(x, y, direzione, n, lettere_percorso, 0, conteggi, 0);
     unsigned int inizio = static_cast<unsigned int>(rand()) % numeroparole;
-    long w = cerca_parola(inizio, lettere_percorso, conteggi, n, livello);
+    long w = ricerca_lineare || !indice_pronto()
+                 ? cerca_parola(inizio, lettere_percorso, conteggi, n, livello)
+                 : indice_cerca(inizio, lettere_percorso, conteggi, n, livello);
     if (w < 0)
         return 0;
     parolausata[w] = 1;
+    indice_usa(static_cast<unsigned int>(w));
     cancella_parole(x, y, direzione, n, livello);
     preleva(candidata, n, static_cast<unsigned int>(w));
     basegriglia(x, y, direzione, n, candidata, static_cast<int>(w), nullptr, 1);
@@ -84,6 +88,7 @@ void togli_parola(int w)
             }
         }
     parolausata[w] = 0;
+    indice_libera(static_cast<unsigned int>(w));
 }
 
 void cancella_parole(int x, int y, int direzione, int lungo, int livello)
