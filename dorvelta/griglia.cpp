@@ -69,6 +69,8 @@ void basegriglia(int x, int y, int direzione, int lungo, char* lettere, int nume
                  unsigned char* conteggi, int scrivi)
 {
     int n = static_cast<unsigned char>(lungo);
+    if (scrivi)
+        indice_posata(numero, x, y, direzione, lungo);
     for (int i = 0; i < n; i++, avanza(&x, &y, direzione)) {
         if (!scrivi) {
             lettere[i] = static_cast<char>(griglia[x][y]);

@@ -20,7 +20,12 @@ static size_t da_libere[LUNGHEZZE];        // where each length's free bits star
 static uint32_t* posti = nullptr;          // per length, position and byte: its bitset in bit_lettere
 static size_t da_posti[LUNGHEZZE];         // where each length's n * 256 entries start in posti
 static uint64_t* bit_lettere = nullptr;    // the letter bitsets, each of its length's blocks
+static uint32_t* posate = nullptr;        // per word: its path, packed, and how many paths list it
 static int pronto = 0;
+
+// A path packed in one word: x, y (5 bits each), direction (3), length (8),
+// then the number of paths listing the word (1, or 2 for more than one).
+const int VOLTE = 21;
 
 static unsigned int quante(int n)
 {
@@ -36,7 +41,17 @@ static size_t blocchi(int n)
 static unsigned int posizione(int n, unsigned int w)
 {
     const unsigned int* primo = elenco + da_elenco[n];
-    return static_cast<unsigned int>(std::lower_bound(primo, primo + quante(n), w) - primo);
+    const unsigned int* b = primo;
+    unsigned int resta = quante(n);
+    if (resta == 0)
+        return 0;
+    // Halving without branches on the data: the compiler makes it a conditional move.
+    while (resta > 1) {
+        unsigned int meta = resta / 2;
+        b = b[meta] < w ? b + meta : b;
+        resta -= meta;
+    }
+    return static_cast<unsigned int>(b - primo) + (*b < w);
 }
 
 static int alloca_elenco()
@@ -60,7 +75,8 @@ static int alloca_elenco()
         totale += blocchi(n);
     }
     libere = static_cast<uint64_t*>(calloc(totale + 1, sizeof(uint64_t)));
-    return libere != nullptr;
+    posate = static_cast<uint32_t*>(calloc(numeroparole + 1, sizeof(uint32_t)));
+    return libere != nullptr && posate != nullptr;
 }
 
 // Marks in the length's table every (position, byte) some word has.
@@ -154,6 +170,8 @@ void libera_indice()
     free(libere);
     free(posti);
     free(bit_lettere);
+    free(posate);
+    posate = nullptr;
     elenco = nullptr;
     libere = nullptr;
     posti = nullptr;
@@ -188,6 +206,7 @@ void indice_tutte_libere()
 {
     if (!pronto)
         return;
+    memset(posate, 0, sizeof(uint32_t) * numeroparole);
     for (int n = 0; n < LUNGHEZZE; n++) {
         uint64_t* bit = libere + da_libere[n];
         size_t b = blocchi(n);
@@ -195,6 +214,43 @@ void indice_tutte_libere()
         if (quante(n) % 64)
             bit[b - 1] = (uint64_t(1) << (quante(n) % 64)) - 1;
     }
+}
+
+static bool in_griglia(int x, int y)
+{
+    return x >= 0 && x < LATO_GRIGLIA && y >= 0 && y < LATO_GRIGLIA;
+}
+
+void indice_posata(int w, int x, int y, int direzione, int lungo)
+{
+    if (!pronto || w < 0 || static_cast<unsigned int>(w) >= numeroparole)
+        return;
+    int n = static_cast<unsigned char>(lungo);
+    bool semplice = posate[w] == 0 && direzione >= 0 && direzione <= 7 && n > 0 &&
+                    in_griglia(x, y) &&
+                    in_griglia(x + passo_x[direzione] * (n - 1), y + passo_y[direzione] * (n - 1));
+    if (semplice)
+        posate[w] = uint32_t(1) << VOLTE | x | y << 5 | direzione << 10 | n << 13;
+    else if (n > 0)
+        posate[w] = uint32_t(2) << VOLTE;
+}
+
+void indice_tolta(int w)
+{
+    if (pronto && w >= 0 && static_cast<unsigned int>(w) < numeroparole)
+        posate[w] = 0;
+}
+
+int indice_percorso(int w, int* x, int* y, int* direzione, int* lungo)
+{
+    if (!pronto || w < 0 || static_cast<unsigned int>(w) >= numeroparole ||
+        posate[w] >> VOLTE != 1)
+        return 0;
+    *x = posate[w] & 31;
+    *y = posate[w] >> 5 & 31;
+    *direzione = posate[w] >> 10 & 7;
+    *lungo = posate[w] >> 13 & 255;
+    return 1;
 }
 
 // The bitsets a candidate must be in: the free words and, at each cell that

@@ -22,6 +22,13 @@ void indice_libera(unsigned int w);
 void indice_usa(unsigned int w);
 void indice_tutte_libere();
 
+// Where each word lies: basegriglia reports every path it lists a word on,
+// togli_parola every word it takes out. indice_percorso gives the path of a
+// word listed along exactly one path (1), else 0: the grid must be searched.
+void indice_posata(int w, int x, int y, int direzione, int lungo);
+void indice_tolta(int w);
+int indice_percorso(int w, int* x, int* y, int* direzione, int* lungo);
+
 // The first free word of n letters at or after `inizio` in cyclic dictionary
 // order that passes `confronta` on the path; -1 if none does. A word whose
 // used flag was set behind the index's back is still skipped; one whose flag

@@ -9,8 +9,23 @@
 
 int ricerca_lineare = 0;
 
+// How many cells from (x, y) on in each direction are not blocked: a path of
+// n cells passes controlla_caselle_bloccate when n is at most that many.
+static void cammini_liberi(int x, int y, unsigned int* liberi)
+{
+    for (int d = 0; d < 8; d++) {
+        unsigned int n = 0;
+        for (int cx = x, cy = y; griglia[cx][cy] != BLOCCATA; cx += passo_x[d], cy += passo_y[d])
+            n++;
+        liberi[d] = n;
+    }
+}
+
 int inserisci_parola(int x, int y)
 {
+    // Placements change letters but never which cells are blocked.
+    unsigned int liberi[8];
+    cammini_liberi(x, y, liberi);
     for (int livello = 0; livello <= LIVELLO_MASSIMO; livello++) {
         unsigned int base = static_cast<unsigned int>(rand()) % (maxlung - 3) + 4;
         for (unsigned int k = 0; k <= maxlung - 4; k++) {
@@ -19,7 +34,7 @@ int inserisci_parola(int x, int y)
                 n = base + k - maxlung + 3;
             int d0 = rand() % 8;
             for (int d = d0; d < d0 + 8; d++)
-                if (controlla_caselle_bloccate(x, y, d % 8, n) &&
+                if (n <= liberi[d % 8] &&
                     scrivi_parola_dorvelta(x, y, d % 8, static_cast<unsigned char>(n), livello))
                     return 1;
         }
@@ -73,20 +88,33 @@ int scrivi_parola_dorvelta(int x, int y, int direzione, unsigned char n, int liv
     return 1;
 }
 
+static void togli_dalla_casella(int w, int x, int y)
+{
+    int* lista = griglia_parole[x][y];
+    for (int k = 0; k < griglia_numero[x][y]; k++) {
+        if (lista[k] != w)
+            continue;
+        memmove(lista + k, lista + k + 1, (PAROLE_PER_CASELLA - 1 - k) * sizeof(int));
+        lista[PAROLE_PER_CASELLA - 1] = 0;
+        if (--griglia_numero[x][y] == 0)
+            griglia[x][y] = 0;
+    }
+}
+
 void togli_parola(int w)
 {
-    for (int x = 1; x <= dimensione; x++)
-        for (int y = 1; y <= dimensione; y++) {
-            int* lista = griglia_parole[x][y];
-            for (int k = 0; k < griglia_numero[x][y]; k++) {
-                if (lista[k] != w)
-                    continue;
-                memmove(lista + k, lista + k + 1, (PAROLE_PER_CASELLA - 1 - k) * sizeof(int));
-                lista[PAROLE_PER_CASELLA - 1] = 0;
-                if (--griglia_numero[x][y] == 0)
-                    griglia[x][y] = 0;
-            }
-        }
+    int x, y, d, n;
+    // A word listed along one known path is only in the cells of that path.
+    if (indice_percorso(w, &x, &y, &d, &n)) {
+        for (int i = 0; i < n; i++, avanza(&x, &y, d))
+            if (x >= 1 && x <= dimensione && y >= 1 && y <= dimensione)
+                togli_dalla_casella(w, x, y);
+    } else {
+        for (x = 1; x <= dimensione; x++)
+            for (y = 1; y <= dimensione; y++)
+                togli_dalla_casella(w, x, y);
+    }
+    indice_tolta(w);
     parolausata[w] = 0;
     indice_libera(static_cast<unsigned int>(w));
 }
