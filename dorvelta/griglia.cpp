@@ -69,17 +69,18 @@ void basegriglia(int x, int y, int direzione, int lungo, char* lettere, int nume
                  unsigned char* conteggi, int scrivi)
 {
     int n = static_cast<unsigned char>(lungo);
-    if (scrivi)
-        indice_posata(numero, x, y, direzione, lungo);
-    for (int i = 0; i < n; i++, avanza(&x, &y, direzione)) {
-        if (!scrivi) {
+    if (!scrivi) {
+        for (int i = 0; i < n; i++, avanza(&x, &y, direzione)) {
             lettere[i] = static_cast<char>(griglia[x][y]);
             conteggi[i] = griglia_numero[x][y];
-        } else {
-            griglia[x][y] = static_cast<unsigned char>(lettere[i]);
-            if (griglia_numero[x][y] < PAROLE_PER_CASELLA)
-                griglia_parole[x][y][griglia_numero[x][y]++] = numero;
         }
+        return;
+    }
+    indice_posata(numero, x, y, direzione, lungo);
+    for (int i = 0; i < n; i++, avanza(&x, &y, direzione)) {
+        griglia[x][y] = static_cast<unsigned char>(lettere[i]);
+        if (griglia_numero[x][y] < PAROLE_PER_CASELLA)
+            griglia_parole[x][y][griglia_numero[x][y]++] = numero;
     }
 }
 

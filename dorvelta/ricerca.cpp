@@ -21,22 +21,34 @@ static void cammini_liberi(int x, int y, unsigned int* liberi)
     }
 }
 
+// The directions, one bit each, in which a path of n cells passes
+// controlla_caselle_bloccate, turned so that bit 0 is direction d0.
+static unsigned int direzioni_adatte(const unsigned int* liberi, unsigned int n, int d0)
+{
+    unsigned int adatte = 0;
+    for (int d = 0; d < 8; d++)
+        adatte |= static_cast<unsigned int>(n <= liberi[d]) << d;
+    return ((adatte >> d0) | (adatte << (8 - d0))) & 0xFF;
+}
+
 int inserisci_parola(int x, int y)
 {
     // Placements change letters but never which cells are blocked.
     unsigned int liberi[8];
     cammini_liberi(x, y, liberi);
+    const unsigned int massimo = maxlung;
     for (int livello = 0; livello <= LIVELLO_MASSIMO; livello++) {
-        unsigned int base = static_cast<unsigned int>(rand()) % (maxlung - 3) + 4;
-        for (unsigned int k = 0; k <= maxlung - 4; k++) {
+        unsigned int base = static_cast<unsigned int>(rand()) % (massimo - 3) + 4;
+        for (unsigned int k = 0; k <= massimo - 4; k++) {
             unsigned int n = base + k;
-            if (n > maxlung)
-                n = base + k - maxlung + 3;
+            if (n > massimo)
+                n = base + k - massimo + 3;
             int d0 = rand() % 8;
-            for (int d = d0; d < d0 + 8; d++)
-                if (n <= liberi[d % 8] &&
-                    scrivi_parola_dorvelta(x, y, d % 8, static_cast<unsigned char>(n), livello))
+            for (unsigned int a = direzioni_adatte(liberi, n, d0); a; a &= a - 1) {
+                int d = (d0 + __builtin_ctz(a)) % 8;
+                if (scrivi_parola_dorvelta(x, y, d, static_cast<unsigned char>(n), livello))
                     return 1;
+            }
         }
     }
     return 0;
