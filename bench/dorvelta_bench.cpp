@@ -125,7 +125,7 @@ static void sweep(benchmark::State& state, int lineare)
         benchmark::Counter(SPAZZATE, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK_CAPTURE(sweep, lineare, 1)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(sweep, indice, 0)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(sweep, indice, 0)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Loading as a plain transcription does it: one byte per call, four openings
 // counted as three here (the copy into the result file is not timed).
@@ -202,6 +202,18 @@ static void caricamento(benchmark::State& state, int piano)
 }
 BENCHMARK_CAPTURE(caricamento, indice, 0)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(caricamento, lineare, 1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The index alone, built again over the table just loaded.
+static void indice(benchmark::State& state)
+{
+    if (!carica("DORVELTA_DIZIONARIO_MILIONE")) {
+        state.SkipWithError("DORVELTA_DIZIONARIO_MILIONE missing");
+        return;
+    }
+    for (auto _ : state)
+        costruisci_indice();
+}
+BENCHMARK(indice)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Tells on the standard error whether both searches left the same states.
 static int stessi_risultati()

@@ -205,3 +205,23 @@ TEST(Indice, WholeRunsMatchThePlainScan)
         }
     }
 }
+
+TEST(Indice, RemovalFindsAWordOnEveryPathItIsListedOn)
+{
+    ASSERT_EQ(carica_testo("CASA\r\nSALE\r\nPINO\r\n"), 1);
+    dimensione = 6;
+    inizializza();
+    basegriglia(1, 1, 2, 4, parola[1], 1, nullptr, 1);  // SALE twice: row 1 and column 6
+    basegriglia(6, 2, 4, 4, parola[1], 1, nullptr, 1);
+    basegriglia(1, 3, 3, 4, parola[2], 2, nullptr, 1);  // PINO once, diagonally
+    parolausata[1] = parolausata[2] = 1;
+    togli_parola(1);
+    togli_parola(2);
+    EXPECT_EQ(blocchi_vuoti(), 1);
+    for (int x = 1; x <= 6; x++)
+        for (int y = 1; y <= 6; y++)
+            EXPECT_EQ(griglia_numero[x][y] + griglia[x][y], 0) << x << "," << y;
+    basegriglia(1, 3, 3, 4, parola[2], 2, nullptr, 1);  // laid again after its removal
+    togli_parola(2);
+    EXPECT_EQ(griglia_numero[2][4] + griglia[4][6], 0);
+}
