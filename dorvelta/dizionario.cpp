@@ -2,6 +2,7 @@
 #include "dorvelta/dizionario.h"
 #include <cstdlib>
 #include <cstring>
+#include "dorvelta/indice.h"
 #include "dorvelta/utf8.h"
 #include "platform/terminale.h"
 
@@ -203,7 +204,10 @@ int carica_dizionario(const char* nome, FILE* flusso)
         scrivi_console("\nIl dizionario non ha parole di almeno quattro lettere.\n");
         return 0;
     }
-    return alloca_lettere() && pass_lettere(nome);
+    if (!alloca_lettere() || !pass_lettere(nome))
+        return 0;
+    costruisci_indice();  // without it the search scans the table: slower, same words
+    return 1;
 }
 
 int copia_usate(const char* nome, FILE* uscita)
@@ -233,6 +237,7 @@ void preleva(char* buffer, int n, unsigned int w)
 
 void libera_parole()
 {
+    libera_indice();
     free(lettere);
     free(parola);
     free(lunghezza);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "dorvelta/dizionario.h"
+#include "dorvelta/indice.h"
 #include "dorvelta/opzioni.h"
 #include "dorvelta/programma.h"
 #include "platform/terminale.h"
@@ -37,6 +38,7 @@ void inizializza()
     }
     if (parolausata)
         memset(parolausata, 0, numeroparole);
+    indice_tutte_libere();
 }
 
 int blocchi_vuoti()
@@ -68,15 +70,18 @@ void basegriglia(int x, int y, int direzione, int lungo, char* lettere, int nume
                  unsigned char* conteggi, int scrivi)
 {
     int n = static_cast<unsigned char>(lungo);
-    for (int i = 0; i < n; i++, avanza(&x, &y, direzione)) {
-        if (!scrivi) {
+    if (!scrivi) {
+        for (int i = 0; i < n; i++, avanza(&x, &y, direzione)) {
             lettere[i] = static_cast<char>(griglia[x][y]);
             conteggi[i] = griglia_numero[x][y];
-        } else {
-            griglia[x][y] = static_cast<unsigned char>(lettere[i]);
-            if (griglia_numero[x][y] < PAROLE_PER_CASELLA)
-                griglia_parole[x][y][griglia_numero[x][y]++] = numero;
         }
+        return;
+    }
+    indice_posata(numero, x, y, direzione, lungo);
+    for (int i = 0; i < n; i++, avanza(&x, &y, direzione)) {
+        griglia[x][y] = static_cast<unsigned char>(lettere[i]);
+        if (griglia_numero[x][y] < PAROLE_PER_CASELLA)
+            griglia_parole[x][y][griglia_numero[x][y]++] = numero;
     }
 }
 

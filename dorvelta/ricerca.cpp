@@ -4,21 +4,51 @@
 #include <cstring>
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
+#include "dorvelta/indice.h"
 #include "dorvelta/programma.h"
+
+int ricerca_lineare = 0;
+
+// How many cells from (x, y) on in each direction are not blocked: a path of
+// n cells passes controlla_caselle_bloccate when n is at most that many.
+static void cammini_liberi(int x, int y, unsigned int* liberi)
+{
+    for (int d = 0; d < 8; d++) {
+        unsigned int n = 0;
+        for (int cx = x, cy = y; griglia[cx][cy] != BLOCCATA; cx += passo_x[d], cy += passo_y[d])
+            n++;
+        liberi[d] = n;
+    }
+}
+
+// The directions, one bit each, in which a path of n cells passes
+// controlla_caselle_bloccate, turned so that bit 0 is direction d0.
+static unsigned int direzioni_adatte(const unsigned int* liberi, unsigned int n, int d0)
+{
+    unsigned int adatte = 0;
+    for (int d = 0; d < 8; d++)
+        adatte |= static_cast<unsigned int>(n <= liberi[d]) << d;
+    return ((adatte >> d0) | (adatte << (8 - d0))) & 0xFF;
+}
 
 int inserisci_parola(int x, int y)
 {
+    // Placements change letters but never which cells are blocked.
+    unsigned int liberi[8];
+    cammini_liberi(x, y, liberi);
+    const unsigned int massimo = maxlung;
     for (int livello = 0; livello <= LIVELLO_MASSIMO; livello++) {
-        unsigned int base = static_cast<unsigned int>(rand()) % (maxlung - 3) + 4;
-        for (unsigned int k = 0; k <= maxlung - 4; k++) {
+        unsigned int base = static_cast<unsigned int>(rand()) % (massimo - 3) + 4;
+        for (unsigned int k = 0; k <= massimo - 4; k++) {
             unsigned int n = base + k;
-            if (n > maxlung)
-                n = base + k - maxlung + 3;
+            if (n > massimo)
+                n = base + k - massimo + 3;
             int d0 = rand() % 8;
-            for (int d = d0; d < d0 + 8; d++)
-                if (controlla_caselle_bloccate(x, y, d % 8, n) &&
-                    scrivi_parola_dorvelta(x, y, d % 8, static_cast<unsigned char>(n), livello))
+            for (unsigned int a = direzioni_adatte(liberi, n, d0); a; a &= a - 1) {
+                int d = (d0 + __builtin_ctz(a)) % 8;
+                if (scrivi_parola_dorvelta(x, y, d, static_cast<unsigned char>(n), livello))
                     return 1;
+            }
         }
     }
     return 0;
@@ -36,9 +66,7 @@ int confronta(const char* lettere_percorso, const char* candidata, const unsigne
     return 1;
 }
 
-// The first free word of n letters, at or after `inizio` in cyclic order, that
-// fits the path; -1 if none does.
-static long cerca_parola(unsigned int inizio, const char* lettere_percorso,
+long cerca_parola(unsigned int inizio, const char* lettere_percorso,
                          const unsigned char* conteggi, int n, int livello)
 {
     char candidata[LETTERE_MASSIME + 1];
@@ -59,31 +87,48 @@ int scrivi_parola_dorvelta(int x, int y, int direzione, unsigned char n, int liv
     unsigned char conteggi[256];
     basegriglia(x, y, direzione, n, lettere_percorso, 0, conteggi, 0);
     unsigned int inizio = static_cast<unsigned int>(rand()) % numeroparole;
-    long w = cerca_parola(inizio, lettere_percorso, conteggi, n, livello);
+    long w = ricerca_lineare || !indice_pronto()
+                 ? cerca_parola(inizio, lettere_percorso, conteggi, n, livello)
+                 : indice_cerca(inizio, lettere_percorso, conteggi, n, livello);
     if (w < 0)
         return 0;
     parolausata[w] = 1;
+    indice_usa(static_cast<unsigned int>(w));
     cancella_parole(x, y, direzione, n, livello);
     preleva(candidata, n, static_cast<unsigned int>(w));
     basegriglia(x, y, direzione, n, candidata, static_cast<int>(w), nullptr, 1);
     return 1;
 }
 
+static void togli_dalla_casella(int w, int x, int y)
+{
+    int* lista = griglia_parole[x][y];
+    for (int k = 0; k < griglia_numero[x][y]; k++) {
+        if (lista[k] != w)
+            continue;
+        memmove(lista + k, lista + k + 1, (PAROLE_PER_CASELLA - 1 - k) * sizeof(int));
+        lista[PAROLE_PER_CASELLA - 1] = 0;
+        if (--griglia_numero[x][y] == 0)
+            griglia[x][y] = 0;
+    }
+}
+
 void togli_parola(int w)
 {
-    for (int x = 1; x <= dimensione; x++)
-        for (int y = 1; y <= dimensione; y++) {
-            int* lista = griglia_parole[x][y];
-            for (int k = 0; k < griglia_numero[x][y]; k++) {
-                if (lista[k] != w)
-                    continue;
-                memmove(lista + k, lista + k + 1, (PAROLE_PER_CASELLA - 1 - k) * sizeof(int));
-                lista[PAROLE_PER_CASELLA - 1] = 0;
-                if (--griglia_numero[x][y] == 0)
-                    griglia[x][y] = 0;
-            }
-        }
+    int x, y, d, n;
+    // A word listed along one known path is only in the cells of that path.
+    if (indice_percorso(w, &x, &y, &d, &n)) {
+        for (int i = 0; i < n; i++, avanza(&x, &y, d))
+            if (x >= 1 && x <= dimensione && y >= 1 && y <= dimensione)
+                togli_dalla_casella(w, x, y);
+    } else {
+        for (x = 1; x <= dimensione; x++)
+            for (y = 1; y <= dimensione; y++)
+                togli_dalla_casella(w, x, y);
+    }
+    indice_tolta(w);
     parolausata[w] = 0;
+    indice_libera(static_cast<unsigned int>(w));
 }
 
 void cancella_parole(int x, int y, int direzione, int lungo, int livello)

@@ -3,6 +3,8 @@
 
 const int LIVELLO_MASSIMO = 8;  // highest level: cells with up to 8 words may be overwritten
 
+extern int ricerca_lineare;  // 1: scan the whole word table instead of the index (the reference search)
+
 // Starts a word at the empty interior cell (x, y); 1 on success, 0 with the grid unchanged.
 int inserisci_parola(int x, int y);
 
@@ -13,6 +15,11 @@ int scrivi_parola_dorvelta(int x, int y, int direzione, unsigned char n, int liv
 // words and crosses no cell whose list is full.
 int confronta(const char* lettere_percorso, const char* candidata, const unsigned char* conteggi,
               int n, int livello);
+
+// The first free word of n letters, at or after word `inizio` in cyclic order,
+// that passes confronta on the path; -1 if none does. Visits every word.
+long cerca_parola(unsigned int inizio, const char* lettere_percorso, const unsigned char* conteggi,
+                  int n, int livello);
 
 // Takes word w out of the whole grid and frees it.
 void togli_parola(int w);

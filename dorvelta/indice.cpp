@@ -1,0 +1,310 @@
+// The word index: per-length word lists, letter-position bitsets and free-word bitsets.
+#include "dorvelta/indice.h"
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include "dorvelta/dizionario.h"
+#include "dorvelta/griglia.h"
+#include "dorvelta/ricerca.h"
+
+const int LUNGHEZZE = LETTERE_MASSIME + 1;
+const uint32_t ASSENTE = 0xFFFFFFFFu;          // no word of the length has the letter there
+const uint32_t NON_INDICIZZATA = 0xFFFFFFFEu;  // position left without bitsets; confronta decides
+
+size_t indice_blocchi_massimi = (size_t(64) << 20) / sizeof(uint64_t);
+
+static unsigned int* elenco = nullptr;     // word numbers by length, in dictionary order within one
+static unsigned int da_elenco[LUNGHEZZE + 1];  // where each length's words start in elenco
+static uint64_t* libere = nullptr;         // one bit per listed word: 1 while it may be free
+static size_t da_libere[LUNGHEZZE];        // where each length's free bits start, in blocks
+static uint32_t* posti = nullptr;          // per length, position and byte: its bitset in bit_lettere
+static size_t da_posti[LUNGHEZZE];         // where each length's n * 256 entries start in posti
+static uint64_t* bit_lettere = nullptr;    // the letter bitsets, each of its length's blocks
+static uint32_t* posate = nullptr;        // per word: its path, packed, and how many paths list it
+static int pronto = 0;
+
+// A path packed in one word: x, y (5 bits each), direction (3), length (8),
+// then the number of paths listing the word (1, or 2 for more than one).
+const int VOLTE = 21;
+
+static unsigned int quante(int n)
+{
+    return da_elenco[n + 1] - da_elenco[n];
+}
+
+static size_t blocchi(int n)
+{
+    return (quante(n) + 63) / 64;
+}
+
+// Position in its length's list of the first word numbered `w` or more.
+static unsigned int posizione(int n, unsigned int w)
+{
+    const unsigned int* primo = elenco + da_elenco[n];
+    const unsigned int* b = primo;
+    unsigned int resta = quante(n);
+    if (resta == 0)
+        return 0;
+    // Halving without branches on the data: the compiler makes it a conditional move.
+    while (resta > 1) {
+        unsigned int meta = resta / 2;
+        b = b[meta] < w ? b + meta : b;
+        resta -= meta;
+    }
+    return static_cast<unsigned int>(b - primo) + (*b < w);
+}
+
+static int alloca_elenco()
+{
+    unsigned int conta[LUNGHEZZE] = {};
+    for (unsigned int w = 0; w < numeroparole; w++)
+        conta[static_cast<unsigned char>(lunghezza[w])]++;
+    da_elenco[0] = 0;
+    for (int n = 0; n < LUNGHEZZE; n++)
+        da_elenco[n + 1] = da_elenco[n] + conta[n];
+    elenco = static_cast<unsigned int*>(malloc(sizeof(unsigned int) * (numeroparole + 1)));
+    if (!elenco)
+        return 0;
+    unsigned int dove[LUNGHEZZE];
+    memcpy(dove, da_elenco, sizeof dove);
+    for (unsigned int w = 0; w < numeroparole; w++)
+        elenco[dove[static_cast<unsigned char>(lunghezza[w])]++] = w;
+    size_t totale = 0;
+    for (int n = 0; n < LUNGHEZZE; n++) {
+        da_libere[n] = totale;
+        totale += blocchi(n);
+    }
+    libere = static_cast<uint64_t*>(calloc(totale + 1, sizeof(uint64_t)));
+    posate = static_cast<uint32_t*>(calloc(numeroparole + 1, sizeof(uint32_t)));
+    return libere != nullptr && posate != nullptr;
+}
+
+// Marks in the length's table every (position, byte) some word has.
+static void segna_lettere(int n)
+{
+    uint32_t* t = posti + da_posti[n];
+    for (unsigned int p = da_elenco[n]; p < da_elenco[n + 1]; p++) {
+        const unsigned char* lettere = reinterpret_cast<const unsigned char*>(parola[elenco[p]]);
+        for (int i = 0; i < n; i++)
+            t[i * 256 + lettere[i]] = 0;
+    }
+}
+
+// Gives every marked entry its bitset while the budget lasts; returns the blocks taken.
+static size_t assegna_bitset(int n, size_t usati)
+{
+    uint32_t* t = posti + da_posti[n];
+    const size_t b = blocchi(n);
+    for (int i = 0; i < n; i++) {
+        uint32_t* riga = t + i * 256;
+        size_t servono = 0;
+        for (int c = 0; c < 256; c++)
+            servono += riga[c] == 0 ? b : 0;
+        if (usati + servono > indice_blocchi_massimi) {
+            std::fill(riga, riga + 256, NON_INDICIZZATA);
+            continue;
+        }
+        for (int c = 0; c < 256; c++)
+            if (riga[c] == 0) {
+                riga[c] = static_cast<uint32_t>(usati);
+                usati += b;
+            }
+    }
+    return usati;
+}
+
+static void riempi_bitset(int n)
+{
+    const uint32_t* t = posti + da_posti[n];
+    for (unsigned int p = 0; p < quante(n); p++) {
+        const unsigned char* lettere =
+            reinterpret_cast<const unsigned char*>(parola[elenco[da_elenco[n] + p]]);
+        for (int i = 0; i < n; i++) {
+            uint32_t o = t[i * 256 + lettere[i]];
+            if (o != NON_INDICIZZATA)
+                bit_lettere[o + p / 64] |= uint64_t(1) << (p % 64);
+        }
+    }
+}
+
+static int alloca_lettere_indice()
+{
+    size_t voci = 0;
+    for (int n = 0; n < LUNGHEZZE; n++) {
+        da_posti[n] = voci;
+        voci += quante(n) ? size_t(n) * 256 : 0;
+    }
+    posti = static_cast<uint32_t*>(malloc(sizeof(uint32_t) * (voci + 1)));
+    if (!posti)
+        return 0;
+    std::fill(posti, posti + voci, ASSENTE);
+    size_t usati = 0;
+    for (int n = 1; n < LUNGHEZZE; n++)
+        if (quante(n)) {
+            segna_lettere(n);
+            usati = assegna_bitset(n, usati);
+        }
+    bit_lettere = static_cast<uint64_t*>(calloc(usati + 1, sizeof(uint64_t)));
+    if (!bit_lettere)
+        return 0;
+    for (int n = 1; n < LUNGHEZZE; n++)
+        riempi_bitset(n);
+    return 1;
+}
+
+int costruisci_indice()
+{
+    libera_indice();
+    if (!alloca_elenco() || !alloca_lettere_indice()) {
+        libera_indice();
+        return 0;
+    }
+    pronto = 1;
+    indice_tutte_libere();
+    return 1;
+}
+
+void libera_indice()
+{
+    free(elenco);
+    free(libere);
+    free(posti);
+    free(bit_lettere);
+    free(posate);
+    posate = nullptr;
+    elenco = nullptr;
+    libere = nullptr;
+    posti = nullptr;
+    bit_lettere = nullptr;
+    pronto = 0;
+}
+
+int indice_pronto()
+{
+    return pronto;
+}
+
+void indice_libera(unsigned int w)
+{
+    if (!pronto)
+        return;
+    int n = static_cast<unsigned char>(lunghezza[w]);
+    unsigned int p = posizione(n, w);
+    libere[da_libere[n] + p / 64] |= uint64_t(1) << (p % 64);
+}
+
+void indice_usa(unsigned int w)
+{
+    if (!pronto)
+        return;
+    int n = static_cast<unsigned char>(lunghezza[w]);
+    unsigned int p = posizione(n, w);
+    libere[da_libere[n] + p / 64] &= ~(uint64_t(1) << (p % 64));
+}
+
+void indice_tutte_libere()
+{
+    if (!pronto)
+        return;
+    memset(posate, 0, sizeof(uint32_t) * numeroparole);
+    for (int n = 0; n < LUNGHEZZE; n++) {
+        uint64_t* bit = libere + da_libere[n];
+        size_t b = blocchi(n);
+        std::fill(bit, bit + b, ~uint64_t(0));
+        if (quante(n) % 64)
+            bit[b - 1] = (uint64_t(1) << (quante(n) % 64)) - 1;
+    }
+}
+
+static bool in_griglia(int x, int y)
+{
+    return x >= 0 && x < LATO_GRIGLIA && y >= 0 && y < LATO_GRIGLIA;
+}
+
+void indice_posata(int w, int x, int y, int direzione, int lungo)
+{
+    if (!pronto || w < 0 || static_cast<unsigned int>(w) >= numeroparole)
+        return;
+    int n = static_cast<unsigned char>(lungo);
+    bool semplice = posate[w] == 0 && direzione >= 0 && direzione <= 7 && n > 0 &&
+                    in_griglia(x, y) &&
+                    in_griglia(x + passo_x[direzione] * (n - 1), y + passo_y[direzione] * (n - 1));
+    if (semplice)
+        posate[w] = uint32_t(1) << VOLTE | x | y << 5 | direzione << 10 | n << 13;
+    else if (n > 0)
+        posate[w] = uint32_t(2) << VOLTE;
+}
+
+void indice_tolta(int w)
+{
+    if (pronto && w >= 0 && static_cast<unsigned int>(w) < numeroparole)
+        posate[w] = 0;
+}
+
+int indice_percorso(int w, int* x, int* y, int* direzione, int* lungo)
+{
+    if (!pronto || w < 0 || static_cast<unsigned int>(w) >= numeroparole ||
+        posate[w] >> VOLTE != 1)
+        return 0;
+    *x = posate[w] & 31;
+    *y = posate[w] >> 5 & 31;
+    *direzione = posate[w] >> 10 & 7;
+    *lungo = posate[w] >> 13 & 255;
+    return 1;
+}
+
+// The bitsets a candidate must be in: the free words and, at each cell that
+// must keep its letter, the words with that letter there. Returns how many,
+// or -1 when no word can pass.
+static int filtri_del_percorso(const uint64_t** filtri, const char* lettere_percorso,
+                               const unsigned char* conteggi, int n, int livello)
+{
+    int k = 0;
+    filtri[k++] = libere + da_libere[n];
+    const uint32_t* t = posti + da_posti[n];
+    for (int i = 0; i < n; i++) {
+        if (conteggi[i] >= PAROLE_PER_CASELLA)
+            return -1;
+        if (conteggi[i] <= livello)
+            continue;
+        uint32_t o = t[i * 256 + static_cast<unsigned char>(lettere_percorso[i])];
+        if (o == ASSENTE)
+            return -1;
+        if (o != NON_INDICIZZATA)
+            filtri[k++] = bit_lettere + o;
+    }
+    return k;
+}
+
+long indice_cerca(unsigned int inizio, const char* lettere_percorso, const unsigned char* conteggi,
+                  int n, int livello)
+{
+    if (n < 0 || n >= LUNGHEZZE || quante(n) == 0)
+        return -1;
+    const uint64_t* filtri[LUNGHEZZE + 1];
+    int k = filtri_del_percorso(filtri, lettere_percorso, conteggi, n, livello);
+    if (k < 0)
+        return -1;
+    const size_t b = blocchi(n);
+    unsigned int p0 = posizione(n, inizio);
+    if (p0 == quante(n))
+        p0 = 0;
+    const size_t j0 = p0 / 64;
+    const uint64_t alti = ~uint64_t(0) << (p0 % 64);
+    // b + 1 blocks: the first one is met again at the end for its bits below p0.
+    for (size_t t = 0; t <= b; t++) {
+        size_t j = j0 + t < b ? j0 + t : j0 + t - b;
+        uint64_t m = t == 0 ? alti : t == b ? ~alti : ~uint64_t(0);
+        for (int f = 0; f < k && m; f++)
+            m &= filtri[f][j];
+        for (; m; m &= m - 1) {
+            unsigned int p = static_cast<unsigned int>(j * 64 + __builtin_ctzll(m));
+            unsigned int w = elenco[da_elenco[n] + p];
+            if (parolausata[w])
+                libere[da_libere[n] + j] &= ~(uint64_t(1) << (p % 64));
+            else if (confronta(lettere_percorso, parola[w], conteggi, n, livello))
+                return w;
+        }
+    }
+    return -1;
+}

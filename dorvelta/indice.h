@@ -1,0 +1,37 @@
+// The word index: the words of each length in dictionary order, with bitsets
+// of the letters at each position and of the words still free.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+extern size_t indice_blocchi_massimi;  // room for letter bitsets, in 64-bit blocks; positions past it go unindexed
+
+// Builds the index of the loaded word table; 1 when ready, 0 (index left
+// empty, the search then scans) when memory runs out.
+int costruisci_indice();
+
+// Gives the index back.
+void libera_indice();
+
+// 1 while an index of the current word table is built.
+int indice_pronto();
+
+// Keeps the free-word bitsets in step with the used flags: call after word w's
+// flag was cleared, after it was set, and after every flag was cleared.
+void indice_libera(unsigned int w);
+void indice_usa(unsigned int w);
+void indice_tutte_libere();
+
+// Where each word lies: basegriglia reports every path it lists a word on,
+// togli_parola every word it takes out. indice_percorso gives the path of a
+// word listed along exactly one path (1), else 0: the grid must be searched.
+void indice_posata(int w, int x, int y, int direzione, int lungo);
+void indice_tolta(int w);
+int indice_percorso(int w, int* x, int* y, int* direzione, int* lungo);
+
+// The first free word of n letters at or after `inizio` in cyclic dictionary
+// order that passes `confronta` on the path; -1 if none does. A word whose
+// used flag was set behind the index's back is still skipped; one whose flag
+// was cleared without indice_libera is missed.
+long indice_cerca(unsigned int inizio, const char* lettere_percorso, const unsigned char* conteggi,
+                  int n, int livello);

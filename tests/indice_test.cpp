@@ -1,0 +1,227 @@
+// The indexed word search against the plain scan of the whole table.
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "dorvelta/dizionario.h"
+#include "dorvelta/griglia.h"
+#include "dorvelta/indice.h"
+#include "dorvelta/programma.h"
+#include "dorvelta/ricerca.h"
+#include "tests/aiuto.h"
+
+// A small generator of our own, so that drawing test cases leaves rand() alone.
+static unsigned int caso(unsigned int* stato, unsigned int quanti)
+{
+    *stato = *stato * 1103515245u + 12345u;
+    return (*stato >> 8) % quanti;
+}
+
+// Many words over three letters, so that a length has several blocks of 64
+// and most paths have many fits; duplicates, an empty line, unplaceable lines.
+static std::string dizionario_fitto()
+{
+    std::string testo = "ABBA\r\n";
+    unsigned int s = 7;
+    for (int i = 0; i < 900; i++) {
+        int n = 4 + static_cast<int>(caso(&s, 5));
+        for (int k = 0; k < n; k++)
+            testo += static_cast<char>('A' + caso(&s, 3));
+        testo += i % 97 == 0 ? "\n" : "\r\n";
+        if (i % 50 == 0)
+            testo += "ABBA\r\n\r\nAB CA\r\n";
+    }
+    return testo;
+}
+
+static std::string dizionario_piccolo()
+{
+    return leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt");
+}
+
+// Fills part of a fresh grid with the real search, then frees some words,
+// marks others used behind the index's back and fills one cell up.
+static void griglia_a_caso(unsigned int* s)
+{
+    dimensione = 5 + static_cast<int>(caso(s, 8));
+    soluzione = 1 + static_cast<int>(caso(s, 4));
+    inizializza();
+    srand(caso(s, 100000));
+    inserisci_soluzione();
+    for (int k = 0, posate = static_cast<int>(caso(s, 12)); k < posate; k++) {
+        int x = 1 + static_cast<int>(caso(s, dimensione)), y = 1 + static_cast<int>(caso(s, dimensione));
+        ricerca_lineare = static_cast<int>(caso(s, 2));
+        if (griglia[x][y] == 0)
+            inserisci_parola(x, y);
+    }
+    ricerca_lineare = 0;
+    for (unsigned int w = 0; w < numeroparole; w++)
+        if (parolausata[w] && caso(s, 4) == 0)
+            togli_parola(static_cast<int>(w));
+    for (int k = 0; k < 5; k++)
+        parolausata[caso(s, numeroparole)] = 1;
+    int x = 1 + static_cast<int>(caso(s, dimensione)), y = 1 + static_cast<int>(caso(s, dimensione));
+    if (griglia_numero[x][y] > 0 && caso(s, 3) == 0)
+        griglia_numero[x][y] = PAROLE_PER_CASELLA;
+}
+
+struct percorso {
+    char lettere[256];
+    unsigned char conti[256];
+    int n, livello;
+};
+
+// A path read from the grid where the search could lay a word.
+static bool percorso_dalla_griglia(unsigned int* s, percorso* p)
+{
+    int x = 1 + static_cast<int>(caso(s, dimensione)), y = 1 + static_cast<int>(caso(s, dimensione));
+    int d = static_cast<int>(caso(s, 8));
+    p->n = 4 + static_cast<int>(caso(s, maxlung - 3));
+    p->livello = static_cast<int>(caso(s, LIVELLO_MASSIMO + 1));
+    if (!controlla_caselle_bloccate(x, y, d, p->n))
+        return false;
+    basegriglia(x, y, d, p->n, p->lettere, 0, p->conti, 0);
+    return true;
+}
+
+// A made-up path: some word's letters, a few changed, with counts of every kind.
+static void percorso_inventato(unsigned int* s, percorso* p)
+{
+    const unsigned char conti[] = {0, 0, 0, 0, 1, 1, 2, 3, 5, 8, 9, 16, 17};
+    unsigned int w = caso(s, numeroparole);
+    p->n = caso(s, 8) == 0 ? static_cast<int>(caso(s, 131)) : lunghezza[w];
+    p->livello = static_cast<int>(caso(s, LIVELLO_MASSIMO + 1));
+    for (int i = 0; i < p->n; i++) {
+        bool propria = i < lunghezza[w] && caso(s, 6) != 0;
+        p->lettere[i] = propria ? parola[w][i] : static_cast<char>('A' + caso(s, 30));
+        p->conti[i] = conti[caso(s, sizeof conti)];
+    }
+}
+
+// Asks both searches the same questions; returns how many found a word.
+static int confronta_ricerche(unsigned int seme, int griglie, int domande)
+{
+    unsigned int s = seme;
+    int trovate = 0;
+    for (int g = 0; g < griglie; g++) {
+        griglia_a_caso(&s);
+        for (int q = 0; q < domande; q++) {
+            percorso p;
+            if (q % 2 == 0)
+                percorso_inventato(&s, &p);
+            else if (!percorso_dalla_griglia(&s, &p))
+                continue;
+            unsigned int inizio = q % 7 == 0 ? (q % 14 ? 0 : numeroparole - 1) : caso(&s, numeroparole);
+            long atteso = cerca_parola(inizio, p.lettere, p.conti, p.n, p.livello);
+            long w = indice_cerca(inizio, p.lettere, p.conti, p.n, p.livello);
+            EXPECT_EQ(w, atteso) << "seme " << seme << " griglia " << g << " domanda " << q
+                                 << " n " << p.n << " livello " << p.livello << " inizio " << inizio;
+            if (w != atteso)
+                return trovate;
+            trovate += atteso >= 0;
+        }
+    }
+    return trovate;
+}
+
+TEST(Indice, SameWordAsThePlainScan)
+{
+    struct dizionario {
+        const char* nome;
+        std::string testo;
+    } dizionari[] = {
+        {"fitto", dizionario_fitto()},
+        {"dizio.txt", dizionario_piccolo()},
+        {"doppioni", "CASA\r\nCASA\r\nCOSA\r\n\r\nCASA\r\nRE\r\nALBERO\r\nCASA\r\n"},
+    };
+    for (const auto& d : dizionari) {
+        ASSERT_EQ(carica_testo(d.testo), 1) << d.nome;
+        ASSERT_EQ(indice_pronto(), 1);
+        EXPECT_GT(confronta_ricerche(11, 40, 400), 400) << d.nome << ": too few fits to tell";
+    }
+}
+
+TEST(Indice, PositionsLeftUnindexedStillGiveTheSameWord)
+{
+    const size_t prima = indice_blocchi_massimi;
+    for (size_t blocchi : {size_t(0), size_t(3), size_t(40)}) {
+        indice_blocchi_massimi = blocchi;
+        ASSERT_EQ(carica_testo(dizionario_fitto()), 1);
+        EXPECT_GT(confronta_ricerche(23, 15, 300), 100) << blocchi;
+    }
+    indice_blocchi_massimi = prima;
+}
+
+struct esito_corsa {
+    std::string console;
+    std::vector<unsigned char> stato;
+    int prossimo_rand;
+};
+
+static esito_corsa corsa(int lineare, unsigned int seme, int lato, int celle)
+{
+    ricerca_lineare = lineare;
+    dimensione = lato;
+    soluzione = celle;
+    srand(seme);
+    testing::internal::CaptureStdout();
+    int riuscita = esegui_generazione();
+    esito_corsa e;
+    e.console = testing::internal::GetCapturedStdout();
+    e.prossimo_rand = rand();
+    EXPECT_EQ(riuscita, 1);
+    ricerca_lineare = 0;
+    auto aggiungi = [&e](const void* dati, size_t quanti) {
+        const unsigned char* b = static_cast<const unsigned char*>(dati);
+        e.stato.insert(e.stato.end(), b, b + quanti);
+    };
+    aggiungi(griglia, sizeof griglia);
+    aggiungi(griglia_numero, sizeof griglia_numero);
+    aggiungi(griglia_parole, sizeof griglia_parole);
+    aggiungi(parolausata, numeroparole);
+    return e;
+}
+
+TEST(Indice, WholeRunsMatchThePlainScan)
+{
+    struct prova {
+        std::string dizionario;
+        int lato, celle;
+    } prove[] = {
+        {dizionario_piccolo(), 7, 4},
+        {dizionario_piccolo(), 9, 6},
+        {"ALBA\r\n" + dizionario_piccolo() + "ALBA\r\n", 6, 2},
+        {dizionario_fitto(), 8, 5},
+    };
+    for (const auto& p : prove) {
+        ASSERT_EQ(carica_testo(p.dizionario), 1);
+        for (unsigned int seme : {1u, 5u, 77u, 2024u}) {
+            esito_corsa piano = corsa(1, seme, p.lato, p.celle);
+            esito_corsa veloce = corsa(0, seme, p.lato, p.celle);
+            EXPECT_EQ(veloce.console, piano.console) << seme;
+            EXPECT_EQ(veloce.prossimo_rand, piano.prossimo_rand) << seme;
+            EXPECT_TRUE(veloce.stato == piano.stato) << seme;
+        }
+    }
+}
+
+TEST(Indice, RemovalFindsAWordOnEveryPathItIsListedOn)
+{
+    ASSERT_EQ(carica_testo("CASA\r\nSALE\r\nPINO\r\n"), 1);
+    dimensione = 6;
+    inizializza();
+    basegriglia(1, 1, 2, 4, parola[1], 1, nullptr, 1);  // SALE twice: row 1 and column 6
+    basegriglia(6, 2, 4, 4, parola[1], 1, nullptr, 1);
+    basegriglia(1, 3, 3, 4, parola[2], 2, nullptr, 1);  // PINO once, diagonally
+    parolausata[1] = parolausata[2] = 1;
+    togli_parola(1);
+    togli_parola(2);
+    EXPECT_EQ(blocchi_vuoti(), 1);
+    for (int x = 1; x <= 6; x++)
+        for (int y = 1; y <= 6; y++)
+            EXPECT_EQ(griglia_numero[x][y] + griglia[x][y], 0) << x << "," << y;
+    basegriglia(1, 3, 3, 4, parola[2], 2, nullptr, 1);  // laid again after its removal
+    togli_parola(2);
+    EXPECT_EQ(griglia_numero[2][4] + griglia[4][6], 0);
+}
