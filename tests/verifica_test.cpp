@@ -109,11 +109,37 @@ TEST(VerificaPuzzle, WordsAreFoundInEveryDirection)
 
 TEST(VerificaPuzzle, TheProgramsOwnResultPasses)
 {
+    // The bundled dictionary is read byte for byte; the same words with
+    // accented ones added make a UTF-8 dictionary, whose grid is UTF-8 too.
+    const std::string dizionario = leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt");
+    const std::string accentate = "citt\xc3\xa0\r\nperch\xc3\xa9\r\nvirt\xc3\xb9\r\nper\xc3\xb2\r\n"
+                                  "caff\xc3\xa8\r\nl\xc3\xacmite\r\n";
+    for (const std::string& d : {dizionario, accentate + dizionario}) {
+        std::string cartella = cartella_temporanea();
+        scrivi_file(cartella + "/dizio.txt", d);
+        // Seed 4 lays an accented word on this dictionary.
+        ASSERT_EQ(esegui_programma(cartella, "--seme 4", "7\n4\n", nullptr), 0);
+        std::string comando = std::string(VERIFICA_PUZZLE_BIN) + " '" + cartella + "/dizio.txt' '" +
+                              cartella + "/output.txt' 4";
+        EXPECT_EQ(system(comando.c_str()), 0) << leggi_file(cartella + "/output.txt");
+    }
+}
+
+TEST(VerificaPuzzle, AnAccentedGridCellIsOneCharacter)
+{
     std::string cartella = cartella_temporanea();
-    std::string dizionario = leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt");
-    scrivi_file(cartella + "/dizio.txt", dizionario);
-    ASSERT_EQ(esegui_programma(cartella, "", "7\n4\n", nullptr), 0);
-    std::string comando = std::string(VERIFICA_PUZZLE_BIN) + " '" + cartella + "/dizio.txt' '" + cartella +
-                          "/output.txt' 4";
-    EXPECT_EQ(system(comando.c_str()), 0);
+    scrivi_file(cartella + "/dizio.txt", "CITT\xc3\x80\r\nALBA\r\n");
+    // CITTÀ on row 1 counts five cells though it takes six bytes; a cut byte is malformed.
+    std::string riga = " C  I  T  T  \xc3\x80 \r\n", piena;
+    for (int i = 0; i < 5; i++)
+        piena += riga;
+    for (const auto& [risultato, atteso] :
+         {std::pair<std::string, int>{piena + "\r\nCITT\xc3\x80\r\n", 0},
+          {riga + riga + riga + riga + " C  I  T  T  \xc3 \r\n\r\nCITT\xc3\x80\r\n", 1}}) {
+        scrivi_file(cartella + "/output.txt", risultato);
+        std::string comando = std::string(VERIFICA_PUZZLE_BIN) + " '" + cartella + "/dizio.txt' '" +
+                              cartella + "/output.txt' 0 2>'" + cartella + "/errori'";
+        int stato = system(comando.c_str());
+        EXPECT_EQ(WEXITSTATUS(stato), atteso) << leggi_file(cartella + "/errori");
+    }
 }

@@ -49,11 +49,47 @@ static std::vector<std::string> righe(const std::string& testo, size_t da, std::
     return r;
 }
 
-// Bytes of the character at s[i]. One byte per character; a UTF-8 grid
-// would make this the length of the sequence.
+static bool utf8 = false;  // the dictionary, and so the grid, is UTF-8 text
+
+// Length of the UTF-8 sequence led by byte c, 0 if c cannot lead one.
+static size_t sequenza(unsigned char c)
+{
+    return c < 0x80 ? 1 : c >= 0xC2 && c < 0xE0 ? 2 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xF0 && c < 0xF5 ? 4 : 0;
+}
+
+// A dictionary is UTF-8 when it decodes as such and holds a multi-byte character.
+static bool testo_utf8(const std::string& t)
+{
+    bool multi = false;
+    for (size_t i = 0; i < t.size();) {
+        size_t n = sequenza(static_cast<unsigned char>(t[i]));
+        if (n == 0 || i + n > t.size())
+            return false;
+        for (size_t k = 1; k < n; k++)
+            if ((static_cast<unsigned char>(t[i + k]) & 0xC0) != 0x80)
+                return false;
+        multi |= n > 1;
+        i += n;
+    }
+    return multi;
+}
+
+// Bytes of the character at s[i]: one, or a UTF-8 sequence's in a UTF-8 file.
 static size_t lunghezza_carattere(const std::string& s, size_t i)
 {
-    return i < s.size() ? 1 : 0;
+    if (i >= s.size())
+        return 0;
+    size_t n = utf8 ? sequenza(static_cast<unsigned char>(s[i])) : 1;
+    return n == 0 || i + n > s.size() ? 1 : n;
+}
+
+// Characters in s.
+static size_t caratteri(const std::string& s)
+{
+    size_t n = 0;
+    for (size_t i = 0; i < s.size(); i += lunghezza_carattere(s, i))
+        n++;
+    return n;
 }
 
 static bool lettera(const std::string& c)
@@ -85,11 +121,12 @@ static bool leggi_riga_griglia(const std::string& riga, int y)
 static size_t leggi_griglia(const std::string& testo)
 {
     size_t fine = testo.find("\r\n");
-    if (fine == std::string::npos || fine % 3 != 0 || fine / 3 < LATO_MINIMO || fine / 3 > LATO_MASSIMO) {
+    size_t larga = fine == std::string::npos ? 0 : caratteri(testo.substr(0, fine));
+    if (larga % 3 != 0 || larga / 3 < LATO_MINIMO || larga / 3 > LATO_MASSIMO) {
         errore("la prima riga non e' una riga di griglia da 5 a 20 caselle");
         return std::string::npos;
     }
-    lato = static_cast<int>(fine / 3);
+    lato = static_cast<int>(larga / 3);
     size_t da = 0;
     for (int y = 0; y < lato; y++) {
         size_t p = testo.find("\r\n", da);
@@ -204,6 +241,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "verifica_puzzle: non riesco a leggere i file\n");
         return 2;
     }
+    utf8 = testo_utf8(dizionario);
     righe_diz = righe(dizionario, 0, &resto);
     size_t inizio = leggi_griglia(risultato);
     if (inizio == std::string::npos)
