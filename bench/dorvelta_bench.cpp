@@ -74,21 +74,6 @@ static void corsa(benchmark::State& state, int lineare)
 BENCHMARK_CAPTURE(corsa, lineare, 1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(corsa, indice, 0)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// One sweep as the program makes it; 0 when a cell could not start a word.
-static int spazzata()
-{
-    int riuscita = 1;
-    int x0 = rand() % dimensione;
-    int y0 = rand() % dimensione;
-    for (int i = x0; i < x0 + dimensione; i++)
-        for (int j = y0; j < y0 + dimensione; j++) {
-            int x = i % dimensione + 1, y = j % dimensione + 1;
-            if (griglia[x][y] == 0 && !inserisci_parola(x, y))
-                riuscita = 0;
-        }
-    return riuscita;
-}
-
 // SPAZZATE sweeps over as many attempts as they take.
 static unsigned long long spazzate(unsigned long long h)
 {

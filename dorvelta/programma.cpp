@@ -95,9 +95,7 @@ int chiedi_parametri()
     return 1;
 }
 
-// One sweep over every interior cell from a random corner; 0 if some cell
-// could not start a word.
-static int spazzata()
+int spazzata()
 {
     int riuscita = 1;
     int x0 = rand() % dimensione;

@@ -16,6 +16,10 @@ int chiedi_parametri();
 // Draws the banner on the text screen.
 void disegna_intestazione();
 
+// One sweep over every interior cell from a random corner; 0 if some cell
+// could not start a word.
+int spazzata();
+
 // Runs attempts until one fills the square (1) or Escape ends the run (0).
 int esegui_generazione();
 
