@@ -66,8 +66,8 @@ int confronta(const char* lettere_percorso, const char* candidata, const unsigne
     return 1;
 }
 
-long cerca_parola(unsigned int inizio, const char* lettere_percorso,
-                         const unsigned char* conteggi, int n, int livello)
+long cerca_parola(unsigned int inizio, const char* lettere_percorso, const unsigned char* conteggi,
+                  int n, int livello)
 {
     char candidata[LETTERE_MASSIME + 1];
     for (unsigned int k = 0; k < numeroparole; k++) {
