@@ -171,14 +171,29 @@ static void gestore_segnale(int segnale)
     errno = errno_salvato;
 }
 
-static void installa_gestore(int segnale)
+// Ctrl-Z: the shell gets its own settings back while we are stopped, and
+// ours are put back when we go on.
+static void gestore_sospensione(int)
+{
+    int errno_salvato = errno;
+    termios in_uso;
+    bool salvato = termios_salvato && tcgetattr(STDIN_FILENO, &in_uso) == 0;
+    if (salvato)
+        tcsetattr(STDIN_FILENO, TCSANOW, &termios_originale);
+    raise(SIGSTOP);
+    if (salvato)
+        tcsetattr(STDIN_FILENO, TCSANOW, &in_uso);
+    errno = errno_salvato;
+}
+
+static void installa_gestore(int segnale, void (*gestore)(int) = gestore_segnale)
 {
     struct sigaction prima;
     if (sigaction(segnale, nullptr, &prima) == 0 && prima.sa_handler == SIG_IGN)
         return;  // e.g. SIGHUP under nohup: leave it ignored
     struct sigaction sa;
     memset(&sa, 0, sizeof sa);
-    sa.sa_handler = gestore_segnale;
+    sa.sa_handler = gestore;
     sigemptyset(&sa.sa_mask);
     sigaction(segnale, &sa, nullptr);
 }
@@ -200,6 +215,8 @@ void avvia_terminale()
     installa_gestore(SIGINT);
     installa_gestore(SIGTERM);
     installa_gestore(SIGHUP);
+    installa_gestore(SIGQUIT);
+    installa_gestore(SIGTSTP, gestore_sospensione);
     if (ingresso_terminale)
         modo_grezzo();
 }

@@ -7,7 +7,8 @@ extern int ingresso_terminale;  // 1 when standard input is a terminal read in r
 
 // Looks at standard input and output, puts a terminal input into raw mode
 // (no echo, no line buffering, signals kept, Enter read as 13) and arranges
-// for its settings to be restored on every exit and on SIGINT, SIGTERM, SIGHUP.
+// for its settings to be restored on every exit and on SIGINT, SIGTERM, SIGHUP
+// and SIGQUIT; while Ctrl-Z keeps the program stopped the terminal has them too.
 // Makes standard output unbuffered. A second call changes nothing.
 void avvia_terminale();
 

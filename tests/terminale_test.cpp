@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iconv.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -229,6 +230,8 @@ class FinePty : public TerminalePty, public testing::WithParamInterface<caso_fin
 TEST_P(FinePty, SettingsComeBackAndTheTemporaryFileGoesOnSignals)
 {
     const caso_fine& c = GetParam();
+    const rlimit senza_core = {0, 0};  // SIGQUIT would leave a core file behind
+    setrlimit(RLIMIT_CORE, &senza_core);
     std::string cartella = testing::TempDir() + "terminale_XXXXXX";
     ASSERT_NE(mkdtemp(&cartella[0]), nullptr);
     std::string file = cartella + "/temporaneo";
@@ -265,8 +268,34 @@ INSTANTIATE_TEST_SUITE_P(Fini, FinePty,
                                          caso_fine{"Sigint", SIGINT, nullptr, SIGINT},
                                          caso_fine{"Sigterm", SIGTERM, nullptr, SIGTERM},
                                          caso_fine{"Sighup", SIGHUP, nullptr, SIGHUP},
-                                         caso_fine{"CtrlC", 0, "\x03", SIGINT}),
+                                         caso_fine{"CtrlC", 0, "\x03", SIGINT},
+                                         caso_fine{"CtrlBackslash", 0, "\x1c", SIGQUIT}),
                          [](const testing::TestParamInfo<caso_fine>& i) { return std::string(i.param.nome); });
+
+static termios iniziale;  // the pty's settings before the probe started
+
+static bool come_iniziale(const termios& t)
+{
+    return termios_uguali(t, iniziale);
+}
+
+TEST_F(TerminalePty, CtrlZHandsTheSettingsBackUntilTheProgramGoesOn)
+{
+    avvia({"tasti", "1"}, con_lingua("C.UTF-8"));
+    ASSERT_TRUE(pty_attendi_testo(&p, "PRONTO", ATTESA)) << p.letto;
+    ASSERT_TRUE(pty_attendi_termios(&p, modo_grezzo, ATTESA));
+    iniziale = p.prima;
+    ASSERT_TRUE(pty_scrivi(&p, "\x1a"));
+    EXPECT_TRUE(pty_attendi_termios(&p, come_iniziale, ATTESA));
+    ASSERT_TRUE(pty_segnale(&p, SIGCONT));
+    EXPECT_TRUE(pty_attendi_termios(&p, modo_grezzo, ATTESA));
+    ASSERT_TRUE(pty_scrivi(&p, "k"));
+    EXPECT_TRUE(pty_attendi_testo(&p, "TASTO 107", ATTESA)) << p.letto;
+    ASSERT_TRUE(pty_attendi_fine(&p, ATTESA));
+    termios t;
+    ASSERT_TRUE(pty_termios(&p, &t));
+    EXPECT_TRUE(termios_uguali(t, p.prima));
+}
 
 TEST_F(TerminalePty, OutputToAPipeCarriesOnlyTheConsoleBytes)
 {
