@@ -87,19 +87,6 @@ int cp437_di_lettera(uint32_t u)
     return CARATTERE_ASSENTE;
 }
 
-void accoda_utf8(std::string* s, uint32_t u)
-{
-    if (u < 0x80) {
-        *s += static_cast<char>(u);
-        return;
-    }
-    static const unsigned char prefisso[4] = {0, 0xC0, 0xE0, 0xF0};
-    int n = u < 0x800 ? 1 : u < 0x10000 ? 2 : 3;
-    *s += static_cast<char>(prefisso[n] | (u >> (6 * n)));
-    for (int k = n - 1; k >= 0; k--)
-        *s += static_cast<char>(0x80 | ((u >> (6 * k)) & 0x3F));
-}
-
 long decodifica_utf8(const std::string& s, size_t* pos)
 {
     unsigned char basso, alto;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include "platform/terminale.h"  // accoda_utf8, cp437_unicode
 
 const int CARATTERE_ASSENTE = 0x100;  // a character that has no code-page-437 letter
 
@@ -21,9 +22,6 @@ int continuazioni_utf8(unsigned char c);
 // The code-page-437 byte of letter u, CARATTERE_ASSENTE when code page 437 has
 // no such letter (ASCII included: it keeps its own byte elsewhere).
 int cp437_di_lettera(uint32_t u);
-
-// Appends code point u in UTF-8.
-void accoda_utf8(std::string* s, uint32_t u);
 
 // The code point starting at s[*pos], moving *pos past it; -1 (and *pos
 // unchanged) when the bytes there are not valid UTF-8.

@@ -75,18 +75,17 @@ uint16_t cp437_unicode(uint8_t c)
     return c;
 }
 
-static void aggiungi_utf8(std::string* s, uint16_t u)
+void accoda_utf8(std::string* s, uint32_t u)
 {
     if (u < 0x80) {
         *s += static_cast<char>(u);
-    } else if (u < 0x800) {
-        *s += static_cast<char>(0xC0 | (u >> 6));
-        *s += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        *s += static_cast<char>(0xE0 | (u >> 12));
-        *s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        *s += static_cast<char>(0x80 | (u & 0x3F));
+        return;
     }
+    static const unsigned char prefisso[4] = {0, 0xC0, 0xE0, 0xF0};
+    int n = u < 0x800 ? 1 : u < 0x10000 ? 2 : 3;
+    *s += static_cast<char>(prefisso[n] | (u >> (6 * n)));
+    for (int k = n - 1; k >= 0; k--)
+        *s += static_cast<char>(0x80 | ((u >> (6 * k)) & 0x3F));
 }
 
 // The byte as the terminal can show it: ASCII as is, the rest as CP437 in UTF-8 or '?'.
@@ -95,7 +94,7 @@ static void aggiungi_visibile(std::string* s, uint8_t c)
     if (c >= 0x20 && c < 0x7F)
         *s += static_cast<char>(c);
     else if (terminale_utf8)
-        aggiungi_utf8(s, cp437_unicode(c));
+        accoda_utf8(s, cp437_unicode(c));
     else
         *s += '?';
 }

@@ -1,6 +1,7 @@
 // The real terminal behind the emulated PC: screen mirroring, console output, keyboard.
 #pragma once
 #include <cstdint>
+#include <string>
 
 extern int uscita_terminale;    // 1 while the screen model is mirrored to standard output
 extern int ingresso_terminale;  // 1 when standard input is a terminal read in raw mode
@@ -22,6 +23,9 @@ void terminale_pulisci();
 
 // The Unicode code point of the code-page-437 glyph of byte c.
 uint16_t cp437_unicode(uint8_t c);
+
+// Appends code point u in UTF-8.
+void accoda_utf8(std::string* s, uint32_t u);
 
 // printf to the console, shown at once; on a UTF-8 terminal bytes 0x80 and up
 // are shown as their code-page-437 characters.
