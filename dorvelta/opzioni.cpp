@@ -26,8 +26,6 @@ std::string frase;
 int motivo_rinuncia = 0;
 
 const char* const VERSIONE = "dorvelta 1.1";
-const int LATO_MINIMO = 5;
-const int LATO_MASSIMO = 20;
 
 static timespec inizio_corsa;
 
@@ -108,11 +106,6 @@ static int numero(const char* testo, long minimo, long massimo, long* valore)
         return 0;
     *valore = static_cast<long>(n);
     return 1;
-}
-
-static int massimo_soluzione(int lato)
-{
-    return (lato * lato + 4) / 5;
 }
 
 // The phrase's letters without spaces; -1 when it is not valid UTF-8.

@@ -25,8 +25,6 @@ const char* output = "output.txt";
 const char* const INDIRIZZO_CONTATTO = "dorvelta@pelunex.example";
 
 const char* const DIZIONARIO_PREDEFINITO = "dizio.txt";
-const int LATO_MINIMO = 5;
-const int LATO_MASSIMO = 20;
 const int TASTO_ESC = 27;
 const int TASTO_INVIO = 13;
 
@@ -77,6 +75,11 @@ static void chiedi(const char* domanda, int dato, int* valore)
     leggi_intero(valore);
 }
 
+int massimo_soluzione(int lato)
+{
+    return (lato * lato + 4) / 5;
+}
+
 int chiedi_parametri()
 {
     chiedi("\nDimensione del quadrato?\n", lato_dato, &dimensione);
@@ -87,7 +90,7 @@ int chiedi_parametri()
     }
     chiedi("\nLunghezza soluzione?\n", soluzione_data, &soluzione);
     scrivi_console("Lunghezza soluzione gioco -> %d\n", soluzione);
-    const int massimo = (dimensione * dimensione + 4) / 5;
+    const int massimo = massimo_soluzione(dimensione);
     if (soluzione < 1 || soluzione > massimo) {
         scrivi_console("\nLunghezza soluzione errata: deve essere da 1 a %d.\n", massimo);
         return 0;

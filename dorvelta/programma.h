@@ -6,6 +6,12 @@ extern int soluzione;       // number of solution cells, read at the console
 extern const char* output;  // the result file's name
 extern const char* const INDIRIZZO_CONTATTO;  // contact address shown in the banner
 
+const int LATO_MINIMO = 5;   // smallest side of the square
+const int LATO_MASSIMO = 20;  // largest side of the square
+
+// Most solution cells a square of side `lato` holds five apart: lato*lato/5 rounded up.
+int massimo_soluzione(int lato);
+
 // The whole program; returns the exit status (0 as the user asked, 1 on failure).
 int dorvelta_main(int argc, char** argv);
 
