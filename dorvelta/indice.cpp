@@ -184,22 +184,31 @@ int indice_pronto()
     return pronto;
 }
 
+// The block holding word w's free bit, and that bit in it.
+static uint64_t* bit_libero(unsigned int w, uint64_t* bit)
+{
+    int n = static_cast<unsigned char>(lunghezza[w]);
+    unsigned int p = posizione(n, w);
+    *bit = uint64_t(1) << (p % 64);
+    return libere + da_libere[n] + p / 64;
+}
+
 void indice_libera(unsigned int w)
 {
     if (!pronto)
         return;
-    int n = static_cast<unsigned char>(lunghezza[w]);
-    unsigned int p = posizione(n, w);
-    libere[da_libere[n] + p / 64] |= uint64_t(1) << (p % 64);
+    uint64_t bit;
+    uint64_t* blocco = bit_libero(w, &bit);
+    *blocco |= bit;
 }
 
 void indice_usa(unsigned int w)
 {
     if (!pronto)
         return;
-    int n = static_cast<unsigned char>(lunghezza[w]);
-    unsigned int p = posizione(n, w);
-    libere[da_libere[n] + p / 64] &= ~(uint64_t(1) << (p % 64));
+    uint64_t bit;
+    uint64_t* blocco = bit_libero(w, &bit);
+    *blocco &= ~bit;
 }
 
 void indice_tutte_libere()

@@ -225,3 +225,31 @@ TEST(Indice, RemovalFindsAWordOnEveryPathItIsListedOn)
     togli_parola(2);
     EXPECT_EQ(griglia_numero[2][4] + griglia[4][6], 0);
 }
+
+// Sweeps of a 5 by 5 square as the dictionary fuzz target makes them; returns the grid.
+static std::string spazzate_fuzz(int lineare)
+{
+    ricerca_lineare = lineare;
+    dimensione = 5;
+    soluzione = 1;
+    srand(1);
+    inizializza();
+    inserisci_soluzione();
+    for (int giro = 0; giro < 2; giro++)
+        for (int x = 1; x <= dimensione; x++)
+            for (int y = 1; y <= dimensione; y++)
+                if (griglia[x][y] == 0)
+                    inserisci_parola(x, y);
+    ricerca_lineare = 0;
+    return std::string(reinterpret_cast<const char*>(griglia), sizeof griglia);
+}
+
+TEST(Indice, FuzzFindingFreeBitsComputedBeforeUse)
+{
+    // Freeing a word once read its bit before working it out, setting stray
+    // bits past the end of a length's list. The input is also in the fuzz
+    // corpus, which the clang build replays first on every run.
+    ASSERT_EQ(carica_testo(leggi_file(DORVELTA_SOURCE_DIR "/fuzz/corpus/dizionario/regressione-bit-libero.txt")), 1);
+    std::string lineare = spazzate_fuzz(1);
+    EXPECT_EQ(spazzate_fuzz(0), lineare);
+}
