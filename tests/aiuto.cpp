@@ -7,13 +7,6 @@
 #include <sstream>
 #include "dorvelta/dizionario.h"
 
-std::string cartella_temporanea()
-{
-    char modello[] = "/tmp/dorvelta-test-XXXXXX";
-    char* nome = mkdtemp(modello);
-    return nome ? nome : "/tmp";
-}
-
 void scrivi_file(const std::string& percorso, const std::string& contenuto)
 {
     std::ofstream f(percorso, std::ios::binary | std::ios::trunc);
@@ -30,8 +23,8 @@ std::string leggi_file(const std::string& percorso)
 
 int carica_testo(const std::string& contenuto)
 {
-    static std::string cartella = cartella_temporanea();
-    std::string nome = cartella + "/dizio.txt";
+    static cartella_provvisoria cartella;
+    std::string nome = cartella.percorso + "/dizio.txt";
     scrivi_file(nome, contenuto);
     FILE* f = fopen(nome.c_str(), "rb");
     return carica_dizionario(nome.c_str(), f);

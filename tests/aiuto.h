@@ -1,9 +1,7 @@
 // Helpers shared by the tests: scratch folders, fixture files, child processes.
 #pragma once
 #include <string>
-
-// A fresh empty folder under the system's temporary folder.
-std::string cartella_temporanea();
+#include "tests/cartella.h"
 
 // Writes `contenuto` to `percorso`, replacing it.
 void scrivi_file(const std::string& percorso, const std::string& contenuto);

@@ -19,7 +19,8 @@ static esito lancia(const std::string& argomenti, const std::string& ingresso = 
                     const std::string& dizionario = PAROLE,
                     const std::string& risultato = "output.txt")
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/dizio.txt", dizionario);
     esito e;
     e.stato = esegui_programma(cartella, argomenti, ingresso, &e.uscita, 60, &e.errori);
@@ -126,7 +127,8 @@ TEST(Opzioni, SameSeedSamePuzzle)
 
 TEST(Opzioni, ResultFileNameAndOptionsAfterTheDictionary)
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/parole.txt", PAROLE);
     std::string uscita;
     ASSERT_EQ(esegui_programma(cartella, "parole.txt --seme 9 ignorato -o altro.txt -l 6 -s 2", "",

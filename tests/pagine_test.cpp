@@ -99,7 +99,8 @@ TEST(Pagine, DrawnPagesHoldEveryWord)
                           "per\xc3\xb2"})
         dizionario += std::string(w) + "\r\n";
     dizionario += leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt");
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/dizio.txt", dizionario);
     std::string uscita;
     int stato = esegui_programma(cartella,
