@@ -83,7 +83,7 @@ TEST(Opzioni, GivenParametersAreEchoedNotAsked)
 
     // Only the side given: the count is asked; the phrase gives the count.
     e = lancia("-l 6", "2\n", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
-    EXPECT_EQ(e.stato, 0);
+    EXPECT_EQ(e.stato, 0) << seme_della_corsa(e.uscita);
     EXPECT_NE(e.uscita.find("\nDimensione inserita -> 6\n\nLunghezza soluzione?\n"), std::string::npos);
     e = lancia("--frase 'Ro ma' --seme 5", "6\n");
     EXPECT_EQ(e.stato, 0);
@@ -119,6 +119,7 @@ TEST(Opzioni, SameSeedSamePuzzle)
     // A clock seed can be any: take a dictionary that fills the square for every seed.
     const std::string grande = leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt");
     esito d = lancia("-l 7 -s 4", "", grande);
+    SCOPED_TRACE(seme_della_corsa(d.uscita));
     size_t p = d.uscita.rfind("Seme usato: ");
     ASSERT_NE(p, std::string::npos);
     std::string seme = d.uscita.substr(p + 12, d.uscita.size() - p - 13);

@@ -101,7 +101,9 @@ TEST(Dialogo, WholeRunMessagesAndResultFile)
     std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/parole.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
     std::string uscita;
-    ASSERT_EQ(esegui_programma(cartella, "parole.txt ignorato", "6\n2\n", &uscita), 0);
+    int stato = esegui_programma(cartella, "parole.txt ignorato", "6\n2\n", &uscita);
+    SCOPED_TRACE(seme_della_corsa(uscita));
+    ASSERT_EQ(stato, 0);
     const std::string inizio =
         "\n\n\nNel file del dizionario ho trovato 311 parole.\n\nDimensione del quadrato?\n"
         "Dimensione inserita -> 6\n\nLunghezza soluzione?\nLunghezza soluzione gioco -> 2\n"
