@@ -20,7 +20,7 @@ TEST(Pagine, WordsInAlphabeticalOrderAccentsBesideTheirBase)
         parolausata[w] = w != 8;  // OCA is not in the grid
     raccogli_parole();
     const char* attese[] = {"ABETE", "ANCORA", "\xc3\x80NCORA", "CITT\xc3\x80", "CITTADINO",
-                            "ELICA", "\xc3\x89LITE", "STRA\xc3\x9f" "E", "ZETA"};
+                            "ELICA", "\xc3\x89LITE", ("STRA\xc3\x9f" "E"), "ZETA"};
     ASSERT_EQ(parole_stampate.size(), 9u);
     for (size_t i = 0; i < 9; i++)
         EXPECT_EQ(parole_stampate[i].lettere, attese[i]) << i;
