@@ -54,8 +54,10 @@ static FILE* apri_dizionario(int argc, char** argv, const char** nome)
     int non_regolare;
     FILE* f = apri_regolare(*nome, &non_regolare);
     // An installed program with no "dizio.txt" at hand takes the dictionary installed with it.
-    if (!f && !non_regolare && errno == ENOENT && argc <= 1 && dizionario_installato()) {
-        *nome = dizionario_installato();
+    const char* installato =
+        !f && !non_regolare && errno == ENOENT && argc <= 1 ? dizionario_installato() : nullptr;
+    if (installato) {
+        *nome = installato;
         f = apri_regolare(*nome, &non_regolare);
     }
     if (f)
