@@ -49,6 +49,10 @@ TEST(Installazione, RunsFromAnEmptyFolderOnTheInstalledDictionary)
               0)
         << uscita;
     EXPECT_EQ(leggi_file(vuota.percorso + "/output.txt"), risultato);
+    // A "dizio.txt" in the folder still comes first.
+    scrivi_file(vuota.percorso + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    ASSERT_EQ(lancia_in(vuota.percorso, p + "/bin/dorvelta", "--seme 5 -l 5 -s 1", &uscita), 0) << uscita;
+    EXPECT_NE(uscita.find("Nel file del dizionario ho trovato 311 parole."), std::string::npos) << uscita;
 
     if (system("command -v man >/dev/null 2>&1") == 0) {
         comando = "man -M '" + p + "/share/man' -w dorvelta >/dev/null 2>&1";
