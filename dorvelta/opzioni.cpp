@@ -25,7 +25,7 @@ const char* file_png = nullptr;
 std::string frase;
 int motivo_rinuncia = 0;
 
-const char* const VERSIONE = "dorvelta 1.1";
+const char* const VERSIONE = "dorvelta " DORVELTA_VERSIONE;  // from the build's project version
 
 static timespec inizio_corsa;
 
