@@ -15,7 +15,6 @@ const int passo_x[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 const int passo_y[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 
 const long PASSATE_PER_CONTROLLO = 100000;  // solution passes between two keyboard polls
-const int ESC = 27;
 
 void avanza(int* x, int* y, int direzione)
 {
@@ -95,7 +94,7 @@ static void svuota_interno()
 // Reads one waiting key, if any; 1 when it is Escape.
 static int escape_premuto()
 {
-    return kbhit() && getch() == ESC;
+    return kbhit() && getch() == TASTO_ESC;
 }
 
 int inserisci_soluzione()

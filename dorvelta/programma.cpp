@@ -25,8 +25,6 @@ const char* output = "output.txt";
 const char* const INDIRIZZO_CONTATTO = "dorvelta@pelunex.example";
 
 const char* const DIZIONARIO_PREDEFINITO = "dizio.txt";
-const int TASTO_ESC = 27;
-const int TASTO_INVIO = 13;
 
 // Writes each character of `testo` from (riga, colonna) as a one-character string.
 static void scrivi_lettere(int colonna, int riga, const char* testo, int attributo)
