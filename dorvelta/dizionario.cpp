@@ -2,7 +2,6 @@
 #include "dorvelta/dizionario.h"
 #include <cstdlib>
 #include <cstring>
-#include "dorvelta/indice.h"
 #include "dorvelta/utf8.h"
 #include "platform/terminale.h"
 
@@ -10,7 +9,6 @@ unsigned int numeroparole = 0;
 signed char* lunghezza = nullptr;
 unsigned int maxlung = 0;
 char** parola = nullptr;
-unsigned char* parolausata = nullptr;
 
 static char* lettere = nullptr;  // one block holding every word's letters, one after another
 
@@ -158,9 +156,8 @@ static int pass_lettere(const char* nome)
 static int alloca_tabella()
 {
     lunghezza = static_cast<signed char*>(calloc(numeroparole, 1));
-    parolausata = static_cast<unsigned char*>(calloc(numeroparole, 1));
     parola = static_cast<char**>(calloc(numeroparole, sizeof(char*)));
-    if (!lunghezza || !parolausata || !parola) {
+    if (!lunghezza || !parola) {
         scrivi_console("\nMemoria insufficiente per caricare il dizionario.\n");
         return 0;
     }
@@ -187,7 +184,6 @@ static int alloca_lettere()
 int carica_dizionario(const char* nome, FILE* flusso)
 {
     libera_parole();
-    libera_usate();
     numeroparole = conta_righe(flusso);
     fclose(flusso);
     dizionario_utf8 = esito_utf8();
@@ -206,11 +202,10 @@ int carica_dizionario(const char* nome, FILE* flusso)
     }
     if (!alloca_lettere() || !pass_lettere(nome))
         return 0;
-    costruisci_indice();  // without it the search scans the table: slower, same words
     return 1;
 }
 
-int copia_usate(const char* nome, FILE* uscita)
+int copia_righe(const char* nome, const unsigned char* scelte, FILE* uscita)
 {
     FILE* f = fopen(nome, "rb");
     if (!f)
@@ -218,7 +213,7 @@ int copia_usate(const char* nome, FILE* uscita)
     lettore l = {f, 0, 0};
     int c = 0;
     for (unsigned int i = 0; i < numeroparole && c != EOF; i++) {
-        bool copia = parolausata[i] != 0;
+        bool copia = scelte[i] != 0;
         while ((c = prossimo(&l)) != EOF) {
             if (copia)
                 putc(c, uscita);
@@ -237,17 +232,10 @@ void preleva(char* buffer, int n, unsigned int w)
 
 void libera_parole()
 {
-    libera_indice();
     free(lettere);
     free(parola);
     free(lunghezza);
     lettere = nullptr;
     parola = nullptr;
     lunghezza = nullptr;
-}
-
-void libera_usate()
-{
-    free(parolausata);
-    parolausata = nullptr;
 }

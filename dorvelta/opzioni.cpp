@@ -1,4 +1,4 @@
-// The command line's options and the limits they put on a run.
+// The command line's options.
 #include "dorvelta/opzioni.h"
 #include <getopt.h>
 #include <cerrno>
@@ -8,26 +8,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include "dorvelta/pagine.h"
-#include "dorvelta/programma.h"
+#include "dorvelta/limiti.h"
+#include "dorvelta/parametri.h"
 #include "dorvelta/utf8.h"
-#include "platform/terminale.h"
 
+const char* output = "output.txt";
 int lato_dato = 0;
 int soluzione_data = 0;
 int seme_dato = 0;
 unsigned int seme = 0;
-long limite_tentativi = 0;
-long limite_secondi = 0;
 const char* file_pdf = nullptr;
 const char* file_svg = nullptr;
 const char* file_png = nullptr;
 std::string frase;
-int motivo_rinuncia = 0;
 
 const char* const VERSIONE = "dorvelta 1.1";
-
-static timespec inizio_corsa;
 
 enum { OPZ_SEME = 256, OPZ_TENTATIVI, OPZ_SECONDI, OPZ_PDF, OPZ_SVG, OPZ_PNG };
 
@@ -162,9 +157,9 @@ static int applica(int c, const char* valore)
             return uso_errato("--%s vuole un numero intero da 1 in su, non \"%s\".",
                               nome_opzione(c), valore);
         if (c == OPZ_SECONDI)
-            limite_secondi = n;
+            imposta_limiti(limite_tentativi, n);
         else
-            limite_tentativi = n;
+            imposta_limiti(n, limite_secondi);
         return -1;
     }
     if (valore[0] == 0)
@@ -205,15 +200,23 @@ static int accorda(const char* testo_frase)
     return -1;
 }
 
+int stampa_disponibile()
+{
+#ifdef DORVELTA_CAIRO
+    return 1;
+#else
+    return 0;
+#endif
+}
+
 void azzera_opzioni()
 {
     lato_dato = soluzione_data = seme_dato = 0;
     seme = 0;
-    limite_tentativi = limite_secondi = 0;
     file_pdf = file_svg = file_png = nullptr;
     frase.clear();
-    motivo_rinuncia = 0;
     output = "output.txt";
+    azzera_limiti();
 }
 
 int leggi_opzioni(int* argc, char*** argv)
@@ -262,42 +265,4 @@ unsigned int scegli_seme()
     if (!seme_dato)
         seme = static_cast<unsigned int>(time(nullptr));
     return seme;
-}
-
-void avvia_limiti()
-{
-    motivo_rinuncia = 0;
-    clock_gettime(CLOCK_MONOTONIC, &inizio_corsa);
-}
-
-int tempo_scaduto()
-{
-    if (limite_secondi == 0)
-        return 0;
-    timespec ora;
-    clock_gettime(CLOCK_MONOTONIC, &ora);
-    double passati = static_cast<double>(ora.tv_sec - inizio_corsa.tv_sec) +
-                     static_cast<double>(ora.tv_nsec - inizio_corsa.tv_nsec) / 1e9;
-    if (passati < static_cast<double>(limite_secondi))
-        return 0;
-    motivo_rinuncia = RINUNCIA_SECONDI;
-    return 1;
-}
-
-int tentativi_esauriti(long fatti)
-{
-    if (limite_tentativi == 0 || fatti < limite_tentativi)
-        return 0;
-    motivo_rinuncia = RINUNCIA_TENTATIVI;
-    return 1;
-}
-
-void scrivi_rinuncia()
-{
-    if (motivo_rinuncia == RINUNCIA_SECONDI)
-        scrivi_console("\nTempo scaduto: nessun dorvelta trovato in %ld %s.\n", limite_secondi,
-                       limite_secondi == 1 ? "secondo" : "secondi");
-    else
-        scrivi_console("\nTentativi esauriti: nessun dorvelta trovato in %ld %s.\n",
-                       limite_tentativi, limite_tentativi == 1 ? "tentativo" : "tentativi");
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "dorvelta/opzioni.h"  // stampa_disponibile
 
 struct parola_stampata {
     std::string lettere;  // upper case, UTF-8
@@ -10,9 +11,6 @@ struct parola_stampata {
 };
 
 extern std::vector<parola_stampata> parole_stampate;  // the used words, alphabetical
-
-// 1 when this build can draw pages.
-int stampa_disponibile();
 
 // The letter of a grid byte as printed: its code-page-437 character, upper case, in UTF-8.
 std::string lettera_stampata(unsigned char c);

@@ -1,13 +1,20 @@
 // The word placement search and word removal.
 #include "dorvelta/ricerca.h"
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/indice.h"
-#include "dorvelta/programma.h"
+#include "dorvelta/usate.h"
 
 int ricerca_lineare = 0;
+
+int prepara_ricerca()
+{
+    costruisci_indice();  // without it the search scans the table: slower, same words
+    return alloca_usate();
+}
 
 // How many cells from (x, y) on in each direction are not blocked: a path of
 // n cells passes controlla_caselle_bloccate when n is at most that many.
@@ -54,18 +61,6 @@ int inserisci_parola(int x, int y)
     return 0;
 }
 
-int confronta(const char* lettere_percorso, const char* candidata, const unsigned char* conteggi,
-              int n, int livello)
-{
-    for (int i = 0; i < n; i++) {
-        if (conteggi[i] >= PAROLE_PER_CASELLA)
-            return 0;
-        if (conteggi[i] > livello && lettere_percorso[i] != candidata[i])
-            return 0;
-    }
-    return 1;
-}
-
 long cerca_parola(unsigned int inizio, const char* lettere_percorso, const unsigned char* conteggi,
                   int n, int livello)
 {
@@ -92,8 +87,8 @@ int scrivi_parola_dorvelta(int x, int y, int direzione, unsigned char n, int liv
                  : indice_cerca(inizio, lettere_percorso, conteggi, n, livello);
     if (w < 0)
         return 0;
-    parolausata[w] = 1;
-    indice_usa(static_cast<unsigned int>(w));
+    assert(!parolausata[w]);  // the index's free bits are in step with the flags
+    segna_usata(static_cast<unsigned int>(w));
     cancella_parole(x, y, direzione, n, livello);
     preleva(candidata, n, static_cast<unsigned int>(w));
     basegriglia(x, y, direzione, n, candidata, static_cast<int>(w), nullptr, 1);
@@ -127,8 +122,7 @@ void togli_parola(int w)
                 togli_dalla_casella(w, x, y);
     }
     indice_tolta(w);
-    parolausata[w] = 0;
-    indice_libera(static_cast<unsigned int>(w));
+    segna_libera(static_cast<unsigned int>(w));
 }
 
 void cancella_parole(int x, int y, int direzione, int lungo, int livello)

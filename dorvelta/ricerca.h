@@ -1,20 +1,20 @@
 // The word placement search and the removal of the words a placement overwrites.
 #pragma once
+#include "dorvelta/confronto.h"
 
 const int LIVELLO_MASSIMO = 8;  // highest level: cells with up to 8 words may be overwritten
 
 extern int ricerca_lineare;  // 1: scan the whole word table instead of the index (the reference search)
+
+// Readies the loaded word table for the search: its index and its used
+// flags, all clear. 1 on success, 0 when memory runs out.
+int prepara_ricerca();
 
 // Starts a word at the empty interior cell (x, y); 1 on success, 0 with the grid unchanged.
 int inserisci_parola(int x, int y);
 
 // Lays a word of n letters along the path at the level; 1 on success, 0 with the grid unchanged.
 int scrivi_parola_dorvelta(int x, int y, int direzione, unsigned char n, int livello);
-
-// 1 if the candidate agrees with every path cell covered by more than `livello`
-// words and crosses no cell whose list is full.
-int confronta(const char* lettere_percorso, const char* candidata, const unsigned char* conteggi,
-              int n, int livello);
 
 // The first free word of n letters, at or after word `inizio` in cyclic order,
 // that passes confronta on the path; -1 if none does. Visits every word.

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include "dorvelta/dizionario.h"
+#include "dorvelta/ricerca.h"
 
 std::string cartella_temporanea()
 {
@@ -34,7 +35,7 @@ int carica_testo(const std::string& contenuto)
     std::string nome = cartella + "/dizio.txt";
     scrivi_file(nome, contenuto);
     FILE* f = fopen(nome.c_str(), "rb");
-    return carica_dizionario(nome.c_str(), f);
+    return carica_dizionario(nome.c_str(), f) && prepara_ricerca();
 }
 
 int esegui_programma(const std::string& cartella, const std::string& argomenti,
