@@ -239,3 +239,10 @@ void libera_parole()
     parola = nullptr;
     lunghezza = nullptr;
 }
+
+void azzera_dizionario()
+{
+    libera_parole();
+    numeroparole = 0;
+    maxlung = 0;
+}

@@ -31,3 +31,6 @@ void preleva(char* buffer, int n, unsigned int w);
 
 // Gives back the letters and the lengths.
 void libera_parole();
+
+// No table loaded, as at start.
+void azzera_dizionario();

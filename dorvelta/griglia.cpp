@@ -107,3 +107,10 @@ int inserisci_soluzione(int (*interrompi)())
         p++;
     }
 }
+
+void azzera_griglia()
+{
+    memset(griglia, 0, sizeof griglia);
+    memset(griglia_numero, 0, sizeof griglia_numero);
+    memset(griglia_parole, 0, sizeof griglia_parole);
+}

@@ -34,3 +34,6 @@ void basegriglia(int x, int y, int direzione, int lungo, char* lettere, int nume
 // order. Every so often asks `interrompi` (when given), which returns 1 to
 // stop. Returns 1 when done, 0 when stopped.
 int inserisci_soluzione(int (*interrompi)() = nullptr);
+
+// Every cell zero, border included, as at start.
+void azzera_griglia();

@@ -11,7 +11,8 @@ const int LUNGHEZZE = LETTERE_MASSIME + 1;
 const uint32_t ASSENTE = 0xFFFFFFFFu;          // no word of the length has the letter there
 const uint32_t NON_INDICIZZATA = 0xFFFFFFFEu;  // position left without bitsets; confronta decides
 
-size_t indice_blocchi_massimi = (size_t(64) << 20) / sizeof(uint64_t);
+const size_t BLOCCHI_PREDEFINITI = (size_t(64) << 20) / sizeof(uint64_t);
+size_t indice_blocchi_massimi = BLOCCHI_PREDEFINITI;
 
 static unsigned int* elenco = nullptr;     // word numbers by length, in dictionary order within one
 static unsigned int da_elenco[LUNGHEZZE + 1];  // where each length's words start in elenco
@@ -320,4 +321,10 @@ long indice_cerca(unsigned int inizio, const char* lettere_percorso, const unsig
         }
     }
     return -1;
+}
+
+void azzera_indice()
+{
+    libera_indice();
+    indice_blocchi_massimi = BLOCCHI_PREDEFINITI;
 }

@@ -37,3 +37,6 @@ int indice_percorso(int w, int* x, int* y, int* direzione, int* lungo);
 // bitsets say which words are free: flags changed behind their back go unseen.
 long indice_cerca(unsigned int inizio, const char* lettere_percorso, const unsigned char* conteggi,
                   int n, int livello);
+
+// No index and the default budget, as at start.
+void azzera_indice();

@@ -403,3 +403,8 @@ int scrivi_pagine()
 }
 
 #endif
+
+void azzera_pagine()
+{
+    parole_stampate.clear();
+}

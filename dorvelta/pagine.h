@@ -26,3 +26,6 @@ int scrivi_pagine();
 // The name of the answer key's file for a one-page format: "-soluzione"
 // before the extension.
 std::string nome_seconda_pagina(const std::string& nome);
+
+// No words collected, as at start.
+void azzera_pagine();

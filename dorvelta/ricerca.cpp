@@ -135,3 +135,8 @@ void cancella_parole(int x, int y, int direzione, int lungo, int livello)
                 togli_parola(griglia_parole[x][y][0]);
     }
 }
+
+void azzera_ricerca()
+{
+    ricerca_lineare = 0;
+}

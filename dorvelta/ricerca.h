@@ -26,3 +26,6 @@ void togli_parola(int w);
 
 // Clears every path cell covered by 1 to `livello` words, removing those words.
 void cancella_parole(int x, int y, int direzione, int lungo, int livello);
+
+// The indexed search, as at start.
+void azzera_ricerca();

@@ -115,3 +115,8 @@ int scrivi_risultato(const char* dizionario)
         scrivi_console("\nNon riesco a scrivere il file \"%s\".\n", output);
     return esito > 0;
 }
+
+void azzera_scrittura()
+{
+    limite_scrittura = -1;
+}

@@ -14,3 +14,6 @@ int copia_usate(const char* nome, FILE* uscita);
 // Writes the grid and the used words' lines of dictionary `dizionario` to
 // `output`, replacing it only once complete; 1 on success, 0 after a message.
 int scrivi_risultato(const char* dizionario);
+
+// Writes without a limit, as at start.
+void azzera_scrittura();

@@ -47,3 +47,9 @@ void scrivi_lettera(unsigned char c, FILE* f)
     accoda_utf8(&s, cp437_unicode(c));
     fputs(s.c_str(), f);
 }
+
+void azzera_utf8()
+{
+    dizionario_utf8 = 0;
+    inizia_utf8();
+}

@@ -15,3 +15,6 @@ int esito_utf8();
 // Writes a grid cell's byte: as its UTF-8 character when the dictionary was
 // read as UTF-8, else as it is.
 void scrivi_lettera(unsigned char c, FILE* f);
+
+// No dictionary read as UTF-8, as at start.
+void azzera_utf8();

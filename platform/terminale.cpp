@@ -329,7 +329,7 @@ static int byte_se_pronto()
     return byte_pronto() ? leggi_byte() : -1;
 }
 
-// Drops the rest of a CSI (TASTO_ESC [ params final) or SS3 (TASTO_ESC O final) sequence.
+// Drops the rest of a CSI (ESC [ params final) or SS3 (ESC O final) sequence.
 static void scarta_sequenza(int introduttore)
 {
     if (introduttore == 'O') {
@@ -394,4 +394,10 @@ void file_temporaneo(const char* percorso)
     strcpy(percorso_temporaneo, percorso);
     std::atomic_signal_fence(std::memory_order_seq_cst);  // the handler sees a whole path or none
     temporaneo_valido = 1;
+}
+
+void azzera_tasti()
+{
+    tasti_simulati(nullptr, 0);
+    tasto_in_attesa = -1;
 }

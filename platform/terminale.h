@@ -44,5 +44,8 @@ int getch();
 // no key is ever waiting. A null script returns to the real keyboard.
 void tasti_simulati(const char* tasti, int n);
 
+// The real keyboard again, with nothing held back from it.
+void azzera_tasti();
+
 // A file to delete if a signal ends the program (null for none); the path is copied.
 void file_temporaneo(const char* percorso);
