@@ -41,6 +41,7 @@ static const option opzioni_lunghe[] = {
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0}};
 
+// A printf format: the side bounds, then the largest seed.
 static const char* const AIUTO =
     "Uso: dorvelta [opzioni] [dizionario]\n"
     "Compone un dorvelta: un quadrato riempito di parole del dizionario (se non\n"
@@ -48,13 +49,13 @@ static const char* const AIUTO =
     "alla soluzione. Il risultato va in un file di testo: la griglia e le righe\n"
     "del dizionario delle parole usate.\n"
     "\n"
-    "  -l, --lato N          lato del quadrato, da 5 a 20 (allora non viene chiesto)\n"
+    "  -l, --lato N          lato del quadrato, da %d a %d (allora non viene chiesto)\n"
     "  -s, --soluzione N     caselle della soluzione, da 1 a lato*lato/5 arrotondato\n"
     "                        per eccesso (allora non viene chiesto)\n"
     "  -f, --frase TESTO     la frase della soluzione: le sue lettere, spazi esclusi,\n"
     "                        danno il numero di caselle e, nella soluzione stampata,\n"
     "                        riempiono le caselle \"=\" nell'ordine di lettura\n"
-    "      --seme N          seme dei numeri casuali, da 0 a 4294967295, al posto\n"
+    "      --seme N          seme dei numeri casuali, da 0 a %u, al posto\n"
     "                        dell'ora: lo stesso seme rifà lo stesso gioco\n"
     "      --tentativi N     rinuncia dopo N tentativi falliti (stato 1)\n"
     "      --secondi N       rinuncia dopo N secondi di ricerca (stato 1)\n"
@@ -137,17 +138,19 @@ static int applica(int c, const char* valore)
     switch (c) {
     case 'l':
         if (!numero(valore, LATO_MINIMO, LATO_MASSIMO, &n))
-            return uso_errato("--lato vuole un numero da 5 a 20, non \"%s\".", valore);
+            return uso_errato("--lato vuole un numero da %d a %d, non \"%s\".", LATO_MINIMO,
+                              LATO_MASSIMO, valore);
         lato_dato = static_cast<int>(n);
         return -1;
     case 's':
         if (!numero(valore, 1, massimo_soluzione(LATO_MASSIMO), &n))
-            return uso_errato("--soluzione vuole un numero da 1 a 80, non \"%s\".", valore);
+            return uso_errato("--soluzione vuole un numero da 1 a %d, non \"%s\".",
+                              massimo_soluzione(LATO_MASSIMO), valore);
         soluzione_data = static_cast<int>(n);
         return -1;
     case OPZ_SEME:
         if (!numero(valore, 0, UINT_MAX, &n))
-            return uso_errato("--seme vuole un numero da 0 a 4294967295, non \"%s\".", valore);
+            return uso_errato("--seme vuole un numero da 0 a %u, non \"%s\".", UINT_MAX, valore);
         seme = static_cast<unsigned int>(n);
         seme_dato = 1;
         return -1;
@@ -235,7 +238,7 @@ int leggi_opzioni(int* argc, char*** argv)
         if (c == ':')
             return uso_errato("all'opzione \"%s\" manca il valore.", scritta);
         if (c == 'h') {
-            fputs(AIUTO, stdout);
+            printf(AIUTO, LATO_MINIMO, LATO_MASSIMO, UINT_MAX);
             return 0;
         }
         if (c == 'V') {
