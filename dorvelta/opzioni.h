@@ -1,7 +1,6 @@
 // The command line's options.
 #pragma once
 #include <string>
-#include "dorvelta/limiti.h"
 
 extern const char* output;         // the result file's name
 extern int lato_dato;              // side given as an option, 0 to ask it
@@ -23,7 +22,7 @@ int leggi_opzioni(int* argc, char*** argv);
 // 1 when this build can draw pages.
 int stampa_disponibile();
 
-// Puts back the state of a command line with no options (the limits too).
+// Puts back the state of a command line with no options, limits included.
 void azzera_opzioni();
 
 // The seed given, else the current time; kept in `seme`.

@@ -2,7 +2,6 @@
 #pragma once
 #include <string>
 #include <vector>
-#include "dorvelta/opzioni.h"  // stampa_disponibile
 
 struct parola_stampata {
     std::string lettere;  // upper case, UTF-8

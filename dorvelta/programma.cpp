@@ -105,7 +105,8 @@ int spazzata()
     return riuscita;
 }
 
-// Reads one waiting key, if any; 1 when it is Escape or the time is up.
+// The poll that may stop the solution cells' placement: takes one waiting
+// key, if any; 1 when it was Escape or the time is up.
 static int interrompi_generazione()
 {
     return (kbhit() && getch() == TASTO_ESC) || tempo_scaduto();

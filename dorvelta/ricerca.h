@@ -1,6 +1,5 @@
 // The word placement search and the removal of the words a placement overwrites.
 #pragma once
-#include "dorvelta/confronto.h"
 
 const int LIVELLO_MASSIMO = 8;  // highest level: cells with up to 8 words may be overwritten
 
