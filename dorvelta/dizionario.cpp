@@ -96,6 +96,11 @@ static int misura_riga(lettore* l)
     return (valida && lettere_viste <= LETTERE_MASSIME) ? lettere_viste : 0;
 }
 
+void scrivi_memoria_insufficiente()
+{
+    scrivi_console("\nMemoria insufficiente per caricare il dizionario.\n");
+}
+
 static FILE* riapri(const char* nome)
 {
     FILE* f = fopen(nome, "rb");
@@ -158,7 +163,7 @@ static int alloca_tabella()
     lunghezza = static_cast<signed char*>(calloc(numeroparole, 1));
     parola = static_cast<char**>(calloc(numeroparole, sizeof(char*)));
     if (!lunghezza || !parola) {
-        scrivi_console("\nMemoria insufficiente per caricare il dizionario.\n");
+        scrivi_memoria_insufficiente();
         return 0;
     }
     return 1;
@@ -173,7 +178,7 @@ static int alloca_lettere()
         totale += static_cast<size_t>(lunghezza[i]);
     lettere = static_cast<char*>(calloc(totale + 1, 1));
     if (!lettere) {
-        scrivi_console("\nMemoria insufficiente per caricare il dizionario.\n");
+        scrivi_memoria_insufficiente();
         return 0;
     }
     for (size_t i = 0, da = 0; i < numeroparole; da += static_cast<size_t>(lunghezza[i]), i++)

@@ -21,6 +21,9 @@ inline bool lettera(unsigned char c)
 // user why it is not.
 int carica_dizionario(const char* nome, FILE* flusso);
 
+// Tells the user the word table did not fit in memory.
+void scrivi_memoria_insufficiente();
+
 // Copies to `uscita`, in dictionary order, the line of every word w with
 // scelte[w] not 0 as it stands in the file `nome`, line feed included. 0 if
 // the file does not open.

@@ -166,7 +166,7 @@ int dorvelta_main(int argc, char** argv)
     if (!f || !carica_dizionario(nome, f))
         return 1;
     if (!prepara_ricerca()) {
-        scrivi_console("\nMemoria insufficiente per caricare il dizionario.\n");
+        scrivi_memoria_insufficiente();
         return 1;
     }
     if (!chiedi_parametri())

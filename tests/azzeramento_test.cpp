@@ -15,6 +15,7 @@
 #include "platform/terminale.h"
 #include "platform/vga.h"
 #include "platform/video.h"
+#include "toolkit/carattere.h"
 #include "toolkit/grafica.h"
 #include "toolkit/mouse.h"
 
@@ -36,6 +37,7 @@ static void azzera_tutto()
     azzera_driver_mouse();
     azzera_mouse();
     azzera_grafica();
+    azzera_carattere();
 }
 
 struct azzeramento : testing::EmptyTestEventListener {
