@@ -191,7 +191,7 @@ int carica_dizionario(const char* nome, FILE* flusso)
     libera_parole();
     numeroparole = conta_righe(flusso);
     fclose(flusso);
-    dizionario_utf8 = esito_utf8();
+    adotta_utf8();
     maxlung = 0;
     scrivi_console("\nNel file del dizionario ho trovato %d parole.\n",
                    static_cast<int>(numeroparole) - 1);

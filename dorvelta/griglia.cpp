@@ -76,6 +76,19 @@ void basegriglia(int x, int y, int direzione, int lungo, char* lettere, int nume
     }
 }
 
+void togli_dalla_casella(int w, int x, int y)
+{
+    int* lista = griglia_parole[x][y];
+    for (int k = 0; k < griglia_numero[x][y]; k++) {
+        if (lista[k] != w)
+            continue;
+        memmove(lista + k, lista + k + 1, (PAROLE_PER_CASELLA - 1 - k) * sizeof(int));
+        lista[PAROLE_PER_CASELLA - 1] = 0;
+        if (--griglia_numero[x][y] == 0)
+            griglia[x][y] = 0;
+    }
+}
+
 static void svuota_interno()
 {
     for (int x = 1; x <= dimensione; x++)

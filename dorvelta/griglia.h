@@ -30,6 +30,9 @@ int controlla_caselle_vuote(int x, int y, int direzione, int lungo);
 void basegriglia(int x, int y, int direzione, int lungo, char* lettere, int numero,
                  unsigned char* conteggi, int scrivi);
 
+// Takes word w out of the list of cell (x, y); the cell is emptied once no word is left.
+void togli_dalla_casella(int w, int x, int y);
+
 // Blocks `soluzione` interior cells at random, at least five apart in reading
 // order. Every so often asks `interrompi` (when given), which returns 1 to
 // stop. Returns 1 when done, 0 when stopped.

@@ -2,7 +2,6 @@
 #include "dorvelta/ricerca.h"
 #include <cassert>
 #include <cstdlib>
-#include <cstring>
 #include "dorvelta/confronto.h"
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
@@ -94,19 +93,6 @@ int scrivi_parola_dorvelta(int x, int y, int direzione, unsigned char n, int liv
     preleva(candidata, n, static_cast<unsigned int>(w));
     basegriglia(x, y, direzione, n, candidata, static_cast<int>(w), nullptr, 1);
     return 1;
-}
-
-static void togli_dalla_casella(int w, int x, int y)
-{
-    int* lista = griglia_parole[x][y];
-    for (int k = 0; k < griglia_numero[x][y]; k++) {
-        if (lista[k] != w)
-            continue;
-        memmove(lista + k, lista + k + 1, (PAROLE_PER_CASELLA - 1 - k) * sizeof(int));
-        lista[PAROLE_PER_CASELLA - 1] = 0;
-        if (--griglia_numero[x][y] == 0)
-            griglia[x][y] = 0;
-    }
 }
 
 void togli_parola(int w)

@@ -37,6 +37,11 @@ int esito_utf8()
     return valido && multibyte && continuazioni_attese == 0;
 }
 
+void adotta_utf8()
+{
+    dizionario_utf8 = esito_utf8();
+}
+
 void scrivi_lettera(unsigned char c, FILE* f)
 {
     if (!dizionario_utf8 || c < 0x80) {

@@ -12,6 +12,9 @@ void osserva_utf8(const unsigned char* byte, size_t n);
 // 1 when the bytes fed were valid UTF-8 holding at least one multi-byte sequence.
 int esito_utf8();
 
+// The loaded dictionary is read as UTF-8 from now on when esito_utf8 says so.
+void adotta_utf8();
+
 // Writes a grid cell's byte: as its UTF-8 character when the dictionary was
 // read as UTF-8, else as it is.
 void scrivi_lettera(unsigned char c, FILE* f);
