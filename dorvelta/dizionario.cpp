@@ -2,6 +2,9 @@
 #include "dorvelta/dizionario.h"
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
+#include "dorvelta/codifiche.h"
 #include "dorvelta/utf8.h"
 #include "platform/terminale.h"
 
@@ -11,6 +14,7 @@ unsigned int maxlung = 0;
 char** parola = nullptr;
 
 static char* lettere = nullptr;  // one block holding every word's letters, one after another
+static char* lettere_aggiunte = nullptr;  // the same for the words added after the file's
 
 // Large block reads over one open file, handed out a byte at a time.
 struct lettore {
@@ -39,8 +43,8 @@ static int guarda(lettore* l)
     return c;
 }
 
-// The next character: a byte, or in a UTF-8 dictionary the code-page-437
-// letter of a multi-byte character (CARATTERE_ASSENTE when it has none).
+// The next character: a byte, or in a UTF-8 dictionary the grid letter of a
+// multi-byte character (CARATTERE_ASSENTE when the grid has none).
 static int prossimo_carattere(lettore* l)
 {
     int c = prossimo(l);
@@ -56,7 +60,7 @@ static int prossimo_carattere(lettore* l)
             return CARATTERE_ASSENTE;
         u = u << 6 | (prossimo(l) & 0x3F);
     }
-    return cp437_di_lettera(u);
+    return lettera_griglia(u);
 }
 
 static unsigned int conta_righe(FILE* f)
@@ -191,7 +195,7 @@ int carica_dizionario(const char* nome, FILE* flusso)
     libera_parole();
     numeroparole = conta_righe(flusso);
     fclose(flusso);
-    adotta_utf8();
+    adotta_codifica();
     maxlung = 0;
     scrivi_console("\nNel file del dizionario ho trovato %d parole.\n",
                    static_cast<int>(numeroparole) - 1);
@@ -235,8 +239,41 @@ void preleva(char* buffer, int n, unsigned int w)
     memcpy(buffer, parola[w], n);
 }
 
+int aggiungi_parole(const std::vector<std::string>& nuove)
+{
+    size_t totale = 0;
+    for (const std::string& p : nuove)
+        totale += p.size();
+    unsigned int n = numeroparole + static_cast<unsigned int>(nuove.size());
+    void* l = realloc(lunghezza, n);
+    if (l)
+        lunghezza = static_cast<signed char*>(l);
+    void* p = l ? realloc(parola, n * sizeof(char*)) : nullptr;
+    if (p)
+        parola = static_cast<char**>(p);
+    free(lettere_aggiunte);
+    lettere_aggiunte = p ? static_cast<char*>(malloc(totale + 1)) : nullptr;
+    if (!lettere_aggiunte)
+        return 0;
+    char* da = lettere_aggiunte;
+    for (const std::string& nuova : nuove) {
+        memcpy(da, nuova.data(), nuova.size());
+        lunghezza[numeroparole] = static_cast<signed char>(nuova.size());
+        parola[numeroparole++] = da;
+        da += nuova.size();
+    }
+    return 1;
+}
+
+void escludi_parola(unsigned int w)
+{
+    lunghezza[w] = 0;
+}
+
 void libera_parole()
 {
+    free(lettere_aggiunte);
+    lettere_aggiunte = nullptr;
     free(lettere);
     free(parola);
     free(lunghezza);

@@ -1,10 +1,12 @@
 // The dictionary file and the in-memory word table the search works on.
 #pragma once
 #include <cstdio>
+#include <string>
+#include <vector>
 
 const int LETTERE_MASSIME = 127;  // longest word that can be placed
 
-extern unsigned int numeroparole;   // number of line feeds in the file = number of words
+extern unsigned int numeroparole;   // words: one per line feed of the file, then any added after them
 extern signed char* lunghezza;      // letters of each word; 0 for a line that can never be placed
 extern unsigned int maxlung;        // the largest length of all words
 extern char** parola;               // each word's letters, lunghezza bytes each, no terminator
@@ -31,6 +33,14 @@ int copia_righe(const char* nome, const unsigned char* scelte, FILE* uscita);
 
 // Copies the first n letters of word w into buffer.
 void preleva(char* buffer, int n, unsigned int w);
+
+// Appends words (letters each, at most LETTERE_MASSIME) after the file's,
+// numbered on from numeroparole; once only, before the search is readied.
+// 0 when memory runs out.
+int aggiungi_parole(const std::vector<std::string>& nuove);
+
+// Makes word w one that is never placed.
+void escludi_parola(unsigned int w);
 
 // Gives back the letters and the lengths.
 void libera_parole();

@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <ctime>
+#include "dorvelta/codifiche.h"
 #include "dorvelta/limiti.h"
 #include "dorvelta/parametri.h"
 #include "dorvelta/utf8.h"
+#include "dorvelta/vincoli.h"
 
 const char* output = "output.txt";
 int lato_dato = 0;
@@ -20,11 +23,18 @@ unsigned int seme = 0;
 const char* file_pdf = nullptr;
 const char* file_svg = nullptr;
 const char* file_png = nullptr;
+const char* file_tema = nullptr;
+const char* file_escludi = nullptr;
 std::string frase;
+
+static int minima_data = 0, massima_data = 0;  // word lengths given, 0 when not
 
 const char* const VERSIONE = "dorvelta " DORVELTA_VERSIONE;  // from the build's project version
 
-enum { OPZ_SEME = 256, OPZ_TENTATIVI, OPZ_SECONDI, OPZ_PDF, OPZ_SVG, OPZ_PNG };
+enum {
+    OPZ_SEME = 256, OPZ_TENTATIVI, OPZ_SECONDI, OPZ_PDF, OPZ_SVG, OPZ_PNG, OPZ_TEMA, OPZ_ESCLUDI,
+    OPZ_MINIMA, OPZ_MASSIMA, OPZ_DIREZIONI, OPZ_CODIFICA
+};
 
 static const option opzioni_lunghe[] = {
     {"lato", required_argument, nullptr, 'l'},
@@ -37,6 +47,12 @@ static const option opzioni_lunghe[] = {
     {"pdf", required_argument, nullptr, OPZ_PDF},
     {"svg", required_argument, nullptr, OPZ_SVG},
     {"png", required_argument, nullptr, OPZ_PNG},
+    {"tema", required_argument, nullptr, OPZ_TEMA},
+    {"escludi", required_argument, nullptr, OPZ_ESCLUDI},
+    {"minima", required_argument, nullptr, OPZ_MINIMA},
+    {"massima", required_argument, nullptr, OPZ_MASSIMA},
+    {"direzioni", required_argument, nullptr, OPZ_DIREZIONI},
+    {"codifica", required_argument, nullptr, OPZ_CODIFICA},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0}};
@@ -65,6 +81,17 @@ static const char* const AIUTO =
     "      --svg FILE        le stesse due pagine in SVG: FILE e FILE-soluzione\n"
     "      --png FILE        le stesse due pagine in PNG a 150 punti per pollice:\n"
     "                        FILE e FILE-soluzione\n"
+    "      --tema FILE       parole del tema, una per riga: entrano tutte per prime,\n"
+    "                        una volta ciascuna, e il resto viene dal dizionario\n"
+    "      --escludi FILE    parole da non usare mai, una per riga\n"
+    "      --minima N        lunghezza minima delle parole del dizionario (4)\n"
+    "      --massima N       lunghezza massima delle parole del dizionario (il lato)\n"
+    "      --direzioni D     le direzioni delle parole: facile (E,S), medio\n"
+    "                        (E,S,SE,NE), difficile (tutte, il solito) o un elenco\n"
+    "                        tra N, NE, E, SE, S, SO, O, NO; E va da sinistra a\n"
+    "                        destra, S dall'alto in basso\n"
+    "      --codifica C      come leggere i file di parole: utf8, latin1 o cp437\n"
+    "                        (se non indicato, lo capisce dai byte di ogni file)\n"
     "  -h, --help            mostra questo aiuto ed esce\n"
     "  -V, --version         mostra la versione ed esce\n"
     "\n"
@@ -73,7 +100,8 @@ static const char* const AIUTO =
     "Stato d'uscita: 0 risultato scritto o Esc premuto; 1 errore, risposta\n"
     "rifiutata o limite raggiunto; 2 opzione sconosciuta o valore errato.\n"
     "Un dizionario in UTF-8 è letto per caratteri (\"città\" ha cinque\n"
-    "lettere); gli altri byte per byte. Manuale: man ./docs/dorvelta.1\n";
+    "lettere), uno in Latin-1 o in code page 437 byte per byte. Manuale:\n"
+    "man ./docs/dorvelta.1\n";
 
 static int uso_errato(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 
@@ -131,6 +159,36 @@ static const char* nome_opzione(int c)
     return "?";
 }
 
+static int applica_codifica(const char* valore)
+{
+    static const struct {
+        const char* nome;
+        int codifica;
+    } nomi[] = {{"utf8", CODIFICA_UTF8}, {"utf-8", CODIFICA_UTF8}, {"latin1", CODIFICA_LATIN1},
+                {"latin-1", CODIFICA_LATIN1}, {"cp437", CODIFICA_CP437}};
+    for (const auto& n : nomi)
+        if (strcasecmp(valore, n.nome) == 0) {
+            imposta_codifica_forzata(n.codifica);
+            return -1;
+        }
+    return uso_errato("--codifica vuole utf8, latin1 o cp437, non \"%s\".", valore);
+}
+
+// The word lengths given, checked against each other and against the side.
+static int accorda_lunghezze()
+{
+    if (!minima_data && !massima_data)
+        return -1;
+    int minima = minima_data ? minima_data : LUNGHEZZA_MINIMA;
+    if (massima_data && minima > massima_data)
+        return uso_errato("--minima %d è più di --massima %d.", minima, massima_data);
+    if (lato_dato && minima > lato_dato)
+        return uso_errato("--minima %d è più del lato, %d: nessuna parola ci starebbe.", minima,
+                          lato_dato);
+    imposta_lunghezze(minima, massima_data);
+    return -1;
+}
+
 // One option with its value; -1 to go on, else the exit status.
 static int applica(int c, const char* valore)
 {
@@ -154,6 +212,22 @@ static int applica(int c, const char* valore)
         seme = static_cast<unsigned int>(n);
         seme_dato = 1;
         return -1;
+    case OPZ_MINIMA:
+    case OPZ_MASSIMA:
+        if (!numero(valore, LUNGHEZZA_MINIMA, LATO_MASSIMO, &n))
+            return uso_errato("--%s vuole un numero da %d a %d, non \"%s\".", nome_opzione(c),
+                              LUNGHEZZA_MINIMA, LATO_MASSIMO, valore);
+        (c == OPZ_MINIMA ? minima_data : massima_data) = static_cast<int>(n);
+        return -1;
+    case OPZ_DIREZIONI:
+        if (!leggi_direzioni(valore))
+            return uso_errato("--direzioni vuole facile, medio, difficile o direzioni tra N, NE, "
+                              "E, SE, S, SO, O, NO separate da virgole, non \"%s\".",
+                              valore);
+        imposta_direzioni(leggi_direzioni(valore));
+        return -1;
+    case OPZ_CODIFICA:
+        return applica_codifica(valore);
     case OPZ_TENTATIVI:
     case OPZ_SECONDI:
         if (!numero(valore, 1, INT_MAX, &n))
@@ -175,6 +249,10 @@ static int applica(int c, const char* valore)
         file_svg = valore;
     else if (c == OPZ_PNG)
         file_png = valore;
+    else if (c == OPZ_TEMA)
+        file_tema = valore;
+    else if (c == OPZ_ESCLUDI)
+        file_escludi = valore;
     return -1;
 }
 
@@ -196,6 +274,9 @@ static int accorda(const char* testo_frase)
     if (soluzione_data > massimo)
         return uso_errato("%d caselle della soluzione sono troppe: con lato %d al massimo %d.",
                           soluzione_data, lato_dato ? lato_dato : LATO_MASSIMO, massimo);
+    int stato = accorda_lunghezze();
+    if (stato >= 0)
+        return stato;
     if ((file_pdf || file_svg || file_png) && !stampa_disponibile()) {
         fprintf(stderr, "dorvelta: compilato senza cairo, non sa scrivere PDF, SVG e PNG.\n");
         return 1;
@@ -217,9 +298,13 @@ void azzera_opzioni()
     lato_dato = soluzione_data = seme_dato = 0;
     seme = 0;
     file_pdf = file_svg = file_png = nullptr;
+    file_tema = file_escludi = nullptr;
+    minima_data = massima_data = 0;
     frase.clear();
     output = "output.txt";
     azzera_limiti();
+    azzera_vincoli();
+    azzera_codifiche();
 }
 
 int leggi_opzioni(int* argc, char*** argv)

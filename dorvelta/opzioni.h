@@ -10,6 +10,8 @@ extern unsigned int seme;          // the seed of the run
 extern const char* file_pdf;       // printable puzzle files, null when not asked
 extern const char* file_svg;
 extern const char* file_png;
+extern const char* file_tema;      // the theme words' file, null when not given
+extern const char* file_escludi;   // the file of the words never to use, null when not given
 extern std::string frase;          // the solution phrase without its spaces, UTF-8
 
 // Reads the options and leaves in *argc, *argv the program name followed by
@@ -22,7 +24,8 @@ int leggi_opzioni(int* argc, char*** argv);
 // 1 when this build can draw pages.
 int stampa_disponibile();
 
-// Puts back the state of a command line with no options, limits included.
+// Puts back the state of a command line with no options, limits, word
+// lengths, directions and encoding included.
 void azzera_opzioni();
 
 // The seed given, else the current time; kept in `seme`.

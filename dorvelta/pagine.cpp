@@ -2,10 +2,12 @@
 #include "dorvelta/pagine.h"
 #include <algorithm>
 #include <cmath>
+#include "dorvelta/codifiche.h"
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/opzioni.h"
 #include "dorvelta/parametri.h"
+#include "dorvelta/tema.h"
 #include "dorvelta/usate.h"
 #include "dorvelta/utf8.h"
 #include "platform/terminale.h"
@@ -25,20 +27,14 @@ static const char* const base_latina[32] = {
 
 static uint32_t maiuscola(uint32_t u)
 {
-    if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7))
-        return u - 0x20;
-    return u == 0xFF ? 0x178 : u;
+    return u == 0xFF ? 0x178 : maiuscola_latina(u);
 }
 
-static uint32_t unicode_di(unsigned char c)
-{
-    return c < 0x80 ? c : cp437_unicode(c);
-}
 
 std::string lettera_stampata(unsigned char c)
 {
     std::string s;
-    accoda_utf8(&s, maiuscola(unicode_di(c)));
+    accoda_utf8(&s, maiuscola(unicode_griglia(c)));
     return s;
 }
 
@@ -54,9 +50,12 @@ static std::string base(uint32_t u)
     return s;
 }
 
-// Orders by base letters first, then accented after plain (by code point).
+// Orders the theme words first, then by base letters, then accented after
+// plain (by code point).
 static bool prima(const parola_stampata& a, const parola_stampata& b)
 {
+    if (a.tema != b.tema)
+        return a.tema;
     if (a.chiave != b.chiave)
         return a.chiave < b.chiave;
     return a.lettere < b.lettere;
@@ -83,9 +82,9 @@ void raccogli_parole()
     for (unsigned int w = 0; w < numeroparole; w++) {
         if (!parolausata[w])
             continue;
-        parola_stampata p = {"", "", 0, 0, 0, 0};
+        parola_stampata p = {"", "", 0, 0, 0, 0, parola_tema && parola_tema[w]};
         for (int i = 0; i < lunghezza[w]; i++) {
-            uint32_t u = maiuscola(unicode_di(static_cast<unsigned char>(parola[w][i])));
+            uint32_t u = maiuscola(unicode_griglia(static_cast<unsigned char>(parola[w][i])));
             accoda_utf8(&p.lettere, u);
             p.chiave += base(u);
         }

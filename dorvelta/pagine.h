@@ -7,11 +7,13 @@ struct parola_stampata {
     std::string lettere;  // upper case, UTF-8
     std::string chiave;   // base letters, for the alphabetical order
     int x0, y0, x1, y1;   // its two end cells
+    bool tema;            // a theme word
 };
 
-extern std::vector<parola_stampata> parole_stampate;  // the used words, alphabetical
+extern std::vector<parola_stampata> parole_stampate;  // the used words: the theme's, then the others, each alphabetical
 
-// The letter of a grid byte as printed: its code-page-437 character, upper case, in UTF-8.
+// The letter of a grid byte as printed: its character (code page 437, or Latin-1
+// for a Latin-1 dictionary), upper case, in UTF-8.
 std::string lettera_stampata(unsigned char c);
 
 // Takes the used words and their paths from the word table and the grid;

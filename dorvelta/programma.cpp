@@ -13,7 +13,9 @@
 #include "dorvelta/pagine.h"
 #include "dorvelta/parametri.h"
 #include "dorvelta/ricerca.h"
+#include "dorvelta/scelte.h"
 #include "dorvelta/scrittura.h"
+#include "dorvelta/tema.h"
 #include "dorvelta/usate.h"
 #include "platform/terminale.h"
 #include "platform/video.h"
@@ -22,6 +24,7 @@
 const char* const INDIRIZZO_CONTATTO = "dorvelta@pelunex.example";
 
 const char* const DIZIONARIO_PREDEFINITO = "dizio.txt";
+const int TASTO_TEMA = -1;  // what an attempt returns when the theme words found no room
 
 // Writes each character of `testo` from (riga, colonna) as a one-character string.
 static void scrivi_lettere(int colonna, int riga, const char* testo, int attributo)
@@ -131,6 +134,10 @@ static int tentativo(int* pieno)
     azzera_usate();
     if (!inserisci_soluzione(interrompi_generazione))
         return TASTO_ESC;
+    if (tema_presente() && !posa_tema()) {
+        *pieno = 0;
+        return TASTO_TEMA;
+    }
     scrivi_console("\nSto cercando un dorvelta");
     while (blocchi_vuoti() && prosegui) {
         if (tempo_scaduto())
@@ -149,16 +156,28 @@ static int tentativo(int* pieno)
 
 int esegui_generazione()
 {
+    long senza_tema = 0;  // attempts in a row where the theme found no room
     for (long fatti = 1;; fatti++) {
         int pieno = 0;
         int tasto = tentativo(&pieno);
         if (tasto == TASTO_ESC)
+            return 0;
+        senza_tema = tasto == TASTO_TEMA ? senza_tema + 1 : 0;
+        if (tema_rifiutato(senza_tema))
             return 0;
         if (pieno)
             return 1;
         if (tentativi_esauriti(fatti))
             return 0;
     }
+}
+
+static int prepara_tabella()
+{
+    if (prepara_ricerca())
+        return 1;
+    scrivi_memoria_insufficiente();
+    return 0;
 }
 
 int dorvelta_main(int argc, char** argv)
@@ -172,13 +191,13 @@ int dorvelta_main(int argc, char** argv)
     disegna_intestazione();
     const char* nome;
     FILE* f = apri_dizionario(argc, argv, &nome);
-    if (!f || !carica_dizionario(nome, f))
+    if (!f || !carica_dizionario(nome, f) || !prepara_scelte())
         return 1;
-    if (!prepara_ricerca()) {
-        scrivi_memoria_insufficiente();
+    // The theme words go into the word table once the side tells which fit.
+    const bool prima = !file_tema;
+    if (prima && !prepara_tabella())
         return 1;
-    }
-    if (!chiedi_parametri())
+    if (!chiedi_parametri() || !scelte_per_lato() || (!prima && !prepara_tabella()))
         return 1;
     while (kbhit())
         getch();

@@ -9,6 +9,7 @@
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/opzioni.h"
+#include "dorvelta/tema.h"
 #include "dorvelta/usate.h"
 #include "dorvelta/utf8.h"
 #include "platform/terminale.h"
@@ -71,6 +72,17 @@ static int scrivi_griglia(FILE* f)
     return !ferror(f);
 }
 
+// The theme words, one a line, before the dictionary's lines.
+static int scrivi_tema(FILE* f)
+{
+    for (const std::string& p : lettere_tema) {
+        for (char c : p)
+            scrivi_lettera(static_cast<unsigned char>(c), f);
+        fputs("\r\n", f);
+    }
+    return !ferror(f);
+}
+
 // Gives the new file the permissions a plain creation would have had.
 static void permessi_normali(int fd)
 {
@@ -81,7 +93,7 @@ static void permessi_normali(int fd)
 
 static int scrivi_temporaneo(FILE* f, int fd, const char* dizionario)
 {
-    if (!scrivi_griglia(f))
+    if (!scrivi_griglia(f) || !scrivi_tema(f))
         return 0;
     if (!copia_usate(dizionario, f)) {
         scrivi_console("\nNon riesco a riaprire il file \"%s\".\n", dizionario);
