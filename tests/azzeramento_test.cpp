@@ -8,7 +8,9 @@
 #include "dorvelta/pagine.h"
 #include "dorvelta/parametri.h"
 #include "dorvelta/ricerca.h"
+#include "dorvelta/scelte.h"
 #include "dorvelta/scrittura.h"
+#include "dorvelta/tema.h"
 #include "dorvelta/usate.h"
 #include "dorvelta/utf8.h"
 #include "platform/driver_mouse.h"
@@ -30,6 +32,8 @@ static void azzera_tutto()
     azzera_griglia();
     azzera_ricerca();
     azzera_scrittura();
+    azzera_tema();
+    azzera_scelte();
     azzera_pagine();
     azzera_tasti();
     azzera_pc();
