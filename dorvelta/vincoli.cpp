@@ -61,7 +61,7 @@ unsigned int leggi_direzioni(const char* testo)
 
 const char* nome_direzione(int direzione)
 {
-    return nomi[direzione & 7];
+    return direzione >= 0 && direzione <= 7 ? nomi[direzione] : "";
 }
 
 void azzera_vincoli()

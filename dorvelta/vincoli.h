@@ -22,7 +22,9 @@ int massima_per_lato(int lato);
 // text names none or something else.
 unsigned int leggi_direzioni(const char* testo);
 
-// The name of direction code d, as leggi_direzioni reads it.
+// The compass name of a grid direction code: "N", "NE", "E", "SE", "S", "SO",
+// "O", "NO" for 0 to 7 ("E" left to right, "S" top to bottom), as
+// leggi_direzioni reads them; "" for others.
 const char* nome_direzione(int direzione);
 
 // Words of every length from four and in every direction, as at start.

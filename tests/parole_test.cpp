@@ -10,7 +10,7 @@
 #include "dorvelta/griglia.h"
 #include "dorvelta/indice.h"
 #include "dorvelta/opzioni.h"
-#include "dorvelta/pagine.h"
+#include "dorvelta/gioco.h"
 #include "dorvelta/parametri.h"
 #include "dorvelta/programma.h"
 #include "dorvelta/ricerca.h"
@@ -164,10 +164,10 @@ TEST(Codifiche, CapitalsUtf8ListKeepsItsAccentedWords)
     for (unsigned int w = 0; w < 6; w++)
         EXPECT_EQ(parola_di(w), attese[w]) << w;
     // The page shows them in capitals.
-    raccogli_parole();
+    componi_gioco();
     std::set<std::string> sulla_pagina;
-    for (const parola_stampata& p : parole_stampate)
-        sulla_pagina.insert(p.lettere);
+    for (const parola_gioco& p : gioco.parole)
+        sulla_pagina.insert(p.parola);
     for (unsigned int w = 0; w < 6; w++) {
         if (!parolausata[w])
             continue;
@@ -192,9 +192,9 @@ TEST(Codifiche, Latin1ListReadAsItsBytesAndPrintedRight)
     EXPECT_EQ(parola_di(0), "citt\xe0");
     EXPECT_EQ(lettera_stampata(0xe0), "\xc3\x80");  // À, not the α of code page 437
     EXPECT_EQ(lettera_stampata(0xd2), "\xc3\x92");  // Ò, not ╥
-    raccogli_parole();
-    for (const parola_stampata& p : parole_stampate)
-        EXPECT_EQ(p.lettere.find("\xe2\x89\xa5"), std::string::npos) << p.lettere;  // no ≥
+    componi_gioco();
+    for (const parola_gioco& p : gioco.parole)
+        EXPECT_EQ(p.parola.find("\xe2\x89\xa5"), std::string::npos) << p.parola;  // no ≥
     std::string risultato = latina.risultato();
 
     // Read byte for byte as code page 437 the run is the same, bytes and draws.
@@ -373,13 +373,13 @@ TEST(Tema, TwentyWordsOnFifteenEachOnceListedFirst)
             EXPECT_EQ(parola_di(parole_tema[k]), CUCINA[k]);
             EXPECT_EQ(in_griglia.count(CUCINA[k]), 1u) << CUCINA[k];  // once: not again from the dictionary
         }
-        raccogli_parole();
-        ASSERT_GT(parole_stampate.size(), 20u);
+        componi_gioco();
+        ASSERT_GT(gioco.parole.size(), 20u);
         std::set<std::string> prime;
-        for (size_t i = 0; i < parole_stampate.size(); i++) {
-            EXPECT_EQ(parole_stampate[i].tema, i < 20) << i;
+        for (size_t i = 0; i < gioco.parole.size(); i++) {
+            EXPECT_EQ(gioco.parole[i].tema, i < 20) << i;
             if (i < 20)
-                prime.insert(parole_stampate[i].lettere);
+                prime.insert(gioco.parole[i].parola);
         }
         EXPECT_TRUE(prime.count("SCOLAPASTA"));
         EXPECT_TRUE(prime.count("FRIGORIFERO"));
