@@ -19,6 +19,7 @@
 #include "dorvelta/scrittura.h"
 #include "dorvelta/tema.h"
 #include "dorvelta/usate.h"
+#include "dorvelta/vincoli.h"
 #include "platform/terminale.h"
 #include "platform/video.h"
 #include "textout/textout.h"
@@ -26,6 +27,7 @@
 const char* const INDIRIZZO_CONTATTO = "dorvelta@pelunex.example";
 
 const char* const DIZIONARIO_PREDEFINITO = "dizio.txt";
+const long SPAZZATE_CON_SCELTE = 60;  // see troppe_spazzate
 const int TASTO_TEMA = -1;  // what an attempt returns when the theme words found no room
 
 // Writes each character of `testo` from (riga, colonna) as a one-character string.
@@ -126,6 +128,14 @@ static int interrompi_generazione()
     return (kbhit() && getch() == TASTO_ESC) || tempo_scaduto();
 }
 
+// With theme words or restricted words the rip-ups may go round for ever
+// around the cells the theme holds: such an attempt gives up after this many
+// sweeps (a full one seldom needs ten).
+static int troppe_spazzate(long fatte)
+{
+    return (tema_presente() || vincoli_dati) && fatte >= SPAZZATE_CON_SCELTE;
+}
+
 // One attempt; returns the key that ended it (0 when none did) and sets
 // *pieno when the attempt may count as a full square.
 static int tentativo(int* pieno)
@@ -141,7 +151,7 @@ static int tentativo(int* pieno)
         return TASTO_TEMA;
     }
     scrivi_console("\nSto cercando un dorvelta");
-    while (blocchi_vuoti() && prosegui) {
+    for (long spazzate = 1; blocchi_vuoti() && prosegui; spazzate++) {
         if (tempo_scaduto())
             return TASTO_ESC;
         scrivi_console(".");
@@ -151,6 +161,10 @@ static int tentativo(int* pieno)
             prosegui = 0;
         if (!spazzata())
             prosegui = 0;
+        else if (troppe_spazzate(spazzate)) {
+            scrivi_console("\nMi sono incartato. Riprovo da capo...\n");
+            prosegui = 0;
+        }
     }
     *pieno = prosegui;
     return tasto;

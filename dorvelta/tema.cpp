@@ -41,25 +41,32 @@ int tema_presente()
     return !parole_tema.empty();
 }
 
-// Letters of word w the path already holds, or -1 when the path does not
-// take it: a blocked cell, a different letter, or no empty cell left.
-static int incroci(unsigned int w, int x, int y, int d)
+// How well word w lies along the path, or -1 when the path does not take it
+// (a blocked cell, a different letter, or no empty cell left): the letters it
+// shares with words already laid count most, then the sides of its new cells
+// that touch a letter, a solution cell or the border, so that the theme packs
+// tight and leaves the room around it in one piece.
+static int punteggio(unsigned int w, int x, int y, int d)
 {
     const int n = lunghezza[w];
-    int uguali = 0;
+    int uguali = 0, contatti = 0;
     for (int i = 0; i < n; i++, avanza(&x, &y, d)) {
         unsigned char c = griglia[x][y];
         if (c == BLOCCATA || (c != 0 && c != static_cast<unsigned char>(parola[w][i])))
             return -1;
         uguali += c != 0;
+        if (c == 0)
+            contatti += (griglia[x - 1][y] != 0) + (griglia[x + 1][y] != 0) +
+                        (griglia[x][y - 1] != 0) + (griglia[x][y + 1] != 0);
     }
-    return uguali < n ? uguali : -1;
+    return uguali < n ? uguali * 8 + contatti : -1;
 }
 
 struct posto {
     int x, y, d;
 };
 
+// Lays word w at one of its best places, drawn at random; 0 when it has none.
 static int posa_parola(unsigned int w)
 {
     std::vector<posto> migliori;
@@ -69,7 +76,7 @@ static int posa_parola(unsigned int w)
             for (int d = 0; d < 8; d++) {
                 if (!(direzioni_permesse >> d & 1))
                     continue;
-                int k = incroci(w, x, y, d);
+                int k = punteggio(w, x, y, d);
                 if (k < piu)
                     continue;
                 if (k > piu)
