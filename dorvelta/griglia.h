@@ -33,5 +33,7 @@ void basegriglia(int x, int y, int direzione, int lungo, char* lettere, int nume
                  unsigned char* conteggi, int scrivi);
 
 // Blocks `soluzione` interior cells at random, at least five apart in reading
-// order. Returns 1 when done, 0 when Escape was pressed or the time limit passed.
+// order: by random passes over the square while they are expected to succeed
+// soon (see probabilita.h), else by one direct draw. Returns 1 when done, 0
+// when Escape was pressed, the time limit passed or the square cannot hold them.
 int inserisci_soluzione();
