@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include "dorvelta/massimi.h"
 #include "dorvelta/pagine.h"
 #include "dorvelta/programma.h"
 #include "dorvelta/utf8.h"
@@ -18,7 +19,7 @@ int soluzione_data = 0;
 int seme_dato = 0;
 unsigned int seme = 0;
 long limite_tentativi = 0;
-long limite_secondi = 0;
+long limite_secondi = -1;
 const char* file_pdf = nullptr;
 const char* file_svg = nullptr;
 const char* file_png = nullptr;
@@ -28,6 +29,7 @@ int motivo_rinuncia = 0;
 const char* const VERSIONE = "dorvelta 1.1";
 
 static timespec inizio_corsa;
+static int secondi_predefiniti = 0;  // the limit is SECONDI_SENZA_TERMINALE, not given
 
 enum { OPZ_SEME = 256, OPZ_TENTATIVI, OPZ_SECONDI, OPZ_PDF, OPZ_SVG, OPZ_PNG };
 
@@ -54,15 +56,17 @@ static const char* const AIUTO =
     "del dizionario delle parole usate.\n"
     "\n"
     "  -l, --lato N          lato del quadrato, da 5 a 20 (allora non viene chiesto)\n"
-    "  -s, --soluzione N     caselle della soluzione, da 1 a lato*lato/5 arrotondato\n"
-    "                        per eccesso (allora non viene chiesto)\n"
+    "  -s, --soluzione N     caselle della soluzione, da 1 al massimo del lato (allora\n"
+    "                        non viene chiesto); i massimi sono nel manuale\n"
     "  -f, --frase TESTO     la frase della soluzione: le sue lettere, spazi esclusi,\n"
     "                        danno il numero di caselle e, nella soluzione stampata,\n"
     "                        riempiono le caselle \"=\" nell'ordine di lettura\n"
     "      --seme N          seme dei numeri casuali, da 0 a 4294967295, al posto\n"
     "                        dell'ora: lo stesso seme rifà lo stesso gioco\n"
     "      --tentativi N     rinuncia dopo N tentativi falliti (stato 1)\n"
-    "      --secondi N       rinuncia dopo N secondi di ricerca (stato 1)\n"
+    "      --secondi N       rinuncia dopo N secondi di ricerca (stato 1); 0 per nessun\n"
+    "                        limite. Se lo standard input non è un terminale, il\n"
+    "                        limite è di 60 secondi\n"
     "  -o, --uscita FILE     file del risultato (se non indicato, \"output.txt\")\n"
     "      --pdf FILE        il gioco da stampare in PDF: due pagine A4, il gioco\n"
     "                        con l'elenco delle parole e la soluzione\n"
@@ -146,8 +150,9 @@ static int applica(int c, const char* valore)
         lato_dato = static_cast<int>(n);
         return -1;
     case 's':
-        if (!numero(valore, 1, massimo_soluzione(LATO_MASSIMO), &n))
-            return uso_errato("--soluzione vuole un numero da 1 a 80, non \"%s\".", valore);
+        if (!numero(valore, 1, massimo_pratico(LATO_MASSIMO), &n))
+            return uso_errato("--soluzione vuole un numero da 1 a %d, non \"%s\".",
+                              massimo_pratico(LATO_MASSIMO), valore);
         soluzione_data = static_cast<int>(n);
         return -1;
     case OPZ_SEME:
@@ -156,15 +161,16 @@ static int applica(int c, const char* valore)
         seme = static_cast<unsigned int>(n);
         seme_dato = 1;
         return -1;
-    case OPZ_TENTATIVI:
     case OPZ_SECONDI:
+        if (!numero(valore, 0, INT_MAX, &n))
+            return uso_errato("--secondi vuole un numero intero da 0 in su, non \"%s\".", valore);
+        limite_secondi = n;
+        return -1;
+    case OPZ_TENTATIVI:
         if (!numero(valore, 1, INT_MAX, &n))
             return uso_errato("--%s vuole un numero intero da 1 in su, non \"%s\".",
                               nome_opzione(c), valore);
-        if (c == OPZ_SECONDI)
-            limite_secondi = n;
-        else
-            limite_tentativi = n;
+        limite_tentativi = n;
         return -1;
     }
     if (valore[0] == 0)
@@ -194,10 +200,16 @@ static int accorda(const char* testo_frase)
                               soluzione_data, testo_frase, n);
         soluzione_data = n;
     }
-    int massimo = massimo_soluzione(lato_dato ? lato_dato : LATO_MASSIMO);
+    const int lato = lato_dato ? lato_dato : LATO_MASSIMO;
+    const int massimo = massimo_pratico(lato);
+    if (soluzione_data > massimo && testo_frase)
+        return uso_errato("la frase ha %d lettere, troppe per il lato %d: al massimo %d si "
+                          "trovano in tempi ragionevoli.\nUsa una frase più corta%s.",
+                          soluzione_data, lato, massimo, lato < LATO_MASSIMO ? " o un lato più grande" : "");
     if (soluzione_data > massimo)
-        return uso_errato("%d caselle della soluzione sono troppe: con lato %d al massimo %d.",
-                          soluzione_data, lato_dato ? lato_dato : LATO_MASSIMO, massimo);
+        return uso_errato("%d caselle della soluzione sono troppe per il lato %d: al massimo %d "
+                          "si trovano in tempi ragionevoli.\nUsa meno caselle%s.",
+                          soluzione_data, lato, massimo, lato < LATO_MASSIMO ? " o un lato più grande" : "");
     if ((file_pdf || file_svg || file_png) && !stampa_disponibile()) {
         fprintf(stderr, "dorvelta: compilato senza cairo, non sa scrivere PDF, SVG e PNG.\n");
         return 1;
@@ -209,7 +221,8 @@ void azzera_opzioni()
 {
     lato_dato = soluzione_data = seme_dato = 0;
     seme = 0;
-    limite_tentativi = limite_secondi = 0;
+    limite_tentativi = 0;
+    limite_secondi = -1;
     file_pdf = file_svg = file_png = nullptr;
     frase.clear();
     motivo_rinuncia = 0;
@@ -267,18 +280,25 @@ unsigned int scegli_seme()
 void avvia_limiti()
 {
     motivo_rinuncia = 0;
+    secondi_predefiniti = limite_secondi < 0 && !ingresso_terminale;
+    if (limite_secondi < 0)
+        limite_secondi = ingresso_terminale ? 0 : SECONDI_SENZA_TERMINALE;
     clock_gettime(CLOCK_MONOTONIC, &inizio_corsa);
+}
+
+double secondi_passati()
+{
+    timespec ora;
+    clock_gettime(CLOCK_MONOTONIC, &ora);
+    return static_cast<double>(ora.tv_sec - inizio_corsa.tv_sec) +
+           static_cast<double>(ora.tv_nsec - inizio_corsa.tv_nsec) / 1e9;
 }
 
 int tempo_scaduto()
 {
-    if (limite_secondi == 0)
+    if (limite_secondi <= 0)
         return 0;
-    timespec ora;
-    clock_gettime(CLOCK_MONOTONIC, &ora);
-    double passati = static_cast<double>(ora.tv_sec - inizio_corsa.tv_sec) +
-                     static_cast<double>(ora.tv_nsec - inizio_corsa.tv_nsec) / 1e9;
-    if (passati < static_cast<double>(limite_secondi))
+    if (secondi_passati() < static_cast<double>(limite_secondi))
         return 0;
     motivo_rinuncia = RINUNCIA_SECONDI;
     return 1;
@@ -294,10 +314,15 @@ int tentativi_esauriti(long fatti)
 
 void scrivi_rinuncia()
 {
-    if (motivo_rinuncia == RINUNCIA_SECONDI)
-        scrivi_console("\nTempo scaduto: nessun dorvelta trovato in %ld %s.\n", limite_secondi,
-                       limite_secondi == 1 ? "secondo" : "secondi");
-    else
+    if (motivo_rinuncia != RINUNCIA_SECONDI) {
         scrivi_console("\nTentativi esauriti: nessun dorvelta trovato in %ld %s.\n",
                        limite_tentativi, limite_tentativi == 1 ? "tentativo" : "tentativi");
+        return;
+    }
+    scrivi_console("\nTempo scaduto: nessun dorvelta trovato in %ld %s.\n", limite_secondi,
+                   limite_secondi == 1 ? "secondo" : "secondi");
+    if (secondi_predefiniti)
+        scrivi_console("Senza un terminale la ricerca dura al massimo %ld secondi: --secondi N "
+                       "ne concede N, --secondi 0 toglie il limite.\n",
+                       SECONDI_SENZA_TERMINALE);
 }

@@ -10,7 +10,8 @@ extern int soluzione_data;         // solution cells given (or the phrase's lett
 extern int seme_dato;              // 1 when the seed was given
 extern unsigned int seme;          // the seed of the run
 extern long limite_tentativi;      // attempts before giving up, 0 for no limit
-extern long limite_secondi;        // seconds before giving up, 0 for no limit
+extern long limite_secondi;        // seconds before giving up, 0 for no limit, -1 not given
+const long SECONDI_SENZA_TERMINALE = 60;  // the limit when not given and no terminal types
 extern const char* file_pdf;       // printable puzzle files, null when not asked
 extern const char* file_svg;
 extern const char* file_png;
@@ -30,8 +31,12 @@ void azzera_opzioni();
 // The seed given, else the current time; kept in `seme`.
 unsigned int scegli_seme();
 
-// Starts the clock of the seconds limit.
+// Starts the clock of the seconds limit; a limit not given becomes
+// SECONDI_SENZA_TERMINALE when standard input is not a terminal, else none.
 void avvia_limiti();
+
+// Seconds since avvia_limiti.
+double secondi_passati();
 
 // 1, with motivo_rinuncia set, once the seconds limit has passed.
 int tempo_scaduto();

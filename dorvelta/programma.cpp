@@ -10,6 +10,7 @@
 #include "dorvelta/apertura.h"
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
+#include "dorvelta/massimi.h"
 #include "dorvelta/opzioni.h"
 #include "dorvelta/pagine.h"
 #include "dorvelta/ricerca.h"
@@ -90,9 +91,13 @@ int chiedi_parametri()
     }
     chiedi("\nLunghezza soluzione?\n", soluzione_data, &soluzione);
     scrivi_console("Lunghezza soluzione gioco -> %d\n", soluzione);
-    const int massimo = massimo_soluzione(dimensione);
+    const int massimo = massimo_pratico(dimensione);
     if (soluzione < 1 || soluzione > massimo) {
         scrivi_console("\nLunghezza soluzione errata: deve essere da 1 a %d.\n", massimo);
+        if (soluzione > massimo && soluzione <= massimo_soluzione(dimensione))
+            scrivi_console("Con lato %d e pi\x97 di %d caselle la ricerca non finisce in tempi "
+                           "ragionevoli: scegli meno caselle%s.\n",
+                           dimensione, massimo, dimensione < LATO_MASSIMO ? " o un lato pi\x97 grande" : "");
         return 0;
     }
     return 1;
@@ -114,6 +119,21 @@ int spazzata()
     return riuscita;
 }
 
+const double SECONDI_AVVISO = 8;  // search time after which a terminal is told why it is slow
+static int avviso_dato = 0;
+
+// Once per run, on a terminal: what makes the search slow and what would help.
+static void avvisa_se_lenta()
+{
+    if (avviso_dato || !uscita_terminale || secondi_passati() < SECONDI_AVVISO)
+        return;
+    avviso_dato = 1;
+    scrivi_console("\nLa ricerca va per le lunghe: con lato %d e %d caselle della soluzione le "
+                   "parole si incastrano a fatica. Aiutano meno caselle, un lato pi\x97 grande o "
+                   "un dizionario con pi\x97 parole. Esc rinuncia.\n",
+                   dimensione, soluzione);
+}
+
 // One attempt; returns the key that ended it (0 when none did) and sets
 // *pieno when the attempt may count as a full square.
 static int tentativo(int* pieno)
@@ -127,6 +147,7 @@ static int tentativo(int* pieno)
     while (blocchi_vuoti() && prosegui) {
         if (tempo_scaduto())
             return TASTO_ESC;
+        avvisa_se_lenta();
         scrivi_console(".");
         if (kbhit())
             tasto = static_cast<unsigned char>(getch());
@@ -141,6 +162,7 @@ static int tentativo(int* pieno)
 
 int esegui_generazione()
 {
+    avviso_dato = 0;
     for (long fatti = 1;; fatti++) {
         int pieno = 0;
         int tasto = tentativo(&pieno);

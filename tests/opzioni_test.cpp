@@ -31,9 +31,9 @@ TEST(Opzioni, BadOptionsGiveUsageAndStatus2)
 {
     const char* casi[] = {
         "--lato 4", "--lato 21", "--lato 12x", "--lato ''", "--lato ' 12'", "--lato",
-        "-l 0x10", "--soluzione 0", "--soluzione 81", "-l 5 -s 6", "-s 6 -l 5",
+        "-l 0x10", "--soluzione 0", "--soluzione 81", "--lato 20 --soluzione 80", "-l 5 -s 6", "-s 6 -l 5",
         "--seme -1", "--seme 4294967296", "--seme 1.5", "--tentativi 0",
-        "--tentativi -3", "--secondi abc", "--secondi 99999999999", "--frase '   '",
+        "--tentativi -3", "--secondi abc", "--secondi -1", "--secondi 99999999999", "--frase '   '",
         "--frase ab --soluzione 3", "--frase abcdef --lato 5", "--frase 'a\x01b'",
         "--frase 'citt\xc3'", "--uscita ''", "--pdf ''", "--sconosciuta", "-x", "--lat=5x",
     };
@@ -165,4 +165,22 @@ TEST(Opzioni, LimitsEndARunThatCannotSucceed)
     // A limit that is not reached changes nothing.
     EXPECT_EQ(lancia("--seme 4 -l 6 -s 2 --tentativi 1000 --secondi 600").uscita,
               lancia("--seme 4 -l 6 -s 2").uscita);
+}
+
+TEST(Opzioni, WithoutATerminalARunEndsByItself)
+{
+    // Standard input from /dev/null and a request no dictionary of two words can meet.
+    std::string cartella = cartella_temporanea();
+    scrivi_file(cartella + "/dizio.txt", "CASA\r\nRAME\r\n");
+    const std::string limite = "60";
+    std::string uscita;
+    int stato = esegui_programma(cartella, "-l 5 -s 1 < /dev/null", "", &uscita,
+                                 90);
+    EXPECT_EQ(stato, 1);
+    const std::string fine = "\nTempo scaduto: nessun dorvelta trovato in " + limite +
+                             " secondi.\nSenza un terminale la ricerca dura al massimo " + limite +
+                             " secondi: --secondi N ne concede N, --secondi 0 toglie il limite.\n";
+    ASSERT_GE(uscita.size(), fine.size()) << uscita;
+    EXPECT_EQ(uscita.substr(uscita.size() - fine.size()), fine);
+    EXPECT_NE(lancia("--help").uscita.find("limite è di " + limite + " secondi"), std::string::npos);
 }
