@@ -55,7 +55,7 @@ static FILE* apri_dizionario(int argc, char** argv, const char** nome)
     if (f)
         return f;
     if (non_regolare) {
-        scrivi_console("\nIl file \"%s\" non \x8a un file regolare.\n", *nome);
+        scrivi_console("\nIl file \"%s\" non è un file regolare.\n", *nome);
         return nullptr;
     }
     scrivi_console("\nNon esiste il file \"%s\".\n", *nome);
@@ -95,9 +95,9 @@ int chiedi_parametri()
     if (soluzione < 1 || soluzione > massimo) {
         scrivi_console("\nLunghezza soluzione errata: deve essere da 1 a %d.\n", massimo);
         if (soluzione > massimo && soluzione <= massimo_soluzione(dimensione))
-            scrivi_console("Con lato %d e pi\x97 di %d caselle la ricerca non finisce in tempi "
+            scrivi_console("Con lato %d e più di %d caselle la ricerca non finisce in tempi "
                            "ragionevoli: scegli meno caselle%s.\n",
-                           dimensione, massimo, dimensione < LATO_MASSIMO ? " o un lato pi\x97 grande" : "");
+                           dimensione, massimo, dimensione < LATO_MASSIMO ? " o un lato più grande" : "");
         return 0;
     }
     return 1;
@@ -129,8 +129,8 @@ static void avvisa_se_lenta()
         return;
     avviso_dato = 1;
     scrivi_console("\nLa ricerca va per le lunghe: con lato %d e %d caselle della soluzione le "
-                   "parole si incastrano a fatica. Aiutano meno caselle, un lato pi\x97 grande o "
-                   "un dizionario con pi\x97 parole. Esc rinuncia.\n",
+                   "parole si incastrano a fatica. Aiutano meno caselle, un lato più grande o "
+                   "un dizionario con più parole. Esc rinuncia.\n",
                    dimensione, soluzione);
 }
 
@@ -267,7 +267,7 @@ int dorvelta_main(int argc, char** argv)
     libera_usate();
     if (!scritto)
         return 1;
-    scrivi_console("\nLa soluzione \x8a nel file: %s\n", output);
+    scrivi_console("\nLa soluzione è nel file: %s\n", output);
     if (!scrivi_pagine())
         return 1;
     scrivi_console("\nSeme usato: %u\n", seme);

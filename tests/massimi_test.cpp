@@ -12,12 +12,11 @@ TEST(Massimi, TableWithinWhatTheSquareHolds)
     EXPECT_EQ(massimo_pratico(LATO_MASSIMO + 1), 0);
     // Counts whose seeded runs existed before the table keep being accepted.
     EXPECT_EQ(massimo_pratico(5), 5);
-    int prima = 0;
+    // Not always growing with the side: where the passes still run but take long
+    // (side 13, 27 cells) a smaller count is the limit than on a smaller side.
     for (int lato = LATO_MINIMO; lato <= LATO_MASSIMO; lato++) {
         EXPECT_GE(massimo_pratico(lato), 5) << lato;
         EXPECT_LE(massimo_pratico(lato), massimo_soluzione(lato)) << lato;
-        EXPECT_GE(massimo_pratico(lato), prima) << lato;
-        prima = massimo_pratico(lato);
     }
 }
 
@@ -65,15 +64,31 @@ TEST(Massimi, OptionsTakeTheMaximumAndRefuseOneMore)
     }
 }
 
-TEST(Massimi, TheLargestCountIsRefusedBeforeAnythingStarts)
+TEST(Massimi, OneMoreIsRefusedBeforeAnythingStartsTheMaximumRuns)
 {
     std::string cartella = cartella_temporanea();
-    scrivi_file(cartella + "/dizio.txt", "CASA\r\nPANE\r\n");
-    std::string uscita, errori;
-    EXPECT_EQ(esegui_programma(cartella, "--lato 20 --soluzione 80", "", &uscita, 5, &errori), 2);
-    EXPECT_EQ(uscita, "");
-    EXPECT_NE(errori.find("al massimo " + std::to_string(massimo_pratico(20))), std::string::npos)
-        << errori;
+    scrivi_file(cartella + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    int provati = 0;
+    for (int lato = LATO_MINIMO; lato <= LATO_MASSIMO; lato++) {
+        const int m = massimo_pratico(lato);
+        if (m == massimo_soluzione(lato))
+            continue;
+        std::string uscita, errori;
+        const std::string riga = "--lato " + std::to_string(lato) + " --soluzione " +
+                                 std::to_string(m + 1);
+        EXPECT_EQ(esegui_programma(cartella, riga, "", &uscita, 5, &errori), 2) << riga;
+        EXPECT_EQ(uscita, "") << riga;
+        EXPECT_NE(errori.find("al massimo " + std::to_string(m) + " "), std::string::npos)
+            << errori;
+        provati++;
+    }
+    EXPECT_GT(provati, 0);
+    // Where the square is full five apart the cells are drawn at once and the words fit.
+    std::string uscita;
+    ASSERT_EQ(massimo_pratico(20), 80);
+    EXPECT_EQ(esegui_programma(cartella, "--lato 20 --soluzione 80 --seme 1", "", &uscita, 60), 0)
+        << uscita;
+    EXPECT_NE(uscita.find("\nSeme usato: 1\n"), std::string::npos) << uscita;
 }
 
 TEST(Massimi, TheDialogueRefusesOneMoreAndSaysWhy)

@@ -31,7 +31,7 @@ TEST(Opzioni, BadOptionsGiveUsageAndStatus2)
 {
     const char* casi[] = {
         "--lato 4", "--lato 21", "--lato 12x", "--lato ''", "--lato ' 12'", "--lato",
-        "-l 0x10", "--soluzione 0", "--soluzione 81", "--lato 20 --soluzione 80", "-l 5 -s 6", "-s 6 -l 5",
+        "-l 0x10", "--soluzione 0", "--soluzione 81", "-l 5 -s 6", "-s 6 -l 5",
         "--seme -1", "--seme 4294967296", "--seme 1.5", "--tentativi 0",
         "--tentativi -3", "--secondi abc", "--secondi -1", "--secondi 99999999999", "--frase '   '",
         "--frase ab --soluzione 3", "--frase abcdef --lato 5", "--frase 'a\x01b'",
@@ -72,7 +72,7 @@ TEST(Opzioni, GivenParametersAreEchoedNotAsked)
         "\n\n\nNel file del dizionario ho trovato 29 parole.\n\nDimensione inserita -> 6\n"
         "\nLunghezza soluzione gioco -> 2\n\nSto cercando un dorvelta.";
     EXPECT_EQ(e.uscita.substr(0, inizio.size()), inizio);
-    const std::string fine = "\nLa soluzione \x8a nel file: output.txt\n\nSeme usato: 5\n";
+    const std::string fine = "\nLa soluzione \xc3\xa8 nel file: output.txt\n\nSeme usato: 5\n";
     ASSERT_GE(e.uscita.size(), fine.size());
     EXPECT_EQ(e.uscita.substr(e.uscita.size() - fine.size()), fine);
     ASSERT_GT(e.risultato.size(), 6u * 20);
@@ -133,7 +133,7 @@ TEST(Opzioni, ResultFileNameAndOptionsAfterTheDictionary)
                                &uscita),
               0)
         << uscita;
-    EXPECT_NE(uscita.find("\nLa soluzione \x8a nel file: altro.txt\n"), std::string::npos);
+    EXPECT_NE(uscita.find("\nLa soluzione \xc3\xa8 nel file: altro.txt\n"), std::string::npos);
     EXPECT_GT(leggi_file(cartella + "/altro.txt").size(), 6u * 20);
     EXPECT_EQ(leggi_file(cartella + "/output.txt"), "");
     EXPECT_EQ(leggi_file(cartella + "/altro.txt"), lancia("--seme 9 -l 6 -s 2").risultato);
