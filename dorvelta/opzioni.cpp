@@ -26,7 +26,7 @@ const char* file_png = nullptr;
 std::string frase;
 int motivo_rinuncia = 0;
 
-const char* const VERSIONE = "dorvelta 1.1";
+const char* const VERSIONE = "dorvelta " DORVELTA_VERSIONE;  // from the build's project version
 
 static timespec inizio_corsa;
 static int secondi_predefiniti = 0;  // the limit is SECONDI_SENZA_TERMINALE, not given

@@ -1,5 +1,6 @@
 // The generator's front end: start-up, dialogue, generation run and result file.
 #include "dorvelta/programma.h"
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include "dorvelta/apertura.h"
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
+#include "dorvelta/installazione.h"
 #include "dorvelta/massimi.h"
 #include "dorvelta/opzioni.h"
 #include "dorvelta/pagine.h"
@@ -52,6 +54,13 @@ static FILE* apri_dizionario(int argc, char** argv, const char** nome)
     *nome = argc > 1 ? argv[1] : DIZIONARIO_PREDEFINITO;
     int non_regolare;
     FILE* f = apri_regolare(*nome, &non_regolare);
+    // An installed program with no "dizio.txt" at hand takes the dictionary installed with it.
+    const char* installato =
+        !f && !non_regolare && errno == ENOENT && argc <= 1 ? dizionario_installato() : nullptr;
+    if (installato) {
+        *nome = installato;
+        f = apri_regolare(*nome, &non_regolare);
+    }
     if (f)
         return f;
     if (non_regolare) {

@@ -8,14 +8,15 @@
 #include "dorvelta/griglia.h"
 #include "dorvelta/programma.h"
 #include "dorvelta/ricerca.h"
+#include "tests/cartella.h"
 
-static std::string percorso;  // one file in a memory-backed folder, rewritten per input
+// One file in a memory-backed scratch folder, rewritten per input; the folder
+// goes when the fuzzer exits.
+static cartella_provvisoria cartella(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+static const std::string percorso = cartella.percorso + "/dizio.txt";
 
 static void scrivi(const uint8_t* dati, size_t n)
 {
-    if (percorso.empty())
-        percorso = (access("/dev/shm", W_OK) == 0 ? std::string("/dev/shm") : std::string("/tmp")) +
-                   "/fuzz-dizionario-" + std::to_string(getpid()) + ".txt";
     FILE* f = fopen(percorso.c_str(), "wb");
     if (!f)
         abort();

@@ -66,7 +66,8 @@ TEST(Massimi, OptionsTakeTheMaximumAndRefuseOneMore)
 
 TEST(Massimi, OneMoreIsRefusedBeforeAnythingStartsTheMaximumRuns)
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    const std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
     int provati = 0;
     for (int lato = LATO_MINIMO; lato <= LATO_MASSIMO; lato++) {
@@ -95,7 +96,8 @@ TEST(Massimi, TheDialogueRefusesOneMoreAndSaysWhy)
 {
     for (int lato : {8, 12, 20}) {
         const int m = massimo_pratico(lato);
-        std::string cartella = cartella_temporanea();
+        cartella_provvisoria provvisoria;
+    const std::string cartella = provvisoria.percorso;
         scrivi_file(cartella + "/dizio.txt", "CASA\r\nPANE\r\n");
         std::string uscita;
         const std::string risposte = std::to_string(lato) + "\n" + std::to_string(m + 1) + "\n";

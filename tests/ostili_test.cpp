@@ -66,7 +66,8 @@ TEST(Numero, ReadsLikeScanfAndSaturatesOutOfRange)
 
 static std::string con_parole(const std::string& ingresso, int* stato, int secondi = 60)
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/dizio.txt", PAROLE);
     std::string uscita;
     *stato = esegui_programma(cartella, "", ingresso, &uscita, secondi);
@@ -103,7 +104,8 @@ TEST(RisposteOstili, OverflowNonNumbersAndEndOfInputAreRefused)
 
 TEST(RisposteOstili, ClosedStandardInput)
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/dizio.txt", PAROLE);
     std::string comando = "cd '" + cartella + "' && timeout -s KILL 20 " DORVELTA_BIN
                           " <&- > .uscita 2>&1";
@@ -116,7 +118,8 @@ TEST(RisposteOstili, ClosedStandardInput)
 
 TEST(DizionariOstili, WhatIsNoRegularFileIsRefusedAtOnce)
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     ASSERT_EQ(mkdir((cartella + "/cartella").c_str(), 0700), 0);
     ASSERT_EQ(mkfifo((cartella + "/fifo").c_str(), 0600), 0);
     ASSERT_EQ(mkdir((cartella + "/dizio.txt").c_str(), 0700), 0);
@@ -151,7 +154,8 @@ TEST(DizionariOstili, EmptyAndBinaryFilesStopWithAMessage)
         {binario, "Misura errata!", " "},
     };
     for (const caso& c : casi) {
-        std::string cartella = cartella_temporanea();
+        cartella_provvisoria provvisoria;
+        std::string cartella = provvisoria.percorso;
         scrivi_file(cartella + "/dizio.txt", c.testo);
         std::string uscita;
         EXPECT_EQ(esegui_programma(cartella, "", "", &uscita, 30), 1);
@@ -231,7 +235,8 @@ TEST(DizionariOstili, TenMillionLinesLoadInMemoryLinearInTheFile)
 {
     // One long word among ten million short ones: a table sized by the
     // longest word would take over a gigabyte.
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     {
         std::string testo(LETTERE_MASSIME, 'L');
         testo += "\n";
@@ -292,7 +297,8 @@ static int scrivi_in(const std::string& percorso, const std::string& dizionario,
 
 TEST(RisultatoOstile, UnwritableFolderOrFullDiskKeepTheEarlierFileAndLeaveNoTemporary)
 {
-    std::string cartella = cartella_temporanea(), dizionario;
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso, dizionario;
     griglia_pronta(cartella, &dizionario);
     std::string buono;
     ASSERT_EQ(scrivi_in(cartella + "/buono.txt", dizionario, &buono), 1);
@@ -332,7 +338,8 @@ TEST(RisultatoOstile, ReadOnlyFolder)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "permissions do not stop root";
-    std::string cartella = cartella_temporanea(), dizionario;
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso, dizionario;
     griglia_pronta(cartella, &dizionario);
     std::string sola_lettura = cartella + "/chiusa";
     ASSERT_EQ(mkdir(sola_lettura.c_str(), 0700), 0);
@@ -349,7 +356,8 @@ TEST(RisultatoOstile, ReadOnlyFolder)
 
 TEST(RisultatoOstile, ASymbolicLinkIsReplacedNotFollowed)
 {
-    std::string cartella = cartella_temporanea(), dizionario;
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso, dizionario;
     griglia_pronta(cartella, &dizionario);
     const std::string risultato = cartella + "/output.txt";
     for (const char* bersaglio : {"bersaglio.txt", "manca.txt", "/dev/null"}) {
@@ -372,7 +380,8 @@ TEST(RisultatoOstile, ASymbolicLinkIsReplacedNotFollowed)
 
 TEST(RisultatoOstile, WholeProgramInAFolderThatNoLongerExists)
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/dizio.txt", PAROLE);
     std::string lavoro = cartella + "/sparita";
     ASSERT_EQ(mkdir(lavoro.c_str(), 0700), 0);

@@ -20,7 +20,7 @@ TEST(Pagine, WordsInAlphabeticalOrderAccentsBesideTheirBase)
         parolausata[w] = w != 8;  // OCA is not in the grid
     raccogli_parole();
     const char* attese[] = {"ABETE", "ANCORA", "\xc3\x80NCORA", "CITT\xc3\x80", "CITTADINO",
-                            "ELICA", "\xc3\x89LITE", "STRA\xc3\x9f" "E", "ZETA"};
+                            "ELICA", "\xc3\x89LITE", ("STRA\xc3\x9f" "E"), "ZETA"};
     ASSERT_EQ(parole_stampate.size(), 9u);
     for (size_t i = 0; i < 9; i++)
         EXPECT_EQ(parole_stampate[i].lettere, attese[i]) << i;
@@ -99,7 +99,8 @@ TEST(Pagine, DrawnPagesHoldEveryWord)
                           "per\xc3\xb2"})
         dizionario += std::string(w) + "\r\n";
     dizionario += leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt");
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/dizio.txt", dizionario);
     std::string uscita;
     int stato = esegui_programma(cartella,

@@ -26,7 +26,8 @@ static int conta(const std::string& testo, const std::string& pezzo)
 static std::string prova(const std::string& argomenti, const std::string& ingresso, int* stato,
                          const std::string& dizionario = DIZIONARIO_PICCOLO)
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     if (!dizionario.empty())
         scrivi_file(cartella + "/dizio.txt", dizionario);
     std::string uscita;
@@ -96,10 +97,13 @@ TEST(Dialogo, BadDictionariesStopBeforeTheQuestions)
 
 TEST(Dialogo, WholeRunMessagesAndResultFile)
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/parole.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
     std::string uscita;
-    ASSERT_EQ(esegui_programma(cartella, "parole.txt ignorato", "6\n2\n", &uscita), 0);
+    int stato = esegui_programma(cartella, "parole.txt ignorato", "6\n2\n", &uscita);
+    SCOPED_TRACE(seme_della_corsa(uscita));
+    ASSERT_EQ(stato, 0);
     const std::string inizio =
         "\n\n\nNel file del dizionario ho trovato 311 parole.\n\nDimensione del quadrato?\n"
         "Dimensione inserita -> 6\n\nLunghezza soluzione?\nLunghezza soluzione gioco -> 2\n"
@@ -162,7 +166,8 @@ static void verifica_griglia()
 static std::string genera_con_seme(unsigned int seme, int lato, int celle,
                                    const std::string& dizionario = DIZIONARIO_PICCOLO)
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     std::string nome = cartella + "/dizio.txt", risultato = cartella + "/output.txt";
     scrivi_file(nome, dizionario);
     FILE* f = fopen(nome.c_str(), "rb");
@@ -256,7 +261,8 @@ TEST(Generazione, ResultFileFailuresKeepTheEarlierFile)
     srand(8);
     testing::internal::CaptureStdout();
     ASSERT_EQ(esegui_generazione(), 1);
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     std::string risultato = cartella + "/output.txt";
     scrivi_file(risultato, "vecchio");
     output = risultato.c_str();

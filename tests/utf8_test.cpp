@@ -88,7 +88,8 @@ TEST(Utf8, SequenceAcrossReadBlocks)
 // Writes a 5 by 5 grid holding "=" and the byte 0x85 through the result file.
 static std::string risultato_con(const std::string& dizionario)
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     std::string nome = cartella + "/dizio.txt", uscita = cartella + "/output.txt";
     scrivi_file(nome, dizionario);
     FILE* f = fopen(nome.c_str(), "rb");
