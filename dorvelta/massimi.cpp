@@ -1,6 +1,6 @@
 // The most solution cells each side takes in practice: measured, not computed.
 #include "dorvelta/massimi.h"
-#include "dorvelta/programma.h"
+#include "dorvelta/parametri.h"
 
 // Sides 5 to 20, as scripts/misura_limiti printed them.
 static const int MASSIMI[LATO_MASSIMO - LATO_MINIMO + 1] = {

@@ -6,8 +6,12 @@
 #include <string>
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
+#include "dorvelta/indice.h"
+#include "dorvelta/parametri.h"
 #include "dorvelta/programma.h"
 #include "dorvelta/ricerca.h"
+#include "dorvelta/scrittura.h"
+#include "dorvelta/usate.h"
 #include "tests/cartella.h"
 
 // One file in a memory-backed scratch folder, rewritten per input; the folder
@@ -33,6 +37,7 @@ static void cerca_un_poco()
     soluzione = 1;
     srand(1);
     inizializza();
+    azzera_usate();
     inserisci_soluzione();
     for (int giro = 0; giro < 2; giro++)
         for (int x = 1; x <= dimensione; x++)
@@ -47,12 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n)
     FILE* f = fopen(percorso.c_str(), "rb");
     if (!f)
         abort();
-    if (carica_dizionario(percorso.c_str(), f)) {
+    if (carica_dizionario(percorso.c_str(), f) && prepara_ricerca()) {
         cerca_un_poco();
         FILE* nulla = fopen("/dev/null", "wb");
         copia_usate(percorso.c_str(), nulla);
         fclose(nulla);
     }
+    libera_indice();
     libera_parole();
     libera_usate();
     numeroparole = 0;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include "dorvelta/parametri.h"
 #include "dorvelta/programma.h"
 #include "tests/cartella.h"
 

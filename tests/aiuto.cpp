@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include "dorvelta/dizionario.h"
+#include "dorvelta/ricerca.h"
 
 void scrivi_file(const std::string& percorso, const std::string& contenuto)
 {
@@ -28,7 +29,7 @@ int carica_testo(const std::string& contenuto)
     std::string nome = cartella.percorso + "/dizio.txt";
     scrivi_file(nome, contenuto);
     FILE* f = fopen(nome.c_str(), "rb");
-    return carica_dizionario(nome.c_str(), f);
+    return carica_dizionario(nome.c_str(), f) && prepara_ricerca();
 }
 
 static time_t corsa_dal = 0, corsa_al = 0;  // the clock's seconds around the last run

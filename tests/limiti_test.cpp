@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "dorvelta/limiti.h"
 #include "dorvelta/opzioni.h"
 #include "platform/terminale.h"
 

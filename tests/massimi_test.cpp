@@ -3,7 +3,7 @@
 #include <string>
 #include "dorvelta/massimi.h"
 #include "dorvelta/opzioni.h"
-#include "dorvelta/programma.h"
+#include "dorvelta/parametri.h"
 #include "tests/aiuto.h"
 
 TEST(Massimi, TableWithinWhatTheSquareHolds)

@@ -13,10 +13,14 @@
 #include <string>
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
+#include "dorvelta/indice.h"
 #include "dorvelta/massimi.h"
+#include "dorvelta/opzioni.h"
+#include "dorvelta/parametri.h"
 #include "dorvelta/programma.h"
 #include "dorvelta/ricerca.h"
 #include "dorvelta/scrittura.h"
+#include "dorvelta/usate.h"
 #include "platform/numero.h"
 #include "tests/aiuto.h"
 
@@ -186,6 +190,7 @@ TEST(DizionariOstili, BinaryWordsAreLettersAndTheSearchRunsOnThem)
     soluzione = 3;
     srand(5);
     inizializza();
+    azzera_usate();
     ASSERT_EQ(inserisci_soluzione(), 1);
     for (int x = 1; x <= dimensione; x++)
         for (int y = 1; y <= dimensione; y++)
@@ -278,6 +283,7 @@ static void griglia_pronta(const std::string& cartella, std::string* nome)
     FILE* f = fopen(nome->c_str(), "rb");
     testing::internal::CaptureStdout();
     ASSERT_EQ(carica_dizionario(nome->c_str(), f), 1);
+    prepara_ricerca();
     dimensione = 6;
     soluzione = 2;
     srand(3);
@@ -331,6 +337,7 @@ TEST(RisultatoOstile, UnwritableFolderOrFullDiskKeepTheEarlierFileAndLeaveNoTemp
     EXPECT_EQ(scrivi_in(cartella + "/output.txt", dizionario, &uscita), 1);
     limite_scrittura = -1;
     EXPECT_EQ(leggi_file(cartella + "/output.txt"), leggi_file(cartella + "/buono.txt"));
+    libera_indice();
     libera_parole();
 }
 
@@ -351,6 +358,7 @@ TEST(RisultatoOstile, ReadOnlyFolder)
     EXPECT_EQ(leggi_file(sola_lettura + "/output.txt"), "vecchio");
     EXPECT_EQ(voci(sola_lettura), 1);
     chmod(sola_lettura.c_str(), 0700);
+    libera_indice();
     libera_parole();
 }
 
@@ -375,6 +383,7 @@ TEST(RisultatoOstile, ASymbolicLinkIsReplacedNotFollowed)
     }
     EXPECT_EQ(leggi_file(cartella + "/bersaglio.txt"), "da non toccare");
     EXPECT_NE(access((cartella + "/manca.txt").c_str(), F_OK), 0) << "a dangling link is not followed";
+    libera_indice();
     libera_parole();
 }
 

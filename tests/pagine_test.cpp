@@ -6,7 +6,9 @@
 #include "dorvelta/griglia.h"
 #include "dorvelta/opzioni.h"
 #include "dorvelta/pagine.h"
+#include "dorvelta/parametri.h"
 #include "dorvelta/programma.h"
+#include "dorvelta/usate.h"
 #include "tests/aiuto.h"
 
 TEST(Pagine, WordsInAlphabeticalOrderAccentsBesideTheirBase)
@@ -16,8 +18,10 @@ TEST(Pagine, WordsInAlphabeticalOrderAccentsBesideTheirBase)
               1);
     dimensione = 5;
     inizializza();
+    azzera_usate();
     for (unsigned int w = 0; w < numeroparole; w++)
-        parolausata[w] = w != 8;  // OCA is not in the grid
+        if (w != 8)  // OCA is not in the grid
+            segna_usata(w);
     raccogli_parole();
     const char* attese[] = {"ABETE", "ANCORA", "\xc3\x80NCORA", "CITT\xc3\x80", "CITTADINO",
                             "ELICA", "\xc3\x89LITE", ("STRA\xc3\x9f" "E"), "ZETA"};
