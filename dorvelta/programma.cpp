@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include "dorvelta/apertura.h"
 #include "dorvelta/dizionario.h"
+#include "dorvelta/esporta.h"
+#include "dorvelta/gioco.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/indice.h"
 #include "dorvelta/installazione.h"
@@ -206,8 +208,10 @@ int dorvelta_main(int argc, char** argv)
         getch();
     avvia_limiti();
     int riuscita = esegui_generazione();
-    if (riuscita)
+    if (riuscita) {
+        componi_gioco();
         raccogli_parole();
+    }
     libera_indice();
     libera_parole();
     if (!riuscita && motivo_rinuncia) {
@@ -224,7 +228,7 @@ int dorvelta_main(int argc, char** argv)
     if (!scritto)
         return 1;
     scrivi_console("\nLa soluzione è nel file: %s\n", output);
-    if (!scrivi_pagine())
+    if (!scrivi_pagine() || !scrivi_esportazioni())
         return 1;
     scrivi_console("\nSeme usato: %u\n", seme);
     return 0;
