@@ -5,7 +5,7 @@
 // Sides 5 to 20, as scripts/misura_limiti printed them.
 static const int MASSIMI[LATO_MASSIMO - LATO_MINIMO + 1] = {
     // misura_limiti: inizio
-    5, 8, 10, 12, 16, 20, 25, 28, 26, 39, 45, 52, 57, 62, 72, 80,
+    5, 8, 10, 12, 16, 20, 25, 28, 33, 39, 45, 52, 57, 62, 60, 80,
     // misura_limiti: fine
 };
 

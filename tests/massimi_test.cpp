@@ -12,8 +12,8 @@ TEST(Massimi, TableWithinWhatTheSquareHolds)
     EXPECT_EQ(massimo_pratico(LATO_MASSIMO + 1), 0);
     // Counts whose seeded runs existed before the table keep being accepted.
     EXPECT_EQ(massimo_pratico(5), 5);
-    // Not always growing with the side: where the passes still run but take long
-    // (side 13, 27 cells) a smaller count is the limit than on a smaller side.
+    // Not always growing with the side: the words fit some squares worse than
+    // smaller ones (as measured, side 19 takes fewer cells than side 18).
     for (int lato = LATO_MINIMO; lato <= LATO_MASSIMO; lato++) {
         EXPECT_GE(massimo_pratico(lato), 5) << lato;
         EXPECT_LE(massimo_pratico(lato), massimo_soluzione(lato)) << lato;
