@@ -54,6 +54,8 @@ TEST(ScriptRun, ADictionaryOnTheCommandLineReplacesTheDefault)
         {"-l 5 -s 1 --tentativi 1 -o mio.txt", "2"},  // the value of an option names no dictionary
         {"--lat 5 -s1 --frase a --tentativi 1", "2"},
         {"-l 5 -s 1 --tentativi 1 --", "2"},
+        {"-l 5 -s 1 --tentativi 1 --titolo Prova", "2"},
+        {"-l 5 -s 1 --tentativi 1 --titolo Prova mio.txt", "1"},
     };
     for (const caso& c : casi) {
         int stato;
