@@ -75,15 +75,11 @@ std::vector<long> caratteri_riga(const unsigned char* byte, size_t n, int codifi
 std::string testo_console(const std::vector<long>& caratteri)
 {
     std::string s;
-    for (long u : caratteri) {
-        char c = '?';
-        if (u >= 0x20 && u < 0x7F)
-            c = static_cast<char>(u);
-        for (int b = 0x80; b < 0x100 && u >= 0x80; b++)
-            if (cp437_unicode(static_cast<uint8_t>(b)) == u)
-                c = static_cast<char>(b);
-        s += c;
-    }
+    for (long u : caratteri)
+        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))
+            s += '?';
+        else
+            accoda_utf8(&s, static_cast<uint32_t>(u));
     return s;
 }
 

@@ -40,7 +40,8 @@ bool stessa_lettera(unsigned char a, unsigned char b);
 // bytes that are not valid UTF-8.
 std::vector<long> caratteri_riga(const unsigned char* byte, size_t n, int codifica);
 
-// The text for the console (code page 437) of some code points; "?" for what it cannot show.
+// The console's text (UTF-8) of some code points; "?" for control
+// characters and for bytes that were not valid UTF-8.
 std::string testo_console(const std::vector<long>& caratteri);
 
 // The name of an encoding for the user.

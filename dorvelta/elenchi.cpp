@@ -10,7 +10,7 @@ static int leggi_tutto(const char* nome, std::string* testo)
     FILE* f = apri_regolare(nome, &non_regolare);
     if (!f) {
         if (non_regolare)
-            scrivi_console("\nIl file \"%s\" non \x8a un file regolare.\n", nome);
+            scrivi_console("\nIl file \"%s\" non è un file regolare.\n", nome);
         else
             scrivi_console("\nNon riesco ad aprire il file \"%s\".\n", nome);
         return 0;
@@ -73,12 +73,4 @@ int leggi_elenco(const char* nome, std::vector<voce_elenco>* voci, int* codifica
         da = a + 1;
     }
     return 1;
-}
-
-std::string parola_mostrata(const std::string& lettere)
-{
-    std::vector<long> c;
-    for (char b : lettere)
-        c.push_back(static_cast<long>(unicode_griglia(static_cast<unsigned char>(b))));
-    return testo_console(c);
 }

@@ -19,6 +19,3 @@ struct voce_elenco {
 // without a line feed counts too. Sets *codifica to how it was read. Returns
 // 1, or 0 after telling the user the file cannot be read.
 int leggi_elenco(const char* nome, std::vector<voce_elenco>* voci, int* codifica);
-
-// The word made of grid letters as the console shows it.
-std::string parola_mostrata(const std::string& lettere);

@@ -315,7 +315,7 @@ static int scrivi_due(const char* nome, int (*scrivi)(const char*, int))
     std::string seconda = nome_seconda_pagina(nome);
     if (!riuscito(scrivi(nome, 1), nome) || !riuscito(scrivi(seconda.c_str(), 2), seconda))
         return 0;
-    scrivi_console("\nIl gioco da stampare \x8a nei file: %s e %s\n", nome, seconda.c_str());
+    scrivi_console("\nIl gioco da stampare è nei file: %s e %s\n", nome, seconda.c_str());
     return 1;
 }
 
@@ -325,7 +325,7 @@ int scrivi_pagine()
         return 1;
     int esito = 1;
     if (file_pdf && (esito = riuscito(scrivi_pdf(file_pdf), file_pdf)))
-        scrivi_console("\nIl gioco da stampare \x8a nel file: %s\n", file_pdf);
+        scrivi_console("\nIl gioco da stampare è nel file: %s\n", file_pdf);
     if (esito && file_svg)
         esito = scrivi_due(file_svg, scrivi_svg);
     if (esito && file_png)

@@ -40,7 +40,7 @@ static void scrivi_codifica(const char* che, int codifica, bool sempre)
     // A single-byte dictionary guessed as code page 437 is read as it always was, silently.
     if (codifica == CODIFICA_UTF8 || codifica == CODIFICA_LATIN1 ||
         (sempre && codifica != CODIFICA_ASCII))
-        scrivi_console("\n%s \x8a letto come %s.\n", che, nome_codifica(codifica));
+        scrivi_console("\n%s è letto come %s.\n", che, nome_codifica(codifica));
 }
 
 static int leggi(const char* nome, std::vector<voce_elenco>* voci)
@@ -116,7 +116,7 @@ static std::vector<std::string> tema_per_lato()
     const int maiuscole = dizionario_maiuscolo();
     for (const voce_elenco& v : tema_letto) {
         if (static_cast<int>(v.lettere.size()) > dimensione) {
-            std::string perche = "\x8a pi\x97 lunga del lato, " + std::to_string(dimensione);
+            std::string perche = "è più lunga del lato, " + std::to_string(dimensione);
             lasciata_fuori(v.mostrata, perche.c_str());
             continue;
         }
@@ -142,7 +142,7 @@ static int lunghezze_possibili()
 int scelte_per_lato()
 {
     if (vincoli_dati && !lunghezze_possibili()) {
-        scrivi_console("\nNel dizionario non c'\x8a nessuna parola da %d a %d lettere: "
+        scrivi_console("\nNel dizionario non c'è nessuna parola da %d a %d lettere: "
                        "cambia --minima, --massima o il lato.\n",
                        lunghezza_minima, massima_per_lato(dimensione));
         return 0;

@@ -159,7 +159,7 @@ TEST(Codifiche, CapitalsUtf8ListKeepsItsAccentedWords)
     corsa c("-l 6", dizionario + dizio_txt(), 6, 3, 7);
     ASSERT_TRUE(c.riuscita);
     EXPECT_EQ(codifica_dizionario, CODIFICA_UTF8);
-    EXPECT_NE(c.console.find("\nIl dizionario \x8a letto come UTF-8.\n"), std::string::npos);
+    EXPECT_NE(c.console.find("\nIl dizionario è letto come UTF-8.\n"), std::string::npos);
     const char* attese[] = {"CITT\x85", "PERCH\x82", "CAFF\x8a", "VIRT\x97", "PER\x95", "COS\x8d"};
     for (unsigned int w = 0; w < 6; w++)
         EXPECT_EQ(parola_di(w), attese[w]) << w;
@@ -187,7 +187,7 @@ TEST(Codifiche, Latin1ListReadAsItsBytesAndPrintedRight)
     ASSERT_TRUE(latina.riuscita);
     EXPECT_EQ(codifica_dizionario, CODIFICA_LATIN1);
     EXPECT_EQ(dizionario_utf8, 0);
-    EXPECT_NE(latina.console.find("\nIl dizionario \x8a letto come Latin-1 (ISO 8859-1).\n"),
+    EXPECT_NE(latina.console.find("\nIl dizionario è letto come Latin-1 (ISO 8859-1).\n"),
               std::string::npos);
     EXPECT_EQ(parola_di(0), "citt\xe0");
     EXPECT_EQ(lettera_stampata(0xe0), "\xc3\x80");  // À, not the α of code page 437
@@ -333,7 +333,7 @@ TEST(Escludi, ExcludedWordsAreNeverUsed)
         ASSERT_TRUE(r.riuscita);
         EXPECT_NE(r.console.find("\nParole del dizionario escluse: 5.\n"), std::string::npos)
             << r.console;
-        EXPECT_NE(r.console.find("\nIl file \"" + r.cartella.percorso + "/no.txt\" \x8a letto come UTF-8.\n"),
+        EXPECT_NE(r.console.find("\nIl file \"" + r.cartella.percorso + "/no.txt\" è letto come UTF-8.\n"),
                   std::string::npos);
         EXPECT_EQ(lunghezza[0], 0);  // "citt\x85", left out by its UTF-8 capitals
         for (const posata& p : posate())
@@ -396,8 +396,8 @@ TEST(Tema, WordsThatCanNeverGoInAreNamedBeforeTheSearch)
     corsa r("--tema tema.txt", dizio_txt(), 8, 4, 6, {{"tema.txt", tema}});
     ASSERT_TRUE(r.riuscita);
     size_t ricerca = r.console.find("Sto cercando");
-    for (const char* nome : {"\"salumeria\" (\x8a pi\x97 lunga del lato, 8)",
-                             "\"c?ur\" (ha una lettera che la griglia non ha)",
+    for (const char* nome : {"\"salumeria\" (è più lunga del lato, 8)",
+                             "\"c\xc5\x93ur\" (ha una lettera che la griglia non ha)",
                              "\"auto2\" (ha caratteri che non sono lettere)"}) {
         size_t dove = r.console.find(std::string("\nParola del tema lasciata fuori: ") + nome);
         EXPECT_NE(dove, std::string::npos) << nome << r.console;
@@ -476,12 +476,12 @@ TEST(Tema, OptionErrors)
                   1)
             << c;
         EXPECT_TRUE(uscita.find("Non riesco ad aprire il file") != std::string::npos ||
-                    uscita.find("non \x8a un file regolare") != std::string::npos)
+                    uscita.find("non è un file regolare") != std::string::npos)
             << c << uscita;
     }
     std::string uscita;
     EXPECT_EQ(esegui_programma(provvisoria.percorso, "-l 10 -s 2 --minima 10 --seme 1", "", &uscita, 20), 1);
-    EXPECT_NE(uscita.find("\nNel dizionario non c'\x8a nessuna parola da 10 a 10 lettere"),
+    EXPECT_NE(uscita.find("\nNel dizionario non c'è nessuna parola da 10 a 10 lettere"),
               std::string::npos)
         << uscita;
 }
