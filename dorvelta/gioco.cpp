@@ -143,6 +143,7 @@ void componi_gioco()
     gioco.seme = seme;
     gioco.titolo = titolo;
     gioco.frase = frase_scritta;
+    gioco.versi = descrizione_direzioni(direzioni_permesse);
     prendi_griglia();
     prendi_parole();
 }

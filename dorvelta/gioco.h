@@ -27,6 +27,7 @@ struct contenuto_gioco {
     std::vector<casella_gioco> soluzione;           // the solution cells in reading order
     std::string frase;                              // as written, "" when none
     std::vector<parola_gioco> parole;               // the solver's list, in listed order
+    std::string versi;                              // how the words read (descrizione_direzioni)
 };
 
 extern contenuto_gioco gioco;  // the puzzle of the last successful run

@@ -287,10 +287,30 @@ static int file_distinti()
 }
 
 // Checks the options against one another once all are read.
+// A theme without --titolo gives the puzzle its name: the file's, without
+// folders and extension, with a capital first letter.
+static void titolo_dal_tema()
+{
+    static std::string nome;
+    if (!file_tema || titolo != TITOLO_PREDEFINITO)
+        return;
+    nome = file_tema;
+    nome = nome.substr(nome.find_last_of('/') + 1);
+    size_t punto = nome.find_last_of('.');
+    if (punto != std::string::npos && punto > 0)
+        nome.erase(punto);
+    if (nome.empty())
+        return;
+    if (nome[0] >= 'a' && nome[0] <= 'z')
+        nome[0] = static_cast<char>(nome[0] - 'a' + 'A');
+    titolo = nome.c_str();
+}
+
 static int accorda(const char* testo_frase)
 {
     if (file_distinti() >= 0)
         return 2;
+    titolo_dal_tema();
     if (testo_frase) {
         int n = lettere_della_frase(testo_frase);
         if (n < 0)

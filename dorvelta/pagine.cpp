@@ -83,6 +83,12 @@ static double altezza_elenco(int righe)
     return 28 + righe * corpo_elenco * 1.45;
 }
 
+// 1 for the theme words, printed in bold at the head of the list.
+static bool del_tema(size_t i)
+{
+    return i < gioco.parole.size() && gioco.parole[i].tema;
+}
+
 // Picks the cell size and the word list's font so that both fit one page.
 static void impagina(cairo_t* cr)
 {
@@ -92,8 +98,10 @@ static void impagina(cairo_t* cr)
     for (corpo_elenco = 11; corpo_elenco > 5; corpo_elenco -= 0.5) {
         carattere(cr, corpo_elenco, false);
         double piu_larga = 0;
-        for (const parola_stampata& p : parole_stampate)
-            piu_larga = std::max(piu_larga, larghezza_testo(cr, p.lettere));
+        for (size_t i = 0; i < parole_stampate.size(); i++) {
+            carattere(cr, corpo_elenco, del_tema(i));
+            piu_larga = std::max(piu_larga, larghezza_testo(cr, parole_stampate[i].lettere));
+        }
         colonna_elenco = piu_larga + 2.2 * corpo_elenco;
         colonne_elenco = std::max(1, std::min(6, static_cast<int>(larghezza / colonna_elenco)));
         int righe = (static_cast<int>(parole_stampate.size()) + colonne_elenco - 1) / colonne_elenco;
@@ -181,11 +189,15 @@ static void elenco(cairo_t* cr)
     carattere(cr, 12, true);
     cairo_move_to(cr, MARGINE, y);
     cairo_show_text(cr, "Parole da trovare");
-    carattere(cr, corpo_elenco, false);
+    if (del_tema(0)) {
+        carattere(cr, 10, false);
+        cairo_show_text(cr, "   in neretto quelle del tema");
+    }
     int righe = (static_cast<int>(parole_stampate.size()) + colonne_elenco - 1) / colonne_elenco;
     double x0 = (LARGHEZZA_A4 - colonne_elenco * colonna_elenco) / 2 + corpo_elenco;
     x0 = std::min(x0, static_cast<double>(MARGINE));
     for (size_t i = 0; i < parole_stampate.size(); i++) {
+        carattere(cr, corpo_elenco, del_tema(i));
         cairo_move_to(cr, x0 + static_cast<double>(i / righe) * colonna_elenco,
                       y + 20 + static_cast<double>(i % righe) * corpo_elenco * 1.45);
         cairo_show_text(cr, parole_stampate[i].lettere.c_str());
@@ -215,13 +227,21 @@ static std::string riassunto()
            std::to_string(seme);
 }
 
+// One line of instructions, in a smaller type when it would not fit the page's width.
+static void istruzione(cairo_t* cr, double y, const std::string& s)
+{
+    double corpo = 10;
+    for (carattere(cr, corpo, false); corpo > 7 && larghezza_testo(cr, s) > LARGHEZZA_A4 - 2 * MARGINE;)
+        carattere(cr, corpo -= 0.5, false);
+    testo_centrato(cr, LARGHEZZA_A4 / 2, y, s);
+    carattere(cr, 10, false);
+}
+
 static void pagina_gioco(cairo_t* cr)
 {
     intestazione(cr, gioco.titolo, riassunto());
     carattere(cr, 10, false);
-    testo_centrato(cr, LARGHEZZA_A4 / 2, 124,
-                   "Trova le parole nella griglia: in orizzontale, in verticale e in diagonale, "
-                   "nei due versi.");
+    istruzione(cr, 124, "Trova le parole nella griglia: " + gioco.versi + ".");
     testo_centrato(cr, LARGHEZZA_A4 / 2, 138,
                    "Le caselle grigie, lette da sinistra a destra e dall'alto in basso, "
                    "danno la soluzione.");

@@ -2,6 +2,7 @@
 #include "dorvelta/vincoli.h"
 #include <strings.h>
 #include <string>
+#include <vector>
 
 int lunghezza_minima = LUNGHEZZA_MINIMA;
 int lunghezza_massima = 0;
@@ -62,6 +63,36 @@ unsigned int leggi_direzioni(const char* testo)
 const char* nome_direzione(int direzione)
 {
     return direzione >= 0 && direzione <= 7 ? nomi[direzione] : "";
+}
+
+std::string descrizione_direzioni(unsigned int direzioni)
+{
+    if ((direzioni & TUTTE_LE_DIREZIONI) == TUTTE_LE_DIREZIONI)
+        return "in orizzontale, in verticale e in diagonale, nei due versi";
+    // Across first, then down, then the diagonals, the way a reader takes
+    // them; two that share a line or a side go together.
+    static const struct {
+        unsigned int direzioni;
+        const char* testo;
+    } versi[] = {
+        {1u << 2 | 1u << 6, "in orizzontale nei due versi"}, {1u << 2, "da sinistra a destra"},
+        {1u << 6, "da destra a sinistra"}, {1u << 0 | 1u << 4, "in verticale nei due versi"},
+        {1u << 4, "dall'alto in basso"}, {1u << 0, "dal basso in alto"},
+        {1u << 1 | 1u << 3, "in diagonale verso destra"},
+        {1u << 5 | 1u << 7, "in diagonale verso sinistra"},
+        {1u << 3, "in diagonale in giù a destra"}, {1u << 1, "in diagonale in su a destra"},
+        {1u << 5, "in diagonale in giù a sinistra"}, {1u << 7, "in diagonale in su a sinistra"}};
+    std::vector<std::string> scelti;
+    unsigned int resto = direzioni;
+    for (const auto& v : versi)
+        if ((resto & v.direzioni) == v.direzioni) {
+            scelti.push_back(v.testo);
+            resto &= ~v.direzioni;
+        }
+    std::string s;
+    for (size_t i = 0; i < scelti.size(); i++)
+        s += (i == 0 ? "" : i + 1 == scelti.size() ? " e " : ", ") + scelti[i];
+    return s;
 }
 
 void azzera_vincoli()

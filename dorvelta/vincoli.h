@@ -1,6 +1,7 @@
 // What the setter may ask of the words taken from the dictionary: their
 // lengths and the directions they run in.
 #pragma once
+#include <string>
 
 const int LUNGHEZZA_MINIMA = 4;           // shortest word the search lays, unless told
 const unsigned int TUTTE_LE_DIREZIONI = 0xFF;  // one bit a direction, bit d for direction d
@@ -26,6 +27,11 @@ unsigned int leggi_direzioni(const char* testo);
 // "O", "NO" for 0 to 7 ("E" left to right, "S" top to bottom), as
 // leggi_direzioni reads them; "" for others.
 const char* nome_direzione(int direzione);
+
+// How the words in the directions `direzioni` read, for the solver:
+// "in orizzontale, in verticale e in diagonale, nei due versi" for all eight,
+// else the directions one by one ("da sinistra a destra e dall'alto in basso").
+std::string descrizione_direzioni(unsigned int direzioni);
 
 // Words of every length from four and in every direction, as at start.
 void azzera_vincoli();

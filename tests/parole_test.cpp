@@ -485,3 +485,35 @@ TEST(Tema, OptionErrors)
               std::string::npos)
         << uscita;
 }
+
+TEST(Vincoli, InstructionsSayHowTheWordsRead)
+{
+    struct caso {
+        unsigned int direzioni;
+        const char* testo;
+    } casi[] = {
+        {TUTTE_LE_DIREZIONI, "in orizzontale, in verticale e in diagonale, nei due versi"},
+        {leggi_direzioni("facile"), "da sinistra a destra e dall'alto in basso"},
+        {leggi_direzioni("medio"),
+         "da sinistra a destra, dall'alto in basso e in diagonale verso destra"},
+        {leggi_direzioni("O,E,N"), "in orizzontale nei due versi e dal basso in alto"},
+        {leggi_direzioni("NO"), "in diagonale in su a sinistra"},
+    };
+    for (const caso& c : casi)
+        EXPECT_EQ(descrizione_direzioni(c.direzioni), c.testo) << c.direzioni;
+}
+
+TEST(Tema, TheThemeNamesThePuzzleUnlessATitleIsGiven)
+{
+    const std::string tema = "onda\nspiaggia\nvela\n";
+    {
+        corsa r("--tema giochi/mare.estate.txt", dizio_txt(), 8, 3, 2);
+        EXPECT_STREQ(titolo, "Mare.estate");
+    }
+    corsa r("--titolo Vacanze --tema mare.txt", dizio_txt(), 8, 3, 2, {{"mare.txt", tema}});
+    EXPECT_STREQ(titolo, "Vacanze");
+    ASSERT_TRUE(r.riuscita);
+    componi_gioco();
+    EXPECT_EQ(gioco.titolo, "Vacanze");
+    EXPECT_EQ(gioco.versi, "in orizzontale, in verticale e in diagonale, nei due versi");
+}
