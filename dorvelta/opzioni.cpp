@@ -272,21 +272,24 @@ static int applica(int c, const char* valore)
     return -1;
 }
 
-// Two output options naming the same file would overwrite one another: a
-// usage error naming them, else -1.
+// Two output options naming the same file would overwrite one another, and
+// an output named as a word list would overwrite it: a usage error naming
+// them, else -1.
 static int file_distinti()
 {
-    const char* nomi[] = {output, file_pdf, file_svg, file_png, file_json, file_html};
-    const char* opzioni[] = {"uscita", "pdf", "svg", "png", "json", "html"};
-    for (int i = 0; i < 6; i++)
-        for (int j = i + 1; j < 6; j++)
+    // The files written, then the word lists read: one of those would be lost.
+    const char* nomi[] = {output,    file_pdf,  file_svg,  file_png,
+                          file_json, file_html, file_tema, file_escludi};
+    const char* opzioni[] = {"uscita", "pdf", "svg", "png", "json", "html", "tema", "escludi"};
+    const int scritti = 6;
+    for (int i = 0; i < scritti; i++)
+        for (int j = i + 1; j < 8; j++)
             if (nomi[i] && nomi[j] && strcmp(nomi[i], nomi[j]) == 0)
                 return uso_errato("--%s e --%s indicano lo stesso file \"%s\".", opzioni[i],
                                   opzioni[j], nomi[i]);
     return -1;
 }
 
-// Checks the options against one another once all are read.
 // A theme without --titolo gives the puzzle its name: the file's, without
 // folders and extension, with a capital first letter.
 static void titolo_dal_tema()
@@ -306,6 +309,7 @@ static void titolo_dal_tema()
     titolo = nome.c_str();
 }
 
+// Checks the options against one another once all are read.
 static int accorda(const char* testo_frase)
 {
     if (file_distinti() >= 0)

@@ -463,7 +463,8 @@ TEST(Tema, OptionErrors)
     scrivi_file(provvisoria.percorso + "/dizio.txt", dizio_txt());
     for (const char* c : {"--minima 3", "--massima 21", "--minima 7 --massima 5", "--minima x",
                           "--direzioni XY", "--direzioni 'E,'", "--codifica ebcdic",
-                          "-l 6 --minima 9", "--tema ''", "--escludi ''"}) {
+                          "-l 6 --minima 9", "--tema ''", "--escludi ''",
+                          "--tema output.txt", "--escludi x.pdf --pdf x.pdf"}) {
         std::string uscita, errori;
         EXPECT_EQ(esegui_programma(provvisoria.percorso, c, "", &uscita, 20, &errori), 2) << c;
         EXPECT_EQ(errori.rfind("dorvelta: --", 0), 0u) << c << errori;
