@@ -47,6 +47,7 @@ struct corsa {
     std::string console;
     int pronta = 0;     // the table was readied
     int riuscita = 0;   // esegui_generazione's result
+    std::vector<std::string> parole = {"dorvelta"};  // the command line, alive as long as the options point into it
 
     corsa(const std::string& argomenti, const std::string& dizionario, int lato, int celle,
           unsigned int seme_prova, const std::vector<std::pair<std::string, std::string>>& altri = {})
@@ -55,7 +56,6 @@ struct corsa {
         scrivi_file(nome, dizionario);
         for (const auto& f : altri)
             scrivi_file(cartella.percorso + "/" + f.first, f.second);
-        std::vector<std::string> parole = {"dorvelta"};
         std::string resto = argomenti;
         for (size_t da = 0; da < resto.size();) {
             size_t a = resto.find(' ', da);
