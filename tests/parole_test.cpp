@@ -7,6 +7,7 @@
 #include <vector>
 #include "dorvelta/codifiche.h"
 #include "dorvelta/dizionario.h"
+#include "dorvelta/esporta.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/indice.h"
 #include "dorvelta/opzioni.h"
@@ -517,4 +518,22 @@ TEST(Tema, TheThemeNamesThePuzzleUnlessATitleIsGiven)
     componi_gioco();
     EXPECT_EQ(gioco.titolo, "Vacanze");
     EXPECT_EQ(gioco.versi, "in orizzontale, in verticale e in diagonale, nei due versi");
+}
+
+TEST(Tema, ThemeWordsKeepToTheDirectionsAndTheFilesSayWhichTheyAre)
+{
+    for (unsigned int seme_prova : {5u, 6u}) {
+        corsa r("--direzioni facile --tema mare.txt", dizionario_grande(), 10, 5, seme_prova,
+                {{"mare.txt", "onda\nspiaggia\nconchiglia\nvela\nsabbia\n"}});
+        ASSERT_TRUE(r.riuscita);
+        for (const posata& p : posate())
+            EXPECT_TRUE(p.d == 2 || p.d == 4) << parola_di(p.w) << " " << nome_direzione(p.d);
+        componi_gioco();
+        std::string json = testo_json(gioco), html = testo_html(gioco);
+        EXPECT_NE(json.find("{\"parola\": \"ONDA\""), std::string::npos);
+        EXPECT_NE(json.find("\"lunghezza\": 4, \"tema\": true}"), std::string::npos);
+        EXPECT_NE(json.find("\"tema\": false}"), std::string::npos);
+        EXPECT_NE(html.find("\"versi\": \"da sinistra a destra e dall'alto in basso\""),
+                  std::string::npos);
+    }
 }
