@@ -1,5 +1,6 @@
 // The word table: three passes over the dictionary file (count, lengths, letters).
 #include "dorvelta/dizionario.h"
+#include <sys/stat.h>
 #include <cstdlib>
 #include <cstring>
 #include "dorvelta/indice.h"
@@ -13,6 +14,11 @@ char** parola = nullptr;
 unsigned char* parolausata = nullptr;
 
 static char* lettere = nullptr;  // one block holding every word's letters, one after another
+
+// The dictionary's one opening, kept for every pass and the copy into the
+// result, with its size and modification time when it was opened.
+static FILE* flusso_dizionario = nullptr;
+static struct stat stato_caricato;
 
 // Large block reads over one open file, handed out a byte at a time.
 struct lettore {
@@ -98,12 +104,13 @@ static int misura_riga(lettore* l)
     return (valida && lettere_viste <= LETTERE_MASSIME) ? lettere_viste : 0;
 }
 
+// The dictionary again from its first byte, through the same descriptor.
 static FILE* riapri(const char* nome)
 {
-    FILE* f = fopen(nome, "rb");
-    if (!f)
-        scrivi_console("\nNon riesco a riaprire il file \"%s\".\n", nome);
-    return f;
+    if (fseek(flusso_dizionario, 0, SEEK_SET) == 0)
+        return flusso_dizionario;
+    scrivi_console("\nNon riesco a rileggere il file \"%s\".\n", nome);
+    return nullptr;
 }
 
 static int pass_lunghezze(const char* nome)
@@ -118,7 +125,6 @@ static int pass_lunghezze(const char* nome)
         if (n > 0 && static_cast<unsigned int>(n) > maxlung)
             maxlung = n;
     }
-    fclose(f);
     return 1;
 }
 
@@ -151,7 +157,6 @@ static int pass_lettere(const char* nome)
     }
     for (; i < numeroparole; i++)
         lunghezza[i] = 0;
-    fclose(f);
     return 1;
 }
 
@@ -188,8 +193,9 @@ int carica_dizionario(const char* nome, FILE* flusso)
 {
     libera_parole();
     libera_usate();
+    flusso_dizionario = flusso;
+    fstat(fileno(flusso), &stato_caricato);
     numeroparole = conta_righe(flusso);
-    fclose(flusso);
     dizionario_utf8 = esito_utf8();
     maxlung = 0;
     scrivi_console("\nNel file del dizionario ho trovato %d parole.\n",
@@ -210,24 +216,54 @@ int carica_dizionario(const char* nome, FILE* flusso)
     return 1;
 }
 
-int copia_usate(const char* nome, FILE* uscita)
+// 1 when the file still has the size and modification time it was loaded with.
+static int dizionario_invariato()
 {
-    FILE* f = fopen(nome, "rb");
-    if (!f)
-        return 0;
-    lettore l = {f, 0, 0};
-    int c = 0;
-    for (unsigned int i = 0; i < numeroparole && c != EOF; i++) {
-        bool copia = parolausata[i] != 0;
-        while ((c = prossimo(&l)) != EOF) {
-            if (copia)
-                putc(c, uscita);
-            if (c == '\n')
-                break;
+    struct stat ora;
+    return fstat(fileno(flusso_dizionario), &ora) == 0 && ora.st_size == stato_caricato.st_size &&
+           ora.st_mtim.tv_sec == stato_caricato.st_mtim.tv_sec &&
+           ora.st_mtim.tv_nsec == stato_caricato.st_mtim.tv_nsec;
+}
+
+// 1 when the line (without its line feed) starts with the letters loaded for
+// word w, followed by no further letter.
+static int riga_come_caricata(const std::string& riga, unsigned int w)
+{
+    size_t p = 0;
+    for (int k = 0; k <= lunghezza[w]; k++) {
+        int c = p < riga.size() ? static_cast<unsigned char>(riga[p++]) : -1;
+        if (c >= 0x80 && dizionario_utf8) {
+            p--;
+            long u = decodifica_utf8(riga, &p);
+            c = u < 0 ? CARATTERE_ASSENTE : cp437_di_lettera(static_cast<uint32_t>(u));
         }
+        if (k == lunghezza[w])
+            return c < 0 || c == '\r' || !lettera(static_cast<unsigned char>(c));
+        if (c != static_cast<unsigned char>(parola[w][k]))
+            return 0;
     }
-    fclose(f);
     return 1;
+}
+
+int copia_usate(FILE* uscita)
+{
+    if (!dizionario_invariato() || fseek(flusso_dizionario, 0, SEEK_SET) != 0)
+        return COPIA_CAMBIATO;
+    lettore l = {flusso_dizionario, 0, 0};
+    int c = 0;
+    std::string riga;
+    for (unsigned int i = 0; i < numeroparole && c != EOF; i++) {
+        riga.clear();
+        while ((c = prossimo(&l)) != EOF && c != '\n')
+            riga += static_cast<char>(c);
+        if (!parolausata[i])
+            continue;
+        if (c == EOF || !riga_come_caricata(riga, i))
+            return COPIA_CAMBIATO;
+        fwrite(riga.data(), 1, riga.size(), uscita);
+        putc('\n', uscita);
+    }
+    return ferror(flusso_dizionario) ? COPIA_ILLEGGIBILE : COPIA_RIUSCITA;
 }
 
 void preleva(char* buffer, int n, unsigned int w)
@@ -250,4 +286,7 @@ void libera_usate()
 {
     free(parolausata);
     parolausata = nullptr;
+    if (flusso_dizionario)
+        fclose(flusso_dizionario);
+    flusso_dizionario = nullptr;
 }

@@ -16,14 +16,20 @@ inline bool lettera(unsigned char c)
     return c > 0x40;
 }
 
-// Fills the word table from the dictionary `nome`, whose first opening is
-// `flusso` (closed here), and prints the word count. Returns 1 when the table
-// is ready for the search, 0 after telling the user why it is not.
+// Fills the word table from the dictionary `nome`, open as `flusso`, and
+// prints the word count. The stream is kept, for every pass and the copy into
+// the result, until libera_usate. Returns 1 when the table is ready for the
+// search, 0 after telling the user why it is not.
 int carica_dizionario(const char* nome, FILE* flusso);
 
+const int COPIA_RIUSCITA = 1;
+const int COPIA_ILLEGGIBILE = 0;  // the file could not be read again
+const int COPIA_CAMBIATO = -1;    // its size, time or a used line is not what was loaded
+
 // Copies to `uscita`, in dictionary order, the line of every used word as it
-// stands in the file `nome`, line feed included. 0 if the file does not open.
-int copia_usate(const char* nome, FILE* uscita);
+// stands in the dictionary file, line feed included, after checking that the
+// file is still the one loaded. Returns a COPIA_ code.
+int copia_usate(FILE* uscita);
 
 // Copies the first n letters of word w into buffer.
 void preleva(char* buffer, int n, unsigned int w);
@@ -31,5 +37,5 @@ void preleva(char* buffer, int n, unsigned int w);
 // Gives back the letters and the lengths (the used flags stay).
 void libera_parole();
 
-// Gives back the used flags.
+// Gives back the used flags and closes the dictionary file.
 void libera_usate();

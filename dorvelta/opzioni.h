@@ -24,6 +24,10 @@ extern int motivo_rinuncia;        // why the run gave up: 0 or a RINUNCIA_ code
 // without it).
 int leggi_opzioni(int* argc, char*** argv);
 
+// Tells on standard error what is wrong with the command line and how to ask
+// for help; returns the usage exit status, 2.
+int uso_errato(const char* formato, ...) __attribute__((format(printf, 1, 2)));
+
 // Puts back the state of a command line with no options.
 void azzera_opzioni();
 

@@ -14,6 +14,7 @@
 #include "dorvelta/pagine.h"
 #include "dorvelta/ricerca.h"
 #include "dorvelta/scrittura.h"
+#include "dorvelta/uscite.h"
 #include "dorvelta/utf8.h"
 #include "platform/terminale.h"
 #include "platform/video.h"
@@ -49,18 +50,57 @@ void disegna_intestazione()
 static FILE* apri_dizionario(int argc, char** argv, const char** nome)
 {
     *nome = argc > 1 ? argv[1] : DIZIONARIO_PREDEFINITO;
-    int non_regolare;
-    FILE* f = apri_regolare(*nome, &non_regolare);
+    int motivo;
+    FILE* f = apri_regolare(*nome, &motivo);
     if (f)
         return f;
-    if (non_regolare) {
+    if (motivo == APERTURA_NON_REGOLARE) {
         scrivi_console("\nIl file \"%s\" non \x8a un file regolare.\n", *nome);
-        return nullptr;
+    } else if (motivo == APERTURA_PERMESSO) {
+        scrivi_console("\nNon ho il permesso di leggere il file \"%s\".\n"
+                       "Controlla i permessi del file e delle cartelle che lo contengono.\n", *nome);
+    } else if (motivo == APERTURA_COLLEGAMENTI) {
+        scrivi_console("\nIl nome \"%s\" passa per troppi collegamenti simbolici "
+                       "(forse uno rimanda a se stesso).\n", *nome);
+    } else if (motivo == APERTURA_ALTRO) {
+        scrivi_console("\nNon riesco ad aprire il file \"%s\".\n", *nome);
+    } else {
+        scrivi_console("\nNon esiste il file \"%s\".\n", *nome);
+        if (argc <= 1)
+            scrivi_console("Per usare un altro file:\n\n\tdorvelta nomefile.ext\n");
     }
-    scrivi_console("\nNon esiste il file \"%s\".\n", *nome);
-    if (argc <= 1)
-        scrivi_console("Per usare un altro file:\n\n\tdorvelta nomefile.ext\n");
     return nullptr;
+}
+
+// Every file the run is to write, for the checks before the search.
+static void dichiara_uscite()
+{
+    azzera_uscite();
+    dichiara_uscita(output, "il file del risultato");
+    if (file_pdf)
+        dichiara_uscita(file_pdf, "il PDF");
+    if (file_svg) {
+        dichiara_uscita(file_svg, "l'SVG");
+        dichiara_uscita(nome_seconda_pagina(file_svg), "l'SVG della soluzione");
+    }
+    if (file_png) {
+        dichiara_uscita(file_png, "il PNG");
+        dichiara_uscita(nome_seconda_pagina(file_png), "il PNG della soluzione");
+    }
+}
+
+// 1 when some word has from 4 letters to the side, so that a cell can start
+// one; else the search could only retry for ever, and the user is told why.
+static int parole_adatte()
+{
+    for (unsigned int i = 0; i < numeroparole; i++)
+        if (lunghezza[i] >= 4 && lunghezza[i] <= dimensione)
+            return 1;
+    scrivi_console("\nNel dizionario non c'\x8a nessuna parola da 4 a %d lettere: "
+                   "non posso riempire il quadrato.\n"
+                   "Usa un dizionario con parole pi\x97 corte o un quadrato pi\x97 grande.\n",
+                   dimensione);
+    return 0;
 }
 
 // Asks for an integer, unless the command line gave it (dato not 0).
@@ -98,6 +138,16 @@ int chiedi_parametri()
     return 1;
 }
 
+// Dead ends of this run. Past INCARTAMENTI_SCRITTI, when the output is no
+// terminal, the attempts go on without a word, so that a log stays short.
+static long incartamenti = 0;
+const long INCARTAMENTI_SCRITTI = 100;
+
+static int in_silenzio()
+{
+    return !uscita_terminale && incartamenti > INCARTAMENTI_SCRITTI;
+}
+
 int spazzata()
 {
     int riuscita = 1;
@@ -107,7 +157,9 @@ int spazzata()
         for (int j = y0; j < y0 + dimensione; j++) {
             int x = i % dimensione + 1, y = j % dimensione + 1;
             if (griglia[x][y] == 0 && !inserisci_parola(x, y)) {
-                scrivi_console("\nMi sono incartato. Riprovo da capo...\n");
+                incartamenti++;
+                if (!in_silenzio())
+                    scrivi_console("\nMi sono incartato. Riprovo da capo...\n");
                 riuscita = 0;
             }
         }
@@ -123,11 +175,13 @@ static int tentativo(int* pieno)
     inizializza();
     if (!inserisci_soluzione())
         return TASTO_ESC;
-    scrivi_console("\nSto cercando un dorvelta");
+    if (!in_silenzio())
+        scrivi_console("\nSto cercando un dorvelta");
     while (blocchi_vuoti() && prosegui) {
         if (tempo_scaduto())
             return TASTO_ESC;
-        scrivi_console(".");
+        if (!in_silenzio())
+            scrivi_console(".");
         if (kbhit())
             tasto = static_cast<unsigned char>(getch());
         if (tasto == TASTO_ESC || tasto == TASTO_INVIO)
@@ -139,18 +193,29 @@ static int tentativo(int* pieno)
     return tasto;
 }
 
-int esegui_generazione()
+static int generazione(long* fatti)
 {
-    for (long fatti = 1;; fatti++) {
+    for (*fatti = 1;; ++*fatti) {
         int pieno = 0;
         int tasto = tentativo(&pieno);
         if (tasto == TASTO_ESC)
             return 0;
         if (pieno)
             return 1;
-        if (tentativi_esauriti(fatti))
+        if (tentativi_esauriti(*fatti))
             return 0;
     }
+}
+
+int esegui_generazione()
+{
+    incartamenti = 0;
+    long fatti = 0;
+    int esito = generazione(&fatti);
+    if (in_silenzio())
+        scrivi_console("\nIn tutto %ld tentativi, con %ld vicoli ciechi: oltre i primi %ld "
+                       "non li ho scritti.\n", fatti, incartamenti, INCARTAMENTI_SCRITTI);
+    return esito;
 }
 
 static int scrivi_griglia(FILE* f)
@@ -167,49 +232,49 @@ static int scrivi_griglia(FILE* f)
     return !ferror(f);
 }
 
-// Gives the new file the permissions a plain creation would have had.
-static void permessi_normali(int fd)
-{
-    mode_t maschera = umask(0);
-    umask(maschera);
-    fchmod(fd, 0666 & ~maschera);
-}
-
-static int scrivi_temporaneo(FILE* f, int fd, const char* dizionario)
+static int scrivi_temporaneo(FILE* f, const char* dizionario)
 {
     if (!scrivi_griglia(f))
         return 0;
-    if (!copia_usate(dizionario, f)) {
-        scrivi_console("\nNon riesco a riaprire il file \"%s\".\n", dizionario);
+    int copia = copia_usate(f);
+    if (copia == COPIA_CAMBIATO) {
+        scrivi_console("\nIl dizionario \"%s\" \x8a cambiato durante la ricerca: le sue righe non "
+                       "sono pi\x97 quelle caricate.\nNon scrivo il risultato: rifai la corsa a "
+                       "dizionario fermo.\n", dizionario);
         return -1;
     }
-    return fflush(f) == 0 && !ferror(f) && fsync(fd) == 0;
+    if (copia != COPIA_RIUSCITA) {
+        scrivi_console("\nNon riesco a rileggere il file \"%s\".\n", dizionario);
+        return -1;
+    }
+    return fflush(f) == 0 && !ferror(f);
 }
 
-int scrivi_risultato(const char* dizionario)
+int componi_risultato(const char* dizionario)
 {
-    std::string temporaneo = std::string(output) + ".XXXXXX";
-    int fd = mkstemp(&temporaneo[0]);
-    FILE* f = fd >= 0 ? apri_uscita(fd) : nullptr;
+    int fd = inizia_uscita(output);
+    int copia = fd >= 0 ? dup(fd) : -1;
+    FILE* f = copia >= 0 ? apri_uscita(copia) : nullptr;
     int esito = 0;
     if (f) {
-        file_temporaneo(temporaneo.c_str());
-        permessi_normali(fd);
-        esito = scrivi_temporaneo(f, fd, dizionario);
+        esito = scrivi_temporaneo(f, dizionario);
         if (fclose(f) != 0 && esito > 0)
             esito = 0;
-        if (esito > 0 && rename(temporaneo.c_str(), output) != 0)
-            esito = 0;
-        if (esito <= 0)
-            unlink(temporaneo.c_str());
-        file_temporaneo(nullptr);
-    } else if (fd >= 0) {
-        close(fd);
-        unlink(temporaneo.c_str());
+    } else if (copia >= 0) {
+        close(copia);
     }
     if (esito == 0)
         scrivi_console("\nNon riesco a scrivere il file \"%s\".\n", output);
     return esito > 0;
+}
+
+int scrivi_risultato(const char* dizionario)
+{
+    if (!componi_risultato(dizionario)) {
+        annulla_uscite();
+        return 0;
+    }
+    return conferma_uscite();
 }
 
 int dorvelta_main(int argc, char** argv)
@@ -223,7 +288,14 @@ int dorvelta_main(int argc, char** argv)
     disegna_intestazione();
     const char* nome;
     FILE* f = apri_dizionario(argc, argv, &nome);
-    if (!f || !carica_dizionario(nome, f) || !chiedi_parametri())
+    if (!f)
+        return 1;
+    dichiara_uscite();
+    if (!controlla_uscite(fileno(f), nome)) {
+        fclose(f);
+        return 2;
+    }
+    if (!carica_dizionario(nome, f) || !chiedi_parametri() || !parole_adatte())
         return 1;
     while (kbhit())
         getch();
@@ -231,7 +303,6 @@ int dorvelta_main(int argc, char** argv)
     int riuscita = esegui_generazione();
     if (riuscita)
         raccogli_parole();
-    libera_parole();
     if (!riuscita && motivo_rinuncia) {
         scrivi_rinuncia();
         return 1;
@@ -241,12 +312,14 @@ int dorvelta_main(int argc, char** argv)
         return 0;
     }
     scrivi_console("\nTrovato!\n");
-    int scritto = scrivi_risultato(nome);
+    int scritto = componi_risultato(nome);
+    if (scritto)
+        annuncia_dopo("\nLa soluzione \x8a nel file: " + std::string(output) + "\n");
+    scritto = scritto && scrivi_pagine() && conferma_uscite();
+    annulla_uscite();
+    libera_parole();
     libera_usate();
     if (!scritto)
-        return 1;
-    scrivi_console("\nLa soluzione \x8a nel file: %s\n", output);
-    if (!scrivi_pagine())
         return 1;
     scrivi_console("\nSeme usato: %u\n", seme);
     return 0;

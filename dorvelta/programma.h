@@ -29,6 +29,11 @@ int spazzata();
 // Runs attempts until one fills the square (1) or Escape ends the run (0).
 int esegui_generazione();
 
-// Writes the grid and the used words' lines of dictionary `dizionario` to
-// `output`, replacing it only once complete; 1 on success, 0 after a message.
+// Writes the grid and the used words' lines of dictionary `dizionario` into
+// the temporary of `output`, to be put in place by conferma_uscite; 1 on
+// success, 0 after a message.
+int componi_risultato(const char* dizionario);
+
+// componi_risultato, then conferma_uscite: `output` is replaced only once
+// complete; 1 on success, 0 after a message.
 int scrivi_risultato(const char* dizionario);

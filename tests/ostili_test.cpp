@@ -373,9 +373,10 @@ TEST(RisultatoOstile, WholeProgramInAFolderThatNoLongerExists)
                           DORVELTA_BIN + " '" + cartella + "/dizio.txt' > '" + cartella + "/uscita' 2>&1";
     int stato = system(comando.c_str());
     ASSERT_TRUE(WIFEXITED(stato));
-    EXPECT_EQ(WEXITSTATUS(stato), 1);
+    // Found out before the dialogue, not after the search.
+    EXPECT_EQ(WEXITSTATUS(stato), 2);
     std::string uscita = leggi_file(cartella + "/uscita");
-    const std::string fine = "\nTrovato!\n\nNon riesco a scrivere il file \"output.txt\".\n";
-    ASSERT_GE(uscita.size(), fine.size()) << uscita;
-    EXPECT_EQ(uscita.substr(uscita.size() - fine.size()), fine);
+    EXPECT_NE(uscita.find("dorvelta: non posso scrivere il file del risultato \"output.txt\""),
+              std::string::npos) << uscita;
+    EXPECT_EQ(uscita.find("Dimensione del quadrato"), std::string::npos) << uscita;
 }

@@ -1,0 +1,248 @@
+// The run's files under hostile names: outputs that coincide, that cannot be
+// written or are no regular files, a dictionary changed during the search,
+// squares no word fits, and what a failure leaves behind.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+#include "dorvelta/dizionario.h"
+#include "dorvelta/griglia.h"
+#include "dorvelta/pagine.h"
+#include "dorvelta/programma.h"
+#include "dorvelta/uscite.h"
+#include "platform/file_sicuri.h"
+#include "tests/aiuto.h"
+
+static const std::string PAROLE =
+    "CASA\r\nALBERO\r\nPANE\r\nLUNA\r\nSOLE\r\nMARE\r\nORSO\r\nRANA\r\nARCO\r\nNASO\r\n"
+    "SALE\r\nLANA\r\nCANE\r\nOCA\r\nRAME\r\nREMO\r\nNOTA\r\nROSA\r\nMELA\r\nPERA\r\n";
+
+static int rimuovi_voce(const char* percorso, const struct stat*, int, FTW*)
+{
+    return remove(percorso);
+}
+
+// A scratch folder removed with all it holds when the test ends.
+struct cartella_prova {
+    std::string percorso = cartella_temporanea();
+    ~cartella_prova() { nftw(percorso.c_str(), rimuovi_voce, 16, FTW_DEPTH | FTW_PHYS); }
+};
+
+// What a folder holds: each name with its content (a link's target, a
+// special file's type) and its permission bits.
+static std::map<std::string, std::string> fotografia(const std::string& cartella)
+{
+    std::map<std::string, std::string> voci;
+    DIR* d = opendir(cartella.c_str());
+    while (dirent* e = d ? readdir(d) : nullptr) {
+        std::string nome = e->d_name;
+        if (nome == "." || nome == "..")
+            continue;
+        std::string percorso = cartella + "/" + nome;
+        struct stat st;
+        lstat(percorso.c_str(), &st);
+        std::string contenuto = std::to_string(st.st_mode) + ":";
+        char destinazione[4096];
+        ssize_t n;
+        if (S_ISLNK(st.st_mode) && (n = readlink(percorso.c_str(), destinazione, sizeof destinazione)) > 0)
+            contenuto += std::string(destinazione, static_cast<size_t>(n));
+        else if (S_ISREG(st.st_mode))
+            contenuto += leggi_file(percorso);
+        voci[nome] = contenuto;
+    }
+    if (d)
+        closedir(d);
+    return voci;
+}
+
+struct caso_uso {
+    const char* descrizione;
+    const char* preparazione;  // shell commands run in the folder first
+    const char* argomenti;
+    bool stampa;               // needs the printable formats
+};
+
+// Two outputs, or an output and the dictionary, that are the same file, and
+// outputs that cannot be written: refused at once, every file as it was.
+TEST(UsciteOstili, CoincidingOrUnwritableOutputsAreUsageErrorsBeforeTheSearch)
+{
+    const caso_uso casi[] = {
+        {"result over the default dictionary", "", "-o dizio.txt", false},
+        {"PDF over the dictionary", "", "--pdf dizio.txt", true},
+        {"dictionary named output.txt", "cp dizio.txt output.txt", "output.txt", false},
+        {"result and PDF", "", "-o r.txt --pdf r.txt", true},
+        {"SVG and PNG", "", "--svg x --png x", true},
+        {"answer key of the SVG and the PDF", "", "--svg a.svg --pdf a-soluzione.svg", true},
+        {"same file through another folder", "mkdir sotto", "-o sotto/../r.txt --pdf r.txt", true},
+        {"hard link to the dictionary", "ln dizio.txt doppio.txt", "-o doppio.txt", false},
+        {"dictionary through a symbolic link", "ln -s dizio.txt via.txt", "-o dizio.txt via.txt",
+         false},
+        {"missing folder", "", "-o manca/r.txt", false},
+        {"PDF in a missing folder", "", "--pdf manca/p.pdf", true},
+        {"parent is a regular file", "touch file", "-o file/r.txt", false},
+        {"a folder", "mkdir cartella", "-o cartella", false},
+        {"a name ending in a slash", "", "-o r.txt/", false},
+        {"a FIFO", "mkfifo tubo", "-o tubo", false},
+        {"a device node", "mknod nulla c 1 3", "-o nulla", false},
+        {"a FIFO as the answer key", "mkfifo p-soluzione.png", "--png p.png", true},
+        {"read-only file system", "", "-o /proc/r.txt", false},
+    };
+    for (const caso_uso& c : casi) {
+        if (c.stampa && !stampa_disponibile())
+            continue;
+        cartella_prova cartella;
+        scrivi_file(cartella.percorso + "/dizio.txt", PAROLE);
+        scrivi_file(cartella.percorso + "/r.txt", "vecchio r\n");
+        std::string comando = std::string("cd '") + cartella.percorso + "' && " +
+                              (c.preparazione[0] ? c.preparazione : "true");
+        ASSERT_EQ(system(comando.c_str()), 0) << c.descrizione;
+        const auto prima = fotografia(cartella.percorso);
+        std::string uscita, errori;
+        int stato = esegui_programma(cartella.percorso, std::string(c.argomenti) + " --seme 1",
+                                     "6\n2\n", &uscita, 20, &errori);
+        EXPECT_EQ(stato, 2) << c.descrizione << "\n" << uscita << errori;
+        EXPECT_EQ(errori.rfind("dorvelta: ", 0), 0u) << c.descrizione << ": " << errori;
+        EXPECT_EQ(uscita.find("Dimensione del quadrato"), std::string::npos) << c.descrizione;
+        EXPECT_EQ(fotografia(cartella.percorso), prima) << c.descrizione;
+    }
+}
+
+// Sound outputs pass the checks: a new file in a subfolder, a symbolic link
+// (replaced by the new file, its target untouched), an existing file (which
+// keeps its permission bits).
+TEST(UsciteOstili, SoundOutputsPassAndKeepTheirPermissions)
+{
+    cartella_prova cartella;
+    const std::string& c = cartella.percorso;
+    scrivi_file(c + "/dizio.txt", PAROLE);
+    std::string comando = "cd '" + c + "' && mkdir sotto && echo altro > altrove.txt && "
+                          "ln -s altrove.txt link.txt && touch privato.txt && chmod 600 privato.txt";
+    ASSERT_EQ(system(comando.c_str()), 0);
+    std::string uscita;
+    for (const char* nome : {"sotto/r.txt", "link.txt", "privato.txt"})
+        EXPECT_EQ(esegui_programma(c, std::string("-o ") + nome + " --seme 3 -l 6 -s 2", "", &uscita), 0)
+            << nome << "\n" << uscita;
+    const std::string atteso = leggi_file(c + "/sotto/r.txt");
+    EXPECT_GT(atteso.size(), 100u);
+    struct stat st;
+    ASSERT_EQ(lstat((c + "/link.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(leggi_file(c + "/link.txt"), atteso);
+    EXPECT_EQ(leggi_file(c + "/altrove.txt"), "altro\n");
+    ASSERT_EQ(stat((c + "/privato.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(leggi_file(c + "/privato.txt"), atteso);
+}
+
+// A file-size limit (a disk that fills up) in the middle of the printable
+// files: the write fails instead of killing the program, and then nothing is
+// replaced, nothing left, exit 1.
+TEST(UsciteOstili, AFailureInAnyOutputReplacesNone)
+{
+    if (!stampa_disponibile())
+        GTEST_SKIP() << "built without cairo";
+    for (const char* formato : {"--pdf p.pdf", "--svg p.svg", "--png p.png"}) {
+        cartella_prova cartella;
+        scrivi_file(cartella.percorso + "/dizio.txt", PAROLE);
+        for (const char* nome :
+             {"output.txt", "p.pdf", "p.svg", "p-soluzione.svg", "p.png", "p-soluzione.png"})
+            scrivi_file(cartella.percorso + "/" + nome, std::string("vecchio ") + nome);
+        const auto prima = fotografia(cartella.percorso);
+        // 8 KiB: room for the result file, not for a page.
+        std::string comando = "cd '" + cartella.percorso + "' && (ulimit -f 8; exec " DORVELTA_BIN
+                              " --seme 5 -l 6 -s 2 " + formato + " </dev/null >../.uscita-$PPID 2>&1)";
+        std::string registro = cartella.percorso + "/../.uscita-" + std::to_string(getpid());
+        int stato = system(comando.c_str());
+        std::string uscita = leggi_file(registro);
+        remove(registro.c_str());
+        ASSERT_TRUE(WIFEXITED(stato)) << formato << ": ended by signal " << WTERMSIG(stato);
+        EXPECT_EQ(WEXITSTATUS(stato), 1) << formato << "\n" << uscita;
+        EXPECT_NE(uscita.find("Non riesco a scrivere il file \"p"), std::string::npos) << uscita;
+        EXPECT_EQ(uscita.find("La soluzione"), std::string::npos) << uscita;
+        EXPECT_EQ(fotografia(cartella.percorso), prima) << formato;
+    }
+}
+
+// A finished 6 by 6 grid over the dictionary PAROLE written in `cartella`.
+static void griglia_pronta(const std::string& cartella, std::string* nome)
+{
+    *nome = cartella + "/dizio.txt";
+    scrivi_file(*nome, PAROLE);
+    FILE* f = fopen(nome->c_str(), "rb");
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(carica_dizionario(nome->c_str(), f), 1);
+    dimensione = 6;
+    soluzione = 2;
+    srand(3);
+    ASSERT_EQ(esegui_generazione(), 1);
+    testing::internal::GetCapturedStdout();
+}
+
+// The dictionary is read through its first opening only: a name swapped for
+// something else changes nothing, a file changed in place is caught before
+// the copy and the earlier result is kept.
+TEST(DizionarioAperto, ChangesDuringTheSearchAreCaughtSwapsOfTheNameAreHarmless)
+{
+    struct caso {
+        const char* descrizione;
+        const char* comando;  // run in the folder after the search
+        bool cambiato;        // the copy must be refused
+    } casi[] = {
+        {"nothing happens", "true", false},
+        {"renamed away", "mv dizio.txt altro.txt", false},
+        {"removed", "rm dizio.txt", false},
+        {"name swapped for a FIFO", "mv dizio.txt altro.txt && mkfifo dizio.txt", false},
+        {"name swapped for /dev/zero", "rm dizio.txt && ln -s /dev/zero dizio.txt", false},
+        {"emptied", ": > dizio.txt", true},
+        {"truncated", "truncate -s 40 dizio.txt", true},
+        {"replaced by an edited copy", "sed -i 's/ALBERO/ALBARO/' dizio.txt", false},
+        {"a used line changed in place", "printf ALBARO | dd of=dizio.txt bs=1 seek=6 conv=notrunc status=none",
+         true},
+        {"changed in place, same size and time",
+         "cp -p dizio.txt copia && printf ALBARO | dd of=dizio.txt bs=1 seek=6 conv=notrunc "
+         "status=none && touch -r copia dizio.txt && rm copia",
+         true},
+        {"lines appended", "echo PIPPO >> dizio.txt", true},
+    };
+    std::string atteso;
+    for (const caso& c : casi) {
+        cartella_prova cartella;
+        std::string dizionario;
+        griglia_pronta(cartella.percorso, &dizionario);
+        const std::string risultato = cartella.percorso + "/output.txt";
+        scrivi_file(risultato, "vecchio");
+        std::string comando = "cd '" + cartella.percorso + "' && " + c.comando;
+        ASSERT_EQ(system(comando.c_str()), 0) << c.descrizione;
+        output = risultato.c_str();
+        testing::internal::CaptureStdout();
+        int esito = scrivi_risultato(dizionario.c_str());
+        std::string uscita = testing::internal::GetCapturedStdout();
+        output = "output.txt";
+        libera_parole();
+        libera_usate();
+        if (c.cambiato) {
+            EXPECT_EQ(esito, 0) << c.descrizione;
+            EXPECT_NE(uscita.find("\x8a cambiato durante la ricerca"), std::string::npos) << uscita;
+            EXPECT_EQ(leggi_file(risultato), "vecchio") << c.descrizione;
+        } else {
+            EXPECT_EQ(esito, 1) << c.descrizione << uscita;
+            if (atteso.empty())
+                atteso = leggi_file(risultato);
+            EXPECT_EQ(leggi_file(risultato), atteso) << c.descrizione;
+        }
+        DIR* d = opendir(cartella.percorso.c_str());
+        int temporanei = 0;
+        while (dirent* e = d ? readdir(d) : nullptr)
+            temporanei += std::string(e->d_name).rfind("output.txt.", 0) == 0;
+        closedir(d);
+        EXPECT_EQ(temporanei, 0) << c.descrizione;
+    }
+}
