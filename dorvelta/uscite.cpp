@@ -86,7 +86,7 @@ static std::string esamina(voce_uscita* v)
 {
     const std::string nome = ultimo_nome(v->nome);
     if (nome.empty() || nome == "." || nome == "..")
-        return "\"" + v->nome + "\" \x8a una cartella, non un file";
+        return "\"" + v->nome + "\" è una cartella, non un file";
     std::string difetto = difetto_cartella(*v);
     if (!difetto.empty())
         return difetto;
@@ -95,9 +95,9 @@ static std::string esamina(voce_uscita* v)
     if (lstat(v->nome.c_str(), &st) != 0)
         return errno == ENOENT ? "" : "non riesco a esaminare \"" + v->nome + "\"";
     if (S_ISDIR(st.st_mode))
-        return "\"" + v->nome + "\" \x8a una cartella, non un file";
+        return "\"" + v->nome + "\" è una cartella, non un file";
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
-        return "\"" + v->nome + "\" non \x8a un file regolare (\x8a un dispositivo, una FIFO o un socket)";
+        return "\"" + v->nome + "\" non è un file regolare (è un dispositivo, una FIFO o un socket)";
     return "";
 }
 
@@ -138,7 +138,7 @@ int controlla_uscite(int dizionario, const char* nome_dizionario)
         if (!difetto.empty())
             return rifiuta("non posso scrivere " + v.descrizione + " \"" + v.nome + "\": " + difetto);
         if (e_il_dizionario(v, voce_dizionario, letto, risolto))
-            return rifiuta(v.descrizione + " \"" + v.nome + "\" \x8a il dizionario \"" +
+            return rifiuta(v.descrizione + " \"" + v.nome + "\" è il dizionario \"" +
                            nome_dizionario + "\": lo cancellerebbe. Scegli un altro nome");
         for (size_t j = 0; j < i; j++)
             if (stessa_voce(v, dichiarate[j]))

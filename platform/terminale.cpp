@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
 #include <locale.h>
@@ -95,10 +96,19 @@ static void aggiungi_visibile(std::string* s, uint8_t c)
         *s += '?';
 }
 
+// Standard output is gone (a closed pipe, a full disk): nobody can follow
+// the run any more, so it ends as a failure, the terminal and the disk tidy.
+static void uscita_perduta()
+{
+    fprintf(stderr, "dorvelta: non riesco pi\xc3\xb9 a scrivere sull'uscita standard: mi fermo.\n");
+    rimuovi_provvisori();
+    exit(1);
+}
+
 static void scrivi_uscita(const std::string& s)
 {
-    fwrite(s.data(), 1, s.size(), stdout);
-    fflush(stdout);
+    if (fwrite(s.data(), 1, s.size(), stdout) != s.size() || fflush(stdout) != 0)
+        uscita_perduta();
 }
 
 // Looks at the user's LC_CTYPE without touching the program's own locale.

@@ -3,11 +3,14 @@
 // squares no word fits, and what a failure leaves behind.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -245,4 +248,140 @@ TEST(DizionarioAperto, ChangesDuringTheSearchAreCaughtSwapsOfTheNameAreHarmless)
         closedir(d);
         EXPECT_EQ(temporanei, 0) << c.descrizione;
     }
+}
+
+struct caso_rifiuto {
+    const char* descrizione;
+    std::string dizionario;
+    const char* argomenti;
+    const char* messaggio;
+};
+
+// Dictionaries no square can be filled from are refused after the count, at
+// once, instead of retrying for ever.
+TEST(DizionariSenzaParoleAdatte, AreRefusedWithTheReason)
+{
+    const caso_rifiuto casi[] = {
+        {"every word longer than the side", "LAMPONE\r\nCAROTA\r\nPATATA\r\n", "-l 5 -s 1",
+         "nessuna parola da 4 a 5 lettere"},
+        {"short words and long ones", "OCA\r\nRE\r\nPOMODORO\r\n", "-l 7 -s 1",
+         "nessuna parola da 4 a 7 lettere"},
+        {"side asked at the console", "ALBICOCCA\r\n", "", "nessuna parola da 4 a 6 lettere"},
+    };
+    for (const caso_rifiuto& c : casi) {
+        cartella_prova cartella;
+        scrivi_file(cartella.percorso + "/dizio.txt", c.dizionario);
+        std::string uscita;
+        EXPECT_EQ(esegui_programma(cartella.percorso, c.argomenti, "6\n1\n", &uscita, 10), 1)
+            << c.descrizione;
+        size_t conteggio = uscita.find("Nel file del dizionario ho trovato");
+        size_t motivo = uscita.find(c.messaggio);
+        EXPECT_NE(conteggio, std::string::npos) << uscita;
+        EXPECT_NE(motivo, std::string::npos) << c.descrizione << "\n" << uscita;
+        EXPECT_LT(conteggio, motivo);
+        EXPECT_EQ(uscita.find("Sto cercando"), std::string::npos) << c.descrizione;
+        EXPECT_FALSE(leggi_file(cartella.percorso + "/output.txt").size()) << c.descrizione;
+    }
+}
+
+// A search that can only hit dead ends, its output in a file: the log stays
+// short and says how many it did not write.
+TEST(DizionariSenzaParoleAdatte, DeadEndsAreCountedNotWrittenIntoALog)
+{
+    cartella_prova cartella;
+    scrivi_file(cartella.percorso + "/dizio.txt", "CASA\r\nPANE\r\n");
+    std::string uscita;
+    EXPECT_EQ(esegui_programma(cartella.percorso, "-l 20 -s 4 --secondi 2", "", &uscita, 20), 1);
+    EXPECT_LT(uscita.size(), 20000u);
+    EXPECT_EQ(std::count(uscita.begin(), uscita.end(), '\n') < 1000, true);
+    EXPECT_NE(uscita.find("vicoli ciechi: oltre i primi 100 non li ho scritti."), std::string::npos)
+        << uscita.substr(uscita.size() > 2000 ? uscita.size() - 2000 : 0);
+    EXPECT_NE(uscita.find("Tempo scaduto"), std::string::npos);
+}
+
+// Each reason a dictionary does not open has its own message.
+TEST(DizionariSenzaParoleAdatte, EachReasonADictionaryDoesNotOpenIsTold)
+{
+    struct caso {
+        const char* preparazione;
+        const char* messaggio;
+        bool da_utente;  // run as an unprivileged user, for whom permissions count
+    } casi[] = {
+        {"true", "Non esiste il file \"d.txt\"", false},
+        {"ln -s d.txt e.txt && ln -s e.txt d.txt", "troppi collegamenti simbolici", false},
+        {"mkfifo d.txt", "non \x8a un file regolare", false},
+        {"mkdir d.txt", "non \x8a un file regolare", false},
+        {"echo CASA > d.txt && chmod 000 d.txt", "Non ho il permesso di leggere il file \"d.txt\"", true},
+    };
+    for (const caso& c : casi) {
+        cartella_prova cartella;
+        chmod(cartella.percorso.c_str(), 0755);
+        std::string comando = "cd '" + cartella.percorso + "' && " + c.preparazione;
+        ASSERT_EQ(system(comando.c_str()), 0);
+        std::string uscita;
+        std::string prima = c.da_utente && geteuid() == 0 ? "" : "";
+        int stato;
+        if (c.da_utente && geteuid() == 0) {
+            if (system("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null") != 0)
+                continue;
+            std::string via = "cd '" + cartella.percorso +
+                              "' && setpriv --reuid=65534 --regid=65534 --clear-groups " DORVELTA_BIN
+                              " d.txt </dev/null >../.uscita-" + std::to_string(getpid()) + " 2>&1";
+            std::string registro = cartella.percorso + "/../.uscita-" + std::to_string(getpid());
+            int grezzo = system(via.c_str());
+            stato = WIFEXITED(grezzo) ? WEXITSTATUS(grezzo) : -1;
+            uscita = leggi_file(registro);
+            remove(registro.c_str());
+        } else {
+            stato = esegui_programma(cartella.percorso, "d.txt", "", &uscita, 10);
+        }
+        EXPECT_EQ(stato, 1) << c.preparazione;
+        EXPECT_NE(uscita.find(c.messaggio), std::string::npos) << c.preparazione << "\n" << uscita;
+    }
+}
+
+// A reader gone from the other end of the pipe ends the run with status 1,
+// not by SIGPIPE, and leaves no file.
+TEST(UsciteOstili, AClosedPipeEndsTheRunAsAFailure)
+{
+    cartella_prova cartella;
+    scrivi_file(cartella.percorso + "/dizio.txt", PAROLE);
+    int tubo[2];
+    ASSERT_EQ(pipe(tubo), 0);
+    close(tubo[0]);  // nobody will ever read
+    pid_t figlio = fork();
+    if (figlio == 0) {
+        dup2(tubo[1], STDOUT_FILENO);
+        int nulla = open("/dev/null", O_RDWR);
+        dup2(nulla, STDIN_FILENO);
+        dup2(nulla, STDERR_FILENO);
+        if (chdir(cartella.percorso.c_str()) == 0)
+            execl(DORVELTA_BIN, DORVELTA_BIN, "-l", "6", "-s", "2", "--seme", "3", nullptr);
+        _exit(127);
+    }
+    close(tubo[1]);
+    int stato;
+    ASSERT_EQ(waitpid(figlio, &stato, 0), figlio);
+    ASSERT_TRUE(WIFEXITED(stato)) << "ended by signal " << WTERMSIG(stato);
+    EXPECT_EQ(WEXITSTATUS(stato), 1);
+    EXPECT_EQ(fotografia(cartella.percorso).size(), 1u) << "only the dictionary";
+}
+
+// A temporary being written when the process is killed outright leaves nothing.
+TEST(UsciteOstili, SigkillDuringAWriteLeavesNoTemporary)
+{
+    cartella_prova cartella;
+    const std::string destinazione = cartella.percorso + "/risultato.txt";
+    pid_t figlio = fork();
+    if (figlio == 0) {
+        file_nuovo f;
+        if (crea_provvisorio(destinazione.c_str(), &f))
+            scrivi_tutto(f.fd, "mezzo", 5);
+        raise(SIGKILL);
+        _exit(3);
+    }
+    int stato;
+    ASSERT_EQ(waitpid(figlio, &stato, 0), figlio);
+    EXPECT_TRUE(WIFSIGNALED(stato));
+    EXPECT_TRUE(fotografia(cartella.percorso).empty());
 }
