@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <cstdlib>
 #include <cstring>
-#include "dorvelta/indice.h"
+#include <string>
 #include "dorvelta/utf8.h"
 #include "platform/terminale.h"
 
@@ -11,7 +11,6 @@ unsigned int numeroparole = 0;
 signed char* lunghezza = nullptr;
 unsigned int maxlung = 0;
 char** parola = nullptr;
-unsigned char* parolausata = nullptr;
 
 static char* lettere = nullptr;  // one block holding every word's letters, one after another
 
@@ -104,6 +103,11 @@ static int misura_riga(lettore* l)
     return (valida && lettere_viste <= LETTERE_MASSIME) ? lettere_viste : 0;
 }
 
+void scrivi_memoria_insufficiente()
+{
+    scrivi_console("\nMemoria insufficiente per caricare il dizionario.\n");
+}
+
 // The dictionary again from its first byte, through the same descriptor.
 static FILE* riapri(const char* nome)
 {
@@ -163,10 +167,9 @@ static int pass_lettere(const char* nome)
 static int alloca_tabella()
 {
     lunghezza = static_cast<signed char*>(calloc(numeroparole, 1));
-    parolausata = static_cast<unsigned char*>(calloc(numeroparole, 1));
     parola = static_cast<char**>(calloc(numeroparole, sizeof(char*)));
-    if (!lunghezza || !parolausata || !parola) {
-        scrivi_console("\nMemoria insufficiente per caricare il dizionario.\n");
+    if (!lunghezza || !parola) {
+        scrivi_memoria_insufficiente();
         return 0;
     }
     return 1;
@@ -181,7 +184,7 @@ static int alloca_lettere()
         totale += static_cast<size_t>(lunghezza[i]);
     lettere = static_cast<char*>(calloc(totale + 1, 1));
     if (!lettere) {
-        scrivi_console("\nMemoria insufficiente per caricare il dizionario.\n");
+        scrivi_memoria_insufficiente();
         return 0;
     }
     for (size_t i = 0, da = 0; i < numeroparole; da += static_cast<size_t>(lunghezza[i]), i++)
@@ -192,11 +195,11 @@ static int alloca_lettere()
 int carica_dizionario(const char* nome, FILE* flusso)
 {
     libera_parole();
-    libera_usate();
+    chiudi_dizionario();
     flusso_dizionario = flusso;
     fstat(fileno(flusso), &stato_caricato);
     numeroparole = conta_righe(flusso);
-    dizionario_utf8 = esito_utf8();
+    adotta_utf8();
     maxlung = 0;
     scrivi_console("\nNel file del dizionario ho trovato %d parole.\n",
                    static_cast<int>(numeroparole) - 1);
@@ -212,7 +215,6 @@ int carica_dizionario(const char* nome, FILE* flusso)
     }
     if (!alloca_lettere() || !pass_lettere(nome))
         return 0;
-    costruisci_indice();  // without it the search scans the table: slower, same words
     return 1;
 }
 
@@ -238,16 +240,16 @@ static int riga_come_caricata(const std::string& riga, unsigned int w)
             c = u < 0 ? CARATTERE_ASSENTE : cp437_di_lettera(static_cast<uint32_t>(u));
         }
         if (k == lunghezza[w])
-            return c < 0 || c == '\r' || !lettera(static_cast<unsigned char>(c));
+            return c < 0 || c == CARATTERE_ASSENTE || !lettera(static_cast<unsigned char>(c));
         if (c != static_cast<unsigned char>(parola[w][k]))
             return 0;
     }
     return 1;
 }
 
-int copia_usate(FILE* uscita)
+int copia_righe(const unsigned char* scelte, FILE* uscita)
 {
-    if (!dizionario_invariato() || fseek(flusso_dizionario, 0, SEEK_SET) != 0)
+    if (!flusso_dizionario || !dizionario_invariato() || fseek(flusso_dizionario, 0, SEEK_SET) != 0)
         return COPIA_CAMBIATO;
     lettore l = {flusso_dizionario, 0, 0};
     int c = 0;
@@ -256,7 +258,7 @@ int copia_usate(FILE* uscita)
         riga.clear();
         while ((c = prossimo(&l)) != EOF && c != '\n')
             riga += static_cast<char>(c);
-        if (!parolausata[i])
+        if (!scelte[i])
             continue;
         if (c == EOF || !riga_come_caricata(riga, i))
             return COPIA_CAMBIATO;
@@ -266,6 +268,13 @@ int copia_usate(FILE* uscita)
     return ferror(flusso_dizionario) ? COPIA_ILLEGGIBILE : COPIA_RIUSCITA;
 }
 
+void chiudi_dizionario()
+{
+    if (flusso_dizionario)
+        fclose(flusso_dizionario);
+    flusso_dizionario = nullptr;
+}
+
 void preleva(char* buffer, int n, unsigned int w)
 {
     memcpy(buffer, parola[w], n);
@@ -273,7 +282,6 @@ void preleva(char* buffer, int n, unsigned int w)
 
 void libera_parole()
 {
-    libera_indice();
     free(lettere);
     free(parola);
     free(lunghezza);
@@ -282,11 +290,10 @@ void libera_parole()
     lunghezza = nullptr;
 }
 
-void libera_usate()
+void azzera_dizionario()
 {
-    free(parolausata);
-    parolausata = nullptr;
-    if (flusso_dizionario)
-        fclose(flusso_dizionario);
-    flusso_dizionario = nullptr;
+    libera_parole();
+    chiudi_dizionario();
+    numeroparole = 0;
+    maxlung = 0;
 }

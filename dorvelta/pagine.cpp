@@ -5,7 +5,8 @@
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/opzioni.h"
-#include "dorvelta/programma.h"
+#include "dorvelta/parametri.h"
+#include "dorvelta/usate.h"
 #include "dorvelta/uscite.h"
 #include "dorvelta/utf8.h"
 #include "platform/file_sicuri.h"
@@ -108,22 +109,12 @@ std::string nome_seconda_pagina(const std::string& nome)
 
 #ifndef DORVELTA_CAIRO
 
-int stampa_disponibile()
-{
-    return 0;
-}
-
 int scrivi_pagine()
 {
     return 1;
 }
 
 #else
-
-int stampa_disponibile()
-{
-    return 1;
-}
 
 const double LARGHEZZA_A4 = 595.28, ALTEZZA_A4 = 841.89;  // points
 const double MARGINE = 48;
@@ -445,3 +436,8 @@ int scrivi_pagine()
 }
 
 #endif
+
+void azzera_pagine()
+{
+    parole_stampate.clear();
+}

@@ -1,33 +1,28 @@
-// The generator's front end: start-up, dialogue, generation run and result file.
+// The generator's front end: start-up, dialogue and generation run.
 #include "dorvelta/programma.h"
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include "dorvelta/apertura.h"
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
+#include "dorvelta/indice.h"
+#include "dorvelta/installazione.h"
+#include "dorvelta/limiti.h"
 #include "dorvelta/opzioni.h"
 #include "dorvelta/pagine.h"
+#include "dorvelta/parametri.h"
 #include "dorvelta/ricerca.h"
 #include "dorvelta/scrittura.h"
+#include "dorvelta/usate.h"
 #include "dorvelta/uscite.h"
-#include "dorvelta/utf8.h"
 #include "platform/terminale.h"
 #include "platform/video.h"
 #include "textout/textout.h"
 
-int dimensione = 0;
-int soluzione = 0;
-const char* output = "output.txt";
 const char* const INDIRIZZO_CONTATTO = "dorvelta@pelunex.example";
 
 const char* const DIZIONARIO_PREDEFINITO = "dizio.txt";
-const int TASTO_ESC = 27;
-const int TASTO_INVIO = 13;
 
 // Writes each character of `testo` from (riga, colonna) as a one-character string.
 static void scrivi_lettere(int colonna, int riga, const char* testo, int attributo)
@@ -52,6 +47,13 @@ static FILE* apri_dizionario(int argc, char** argv, const char** nome)
     *nome = argc > 1 ? argv[1] : DIZIONARIO_PREDEFINITO;
     int motivo;
     FILE* f = apri_regolare(*nome, &motivo);
+    // An installed program with no "dizio.txt" at hand takes the dictionary installed with it.
+    const char* installato =
+        !f && motivo == APERTURA_NON_ESISTE && argc <= 1 ? dizionario_installato() : nullptr;
+    if (installato) {
+        *nome = installato;
+        f = apri_regolare(*nome, &motivo);
+    }
     if (f)
         return f;
     if (motivo == APERTURA_NON_REGOLARE) {
@@ -115,20 +117,18 @@ static void chiedi(const char* domanda, int dato, int* valore)
     leggi_intero(valore);
 }
 
-int massimo_soluzione(int lato)
-{
-    return (lato * lato + 4) / 5;
-}
-
 int chiedi_parametri()
 {
-    chiedi("\nDimensione del quadrato?\n", lato_dato, &dimensione);
+    int lato = dimensione, caselle = soluzione;  // kept when no answer comes
+    chiedi("\nDimensione del quadrato?\n", lato_dato, &lato);
+    imposta_dimensione(lato);
     scrivi_console("Dimensione inserita -> %d\n", dimensione);
     if (dimensione < LATO_MINIMO || dimensione > LATO_MASSIMO) {
         scrivi_console("\nMisura errata!\n");
         return 0;
     }
-    chiedi("\nLunghezza soluzione?\n", soluzione_data, &soluzione);
+    chiedi("\nLunghezza soluzione?\n", soluzione_data, &caselle);
+    imposta_soluzione(caselle);
     scrivi_console("Lunghezza soluzione gioco -> %d\n", soluzione);
     const int massimo = massimo_soluzione(dimensione);
     if (soluzione < 1 || soluzione > massimo) {
@@ -166,6 +166,13 @@ int spazzata()
     return riuscita;
 }
 
+// The poll that may stop the solution cells' placement: takes one waiting
+// key, if any; 1 when it was Escape or the time is up.
+static int interrompi_generazione()
+{
+    return (kbhit() && getch() == TASTO_ESC) || tempo_scaduto();
+}
+
 // One attempt; returns the key that ended it (0 when none did) and sets
 // *pieno when the attempt may count as a full square.
 static int tentativo(int* pieno)
@@ -173,7 +180,8 @@ static int tentativo(int* pieno)
     unsigned char tasto = 0;
     int prosegui = 1;
     inizializza();
-    if (!inserisci_soluzione())
+    azzera_usate();
+    if (!inserisci_soluzione(interrompi_generazione))
         return TASTO_ESC;
     if (!in_silenzio())
         scrivi_console("\nSto cercando un dorvelta");
@@ -218,65 +226,6 @@ int esegui_generazione()
     return esito;
 }
 
-static int scrivi_griglia(FILE* f)
-{
-    for (int y = 1; y <= dimensione; y++) {
-        for (int x = 1; x <= dimensione; x++) {
-            putc(' ', f);
-            scrivi_lettera(griglia[x][y], f);
-            putc(' ', f);
-        }
-        fputs("\r\n", f);
-    }
-    fputs("\r\n", f);
-    return !ferror(f);
-}
-
-static int scrivi_temporaneo(FILE* f, const char* dizionario)
-{
-    if (!scrivi_griglia(f))
-        return 0;
-    int copia = copia_usate(f);
-    if (copia == COPIA_CAMBIATO) {
-        scrivi_console("\nIl dizionario \"%s\" \x8a cambiato durante la ricerca: le sue righe non "
-                       "sono pi\x97 quelle caricate.\nNon scrivo il risultato: rifai la corsa a "
-                       "dizionario fermo.\n", dizionario);
-        return -1;
-    }
-    if (copia != COPIA_RIUSCITA) {
-        scrivi_console("\nNon riesco a rileggere il file \"%s\".\n", dizionario);
-        return -1;
-    }
-    return fflush(f) == 0 && !ferror(f);
-}
-
-int componi_risultato(const char* dizionario)
-{
-    int fd = inizia_uscita(output);
-    int copia = fd >= 0 ? dup(fd) : -1;
-    FILE* f = copia >= 0 ? apri_uscita(copia) : nullptr;
-    int esito = 0;
-    if (f) {
-        esito = scrivi_temporaneo(f, dizionario);
-        if (fclose(f) != 0 && esito > 0)
-            esito = 0;
-    } else if (copia >= 0) {
-        close(copia);
-    }
-    if (esito == 0)
-        scrivi_console("\nNon riesco a scrivere il file \"%s\".\n", output);
-    return esito > 0;
-}
-
-int scrivi_risultato(const char* dizionario)
-{
-    if (!componi_risultato(dizionario)) {
-        annulla_uscite();
-        return 0;
-    }
-    return conferma_uscite();
-}
-
 int dorvelta_main(int argc, char** argv)
 {
     int stato = leggi_opzioni(&argc, &argv);
@@ -295,7 +244,13 @@ int dorvelta_main(int argc, char** argv)
         fclose(f);
         return 2;
     }
-    if (!carica_dizionario(nome, f) || !chiedi_parametri() || !parole_adatte())
+    if (!carica_dizionario(nome, f))
+        return 1;
+    if (!prepara_ricerca()) {
+        scrivi_memoria_insufficiente();
+        return 1;
+    }
+    if (!chiedi_parametri() || !parole_adatte())
         return 1;
     while (kbhit())
         getch();
@@ -303,6 +258,7 @@ int dorvelta_main(int argc, char** argv)
     int riuscita = esegui_generazione();
     if (riuscita)
         raccogli_parole();
+    libera_indice();
     if (!riuscita && motivo_rinuncia) {
         scrivi_rinuncia();
         return 1;
@@ -312,6 +268,7 @@ int dorvelta_main(int argc, char** argv)
         return 0;
     }
     scrivi_console("\nTrovato!\n");
+    // The letters stay until the copy, which checks the file's lines against them.
     int scritto = componi_risultato(nome);
     if (scritto)
         annuncia_dopo("\nLa soluzione \x8a nel file: " + std::string(output) + "\n");
@@ -319,6 +276,7 @@ int dorvelta_main(int argc, char** argv)
     annulla_uscite();
     libera_parole();
     libera_usate();
+    chiudi_dizionario();
     if (!scritto)
         return 1;
     scrivi_console("\nSeme usato: %u\n", seme);

@@ -1,7 +1,15 @@
-// The result file's stream: the descriptor itself, or one that runs out of room after limite_scrittura bytes.
+// The result file: the grid and the used words' lines, written whole or not at all,
+// through a stream that may run out of room after limite_scrittura bytes.
 #include "dorvelta/scrittura.h"
-#include <cerrno>
 #include <unistd.h>
+#include <cerrno>
+#include "dorvelta/dizionario.h"
+#include "dorvelta/griglia.h"
+#include "dorvelta/opzioni.h"
+#include "dorvelta/usate.h"
+#include "dorvelta/uscite.h"
+#include "dorvelta/utf8.h"
+#include "platform/terminale.h"
 
 long limite_scrittura = -1;
 
@@ -40,4 +48,73 @@ FILE* apri_uscita(int fd)
     limitata.scritti = 0;
     cookie_io_functions_t funzioni = {nullptr, scrivi_limitata, nullptr, chiudi_limitata};
     return fopencookie(&limitata, "wb", funzioni);
+}
+
+int copia_usate(FILE* uscita)
+{
+    return copia_righe(parolausata, uscita);
+}
+
+static int scrivi_griglia(FILE* f)
+{
+    for (int y = 1; y <= dimensione; y++) {
+        for (int x = 1; x <= dimensione; x++) {
+            putc(' ', f);
+            scrivi_lettera(griglia[x][y], f);
+            putc(' ', f);
+        }
+        fputs("\r\n", f);
+    }
+    fputs("\r\n", f);
+    return !ferror(f);
+}
+
+static int scrivi_temporaneo(FILE* f, const char* dizionario)
+{
+    if (!scrivi_griglia(f))
+        return 0;
+    int copia = copia_usate(f);
+    if (copia == COPIA_CAMBIATO) {
+        scrivi_console("\nIl dizionario \"%s\" \x8a cambiato durante la ricerca: le sue righe non "
+                       "sono pi\x97 quelle caricate.\nNon scrivo il risultato: rifai la corsa a "
+                       "dizionario fermo.\n", dizionario);
+        return -1;
+    }
+    if (copia != COPIA_RIUSCITA) {
+        scrivi_console("\nNon riesco a rileggere il file \"%s\".\n", dizionario);
+        return -1;
+    }
+    return fflush(f) == 0 && !ferror(f);
+}
+
+int componi_risultato(const char* dizionario)
+{
+    int fd = inizia_uscita(output);
+    int copia = fd >= 0 ? dup(fd) : -1;
+    FILE* f = copia >= 0 ? apri_uscita(copia) : nullptr;
+    int esito = 0;
+    if (f) {
+        esito = scrivi_temporaneo(f, dizionario);
+        if (fclose(f) != 0 && esito > 0)
+            esito = 0;
+    } else if (copia >= 0) {
+        close(copia);
+    }
+    if (esito == 0)
+        scrivi_console("\nNon riesco a scrivere il file \"%s\".\n", output);
+    return esito > 0;
+}
+
+int scrivi_risultato(const char* dizionario)
+{
+    if (!componi_risultato(dizionario)) {
+        annulla_uscite();
+        return 0;
+    }
+    return conferma_uscite();
+}
+
+void azzera_scrittura()
+{
+    limite_scrittura = -1;
 }

@@ -134,3 +134,9 @@ int vga_salva_png(const char* nome)
     }
     return metti_al_posto(&nuovo, ok);
 }
+
+void azzera_vga()
+{
+    memset(vga_memoria, 0, sizeof vga_memoria);
+    vga_azzeramenti = 0;
+}

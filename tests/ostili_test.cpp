@@ -13,11 +13,16 @@
 #include <string>
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
+#include "dorvelta/indice.h"
+#include "dorvelta/opzioni.h"
+#include "dorvelta/parametri.h"
 #include "dorvelta/programma.h"
 #include "dorvelta/ricerca.h"
 #include "dorvelta/scrittura.h"
+#include "dorvelta/usate.h"
 #include "platform/numero.h"
 #include "tests/aiuto.h"
+#include "tests/cartella.h"
 
 static const std::string PAROLE =
     "CASA\r\nALBERO\r\nPANE\r\nLUNA\r\nSOLE\r\nMARE\r\nORSO\r\nRANA\r\nARCO\r\nNASO\r\n"
@@ -65,7 +70,8 @@ TEST(Numero, ReadsLikeScanfAndSaturatesOutOfRange)
 
 static std::string con_parole(const std::string& ingresso, int* stato, int secondi = 60)
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/dizio.txt", PAROLE);
     std::string uscita;
     *stato = esegui_programma(cartella, "", ingresso, &uscita, secondi);
@@ -101,7 +107,8 @@ TEST(RisposteOstili, OverflowNonNumbersAndEndOfInputAreRefused)
 
 TEST(RisposteOstili, ClosedStandardInput)
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/dizio.txt", PAROLE);
     std::string comando = "cd '" + cartella + "' && timeout -s KILL 20 " DORVELTA_BIN
                           " <&- > .uscita 2>&1";
@@ -114,7 +121,8 @@ TEST(RisposteOstili, ClosedStandardInput)
 
 TEST(DizionariOstili, WhatIsNoRegularFileIsRefusedAtOnce)
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     ASSERT_EQ(mkdir((cartella + "/cartella").c_str(), 0700), 0);
     ASSERT_EQ(mkfifo((cartella + "/fifo").c_str(), 0600), 0);
     ASSERT_EQ(mkdir((cartella + "/dizio.txt").c_str(), 0700), 0);
@@ -146,7 +154,8 @@ TEST(DizionariOstili, EmptyAndBinaryFilesStopWithAMessage)
         {binario, "Misura errata!"},
     };
     for (const caso& c : casi) {
-        std::string cartella = cartella_temporanea();
+        cartella_provvisoria provvisoria;
+        std::string cartella = provvisoria.percorso;
         scrivi_file(cartella + "/dizio.txt", c.testo);
         std::string uscita;
         EXPECT_EQ(esegui_programma(cartella, "", "", &uscita, 30), 1);
@@ -175,6 +184,7 @@ TEST(DizionariOstili, BinaryWordsAreLettersAndTheSearchRunsOnThem)
     soluzione = 3;
     srand(5);
     inizializza();
+    azzera_usate();
     ASSERT_EQ(inserisci_soluzione(), 1);
     for (int x = 1; x <= dimensione; x++)
         for (int y = 1; y <= dimensione; y++)
@@ -224,7 +234,8 @@ TEST(DizionariOstili, TenMillionLinesLoadInMemoryLinearInTheFile)
 {
     // One long word among ten million short ones: a table sized by the
     // longest word would take over a gigabyte.
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     {
         std::string testo(LETTERE_MASSIME, 'L');
         testo += "\n";
@@ -266,11 +277,74 @@ static void griglia_pronta(const std::string& cartella, std::string* nome)
     FILE* f = fopen(nome->c_str(), "rb");
     testing::internal::CaptureStdout();
     ASSERT_EQ(carica_dizionario(nome->c_str(), f), 1);
+    prepara_ricerca();
     dimensione = 6;
     soluzione = 2;
     srand(3);
     ASSERT_EQ(esegui_generazione(), 1);
     testing::internal::GetCapturedStdout();
+}
+
+// The dictionary is read through its first opening only: a name swapped for
+// something else changes nothing, a file changed in place is caught before
+// the copy and the earlier result is kept.
+TEST(DizionarioAperto, ChangesDuringTheSearchAreCaughtSwapsOfTheNameAreHarmless)
+{
+    struct caso {
+        const char* descrizione;
+        const char* comando;  // run in the folder after the search
+        bool cambiato;        // the copy must be refused
+    } casi[] = {
+        {"nothing happens", "true", false},
+        {"renamed away", "mv dizio.txt altro.txt", false},
+        {"removed", "rm dizio.txt", false},
+        {"name swapped for a FIFO", "mv dizio.txt altro.txt && mkfifo dizio.txt", false},
+        {"name swapped for /dev/zero", "rm dizio.txt && ln -s /dev/zero dizio.txt", false},
+        {"emptied", ": > dizio.txt", true},
+        {"truncated", "truncate -s 40 dizio.txt", true},
+        {"replaced by an edited copy", "sed -i 's/ALBERO/ALBARO/' dizio.txt", false},
+        {"a used line changed in place", "printf ALBARO | dd of=dizio.txt bs=1 seek=6 conv=notrunc status=none",
+         true},
+        {"changed in place, same size and time",
+         "cp -p dizio.txt copia && printf ALBARO | dd of=dizio.txt bs=1 seek=6 conv=notrunc "
+         "status=none && touch -r copia dizio.txt && rm copia",
+         true},
+        {"lines appended", "echo PIPPO >> dizio.txt", true},
+    };
+    std::string atteso;
+    for (const caso& c : casi) {
+        cartella_provvisoria cartella;
+        std::string dizionario;
+        griglia_pronta(cartella.percorso, &dizionario);
+        const std::string risultato = cartella.percorso + "/output.txt";
+        scrivi_file(risultato, "vecchio");
+        std::string comando = "cd '" + cartella.percorso + "' && " + c.comando;
+        ASSERT_EQ(system(comando.c_str()), 0) << c.descrizione;
+        output = risultato.c_str();
+        testing::internal::CaptureStdout();
+        int esito = scrivi_risultato(dizionario.c_str());
+        std::string uscita = testing::internal::GetCapturedStdout();
+        output = "output.txt";
+        libera_parole();
+        libera_usate();
+        chiudi_dizionario();
+        if (c.cambiato) {
+            EXPECT_EQ(esito, 0) << c.descrizione;
+            EXPECT_NE(uscita.find("\x8a cambiato durante la ricerca"), std::string::npos) << uscita;
+            EXPECT_EQ(leggi_file(risultato), "vecchio") << c.descrizione;
+        } else {
+            EXPECT_EQ(esito, 1) << c.descrizione << uscita;
+            if (atteso.empty())
+                atteso = leggi_file(risultato);
+            EXPECT_EQ(leggi_file(risultato), atteso) << c.descrizione;
+        }
+        DIR* d = opendir(cartella.percorso.c_str());
+        int temporanei = 0;
+        while (dirent* e = d ? readdir(d) : nullptr)
+            temporanei += std::string(e->d_name).rfind("output.txt.", 0) == 0;
+        closedir(d);
+        EXPECT_EQ(temporanei, 0) << c.descrizione;
+    }
 }
 
 static int scrivi_in(const std::string& percorso, const std::string& dizionario, std::string* uscita)
@@ -285,7 +359,8 @@ static int scrivi_in(const std::string& percorso, const std::string& dizionario,
 
 TEST(RisultatoOstile, UnwritableFolderOrFullDiskKeepTheEarlierFileAndLeaveNoTemporary)
 {
-    std::string cartella = cartella_temporanea(), dizionario;
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso, dizionario;
     griglia_pronta(cartella, &dizionario);
     std::string buono;
     ASSERT_EQ(scrivi_in(cartella + "/buono.txt", dizionario, &buono), 1);
@@ -318,6 +393,7 @@ TEST(RisultatoOstile, UnwritableFolderOrFullDiskKeepTheEarlierFileAndLeaveNoTemp
     EXPECT_EQ(scrivi_in(cartella + "/output.txt", dizionario, &uscita), 1);
     limite_scrittura = -1;
     EXPECT_EQ(leggi_file(cartella + "/output.txt"), leggi_file(cartella + "/buono.txt"));
+    libera_indice();
     libera_parole();
 }
 
@@ -325,7 +401,8 @@ TEST(RisultatoOstile, ReadOnlyFolder)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "permissions do not stop root";
-    std::string cartella = cartella_temporanea(), dizionario;
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso, dizionario;
     griglia_pronta(cartella, &dizionario);
     std::string sola_lettura = cartella + "/chiusa";
     ASSERT_EQ(mkdir(sola_lettura.c_str(), 0700), 0);
@@ -337,12 +414,14 @@ TEST(RisultatoOstile, ReadOnlyFolder)
     EXPECT_EQ(leggi_file(sola_lettura + "/output.txt"), "vecchio");
     EXPECT_EQ(voci(sola_lettura), 1);
     chmod(sola_lettura.c_str(), 0700);
+    libera_indice();
     libera_parole();
 }
 
 TEST(RisultatoOstile, ASymbolicLinkIsReplacedNotFollowed)
 {
-    std::string cartella = cartella_temporanea(), dizionario;
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso, dizionario;
     griglia_pronta(cartella, &dizionario);
     const std::string risultato = cartella + "/output.txt";
     for (const char* bersaglio : {"bersaglio.txt", "manca.txt", "/dev/null"}) {
@@ -360,12 +439,14 @@ TEST(RisultatoOstile, ASymbolicLinkIsReplacedNotFollowed)
     }
     EXPECT_EQ(leggi_file(cartella + "/bersaglio.txt"), "da non toccare");
     EXPECT_NE(access((cartella + "/manca.txt").c_str(), F_OK), 0) << "a dangling link is not followed";
+    libera_indice();
     libera_parole();
 }
 
 TEST(RisultatoOstile, WholeProgramInAFolderThatNoLongerExists)
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/dizio.txt", PAROLE);
     std::string lavoro = cartella + "/sparita";
     ASSERT_EQ(mkdir(lavoro.c_str(), 0700), 0);

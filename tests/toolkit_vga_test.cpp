@@ -7,15 +7,9 @@
 #include <string>
 #include <vector>
 #include "platform/vga.h"
+#include "tests/cartella.h"
 
 namespace {
-
-std::string cartella_temporanea()
-{
-    char modello[] = "/tmp/dorvelta_vga_XXXXXX";
-    const char* d = mkdtemp(modello);
-    return d ? d : "";
-}
 
 // The first bytes of a file ("" when it does not open).
 std::string inizio(const std::string& percorso)
@@ -81,7 +75,8 @@ TEST(ToolkitVga, DefaultPaletteEntries)
 
 TEST(ToolkitVga, SnapshotIsTheFramebufferThroughThePalette)
 {
-    std::string dir = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string dir = provvisoria.percorso;
     ASSERT_FALSE(dir.empty());
     vga_azzera();
     for (int i = 0; i < 256; i++)
@@ -101,7 +96,8 @@ TEST(ToolkitVga, SnapshotIsTheFramebufferThroughThePalette)
 // Names a fixed temporary would have taken: neither clobbered nor followed.
 TEST(ToolkitVga, FilesBesideTheSnapshotAreLeftAlone)
 {
-    std::string dir = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    const std::string& dir = provvisoria.percorso;
     std::string nome = dir + "/schermo.png";
     scrivi(dir + "/bersaglio", "bersaglio");
     ASSERT_EQ(symlink("bersaglio", (nome + ".tmp").c_str()), 0);
@@ -113,13 +109,12 @@ TEST(ToolkitVga, FilesBesideTheSnapshotAreLeftAlone)
     ASSERT_EQ(vga_salva_png(nome.c_str()), 1);
     EXPECT_EQ(inizio(nome + ".tmp"), "mio");
     EXPECT_EQ(inizio(nome).substr(1, 3), "PNG");
-    std::string comando = "rm -rf '" + dir + "'";
-    ASSERT_EQ(system(comando.c_str()), 0);
 }
 
 TEST(ToolkitVga, UnwritableNamesFailWithoutLeavingFiles)
 {
-    std::string dir = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string dir = provvisoria.percorso;
     ASSERT_FALSE(dir.empty());
     EXPECT_EQ(vga_salva_png((dir + "/manca/x.png").c_str()), 0);
     EXPECT_EQ(vga_salva_png(dir.c_str()), 0);  // a directory

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -20,24 +19,18 @@
 #include "dorvelta/griglia.h"
 #include "dorvelta/pagine.h"
 #include "dorvelta/programma.h"
+#include "dorvelta/opzioni.h"
+#include "dorvelta/parametri.h"
+#include "dorvelta/scrittura.h"
+#include "dorvelta/usate.h"
 #include "dorvelta/uscite.h"
 #include "platform/file_sicuri.h"
 #include "tests/aiuto.h"
+#include "tests/cartella.h"
 
 static const std::string PAROLE =
     "CASA\r\nALBERO\r\nPANE\r\nLUNA\r\nSOLE\r\nMARE\r\nORSO\r\nRANA\r\nARCO\r\nNASO\r\n"
     "SALE\r\nLANA\r\nCANE\r\nOCA\r\nRAME\r\nREMO\r\nNOTA\r\nROSA\r\nMELA\r\nPERA\r\n";
-
-static int rimuovi_voce(const char* percorso, const struct stat*, int, FTW*)
-{
-    return remove(percorso);
-}
-
-// A scratch folder removed with all it holds when the test ends.
-struct cartella_prova {
-    std::string percorso = cartella_temporanea();
-    ~cartella_prova() { nftw(percorso.c_str(), rimuovi_voce, 16, FTW_DEPTH | FTW_PHYS); }
-};
 
 // What a folder holds: each name with its content (a link's target, a
 // special file's type) and its permission bits.
@@ -101,7 +94,7 @@ TEST(UsciteOstili, CoincidingOrUnwritableOutputsAreUsageErrorsBeforeTheSearch)
     for (const caso_uso& c : casi) {
         if (c.stampa && !stampa_disponibile())
             continue;
-        cartella_prova cartella;
+        cartella_provvisoria cartella;
         scrivi_file(cartella.percorso + "/dizio.txt", PAROLE);
         scrivi_file(cartella.percorso + "/r.txt", "vecchio r\n");
         std::string comando = std::string("cd '") + cartella.percorso + "' && " +
@@ -123,7 +116,7 @@ TEST(UsciteOstili, CoincidingOrUnwritableOutputsAreUsageErrorsBeforeTheSearch)
 // keeps its permission bits).
 TEST(UsciteOstili, SoundOutputsPassAndKeepTheirPermissions)
 {
-    cartella_prova cartella;
+    cartella_provvisoria cartella;
     const std::string& c = cartella.percorso;
     scrivi_file(c + "/dizio.txt", PAROLE);
     std::string comando = "cd '" + c + "' && mkdir sotto && echo altro > altrove.txt && "
@@ -153,7 +146,7 @@ TEST(UsciteOstili, AFailureInAnyOutputReplacesNone)
     if (!stampa_disponibile())
         GTEST_SKIP() << "built without cairo";
     for (const char* formato : {"--pdf p.pdf", "--svg p.svg", "--png p.png"}) {
-        cartella_prova cartella;
+        cartella_provvisoria cartella;
         scrivi_file(cartella.percorso + "/dizio.txt", PAROLE);
         for (const char* nome :
              {"output.txt", "p.pdf", "p.svg", "p-soluzione.svg", "p.png", "p-soluzione.png"})
@@ -171,82 +164,6 @@ TEST(UsciteOstili, AFailureInAnyOutputReplacesNone)
         EXPECT_NE(uscita.find("Non riesco a scrivere il file \"p"), std::string::npos) << uscita;
         EXPECT_EQ(uscita.find("La soluzione"), std::string::npos) << uscita;
         EXPECT_EQ(fotografia(cartella.percorso), prima) << formato;
-    }
-}
-
-// A finished 6 by 6 grid over the dictionary PAROLE written in `cartella`.
-static void griglia_pronta(const std::string& cartella, std::string* nome)
-{
-    *nome = cartella + "/dizio.txt";
-    scrivi_file(*nome, PAROLE);
-    FILE* f = fopen(nome->c_str(), "rb");
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(carica_dizionario(nome->c_str(), f), 1);
-    dimensione = 6;
-    soluzione = 2;
-    srand(3);
-    ASSERT_EQ(esegui_generazione(), 1);
-    testing::internal::GetCapturedStdout();
-}
-
-// The dictionary is read through its first opening only: a name swapped for
-// something else changes nothing, a file changed in place is caught before
-// the copy and the earlier result is kept.
-TEST(DizionarioAperto, ChangesDuringTheSearchAreCaughtSwapsOfTheNameAreHarmless)
-{
-    struct caso {
-        const char* descrizione;
-        const char* comando;  // run in the folder after the search
-        bool cambiato;        // the copy must be refused
-    } casi[] = {
-        {"nothing happens", "true", false},
-        {"renamed away", "mv dizio.txt altro.txt", false},
-        {"removed", "rm dizio.txt", false},
-        {"name swapped for a FIFO", "mv dizio.txt altro.txt && mkfifo dizio.txt", false},
-        {"name swapped for /dev/zero", "rm dizio.txt && ln -s /dev/zero dizio.txt", false},
-        {"emptied", ": > dizio.txt", true},
-        {"truncated", "truncate -s 40 dizio.txt", true},
-        {"replaced by an edited copy", "sed -i 's/ALBERO/ALBARO/' dizio.txt", false},
-        {"a used line changed in place", "printf ALBARO | dd of=dizio.txt bs=1 seek=6 conv=notrunc status=none",
-         true},
-        {"changed in place, same size and time",
-         "cp -p dizio.txt copia && printf ALBARO | dd of=dizio.txt bs=1 seek=6 conv=notrunc "
-         "status=none && touch -r copia dizio.txt && rm copia",
-         true},
-        {"lines appended", "echo PIPPO >> dizio.txt", true},
-    };
-    std::string atteso;
-    for (const caso& c : casi) {
-        cartella_prova cartella;
-        std::string dizionario;
-        griglia_pronta(cartella.percorso, &dizionario);
-        const std::string risultato = cartella.percorso + "/output.txt";
-        scrivi_file(risultato, "vecchio");
-        std::string comando = "cd '" + cartella.percorso + "' && " + c.comando;
-        ASSERT_EQ(system(comando.c_str()), 0) << c.descrizione;
-        output = risultato.c_str();
-        testing::internal::CaptureStdout();
-        int esito = scrivi_risultato(dizionario.c_str());
-        std::string uscita = testing::internal::GetCapturedStdout();
-        output = "output.txt";
-        libera_parole();
-        libera_usate();
-        if (c.cambiato) {
-            EXPECT_EQ(esito, 0) << c.descrizione;
-            EXPECT_NE(uscita.find("\x8a cambiato durante la ricerca"), std::string::npos) << uscita;
-            EXPECT_EQ(leggi_file(risultato), "vecchio") << c.descrizione;
-        } else {
-            EXPECT_EQ(esito, 1) << c.descrizione << uscita;
-            if (atteso.empty())
-                atteso = leggi_file(risultato);
-            EXPECT_EQ(leggi_file(risultato), atteso) << c.descrizione;
-        }
-        DIR* d = opendir(cartella.percorso.c_str());
-        int temporanei = 0;
-        while (dirent* e = d ? readdir(d) : nullptr)
-            temporanei += std::string(e->d_name).rfind("output.txt.", 0) == 0;
-        closedir(d);
-        EXPECT_EQ(temporanei, 0) << c.descrizione;
     }
 }
 
@@ -269,7 +186,7 @@ TEST(DizionariSenzaParoleAdatte, AreRefusedWithTheReason)
         {"side asked at the console", "ALBICOCCA\r\n", "", "nessuna parola da 4 a 6 lettere"},
     };
     for (const caso_rifiuto& c : casi) {
-        cartella_prova cartella;
+        cartella_provvisoria cartella;
         scrivi_file(cartella.percorso + "/dizio.txt", c.dizionario);
         std::string uscita;
         EXPECT_EQ(esegui_programma(cartella.percorso, c.argomenti, "6\n1\n", &uscita, 10), 1)
@@ -288,7 +205,7 @@ TEST(DizionariSenzaParoleAdatte, AreRefusedWithTheReason)
 // short and says how many it did not write.
 TEST(DizionariSenzaParoleAdatte, DeadEndsAreCountedNotWrittenIntoALog)
 {
-    cartella_prova cartella;
+    cartella_provvisoria cartella;
     scrivi_file(cartella.percorso + "/dizio.txt", "CASA\r\nPANE\r\n");
     std::string uscita;
     EXPECT_EQ(esegui_programma(cartella.percorso, "-l 20 -s 4 --secondi 2", "", &uscita, 20), 1);
@@ -314,7 +231,7 @@ TEST(DizionariSenzaParoleAdatte, EachReasonADictionaryDoesNotOpenIsTold)
         {"echo CASA > d.txt && chmod 000 d.txt", "Non ho il permesso di leggere il file \"d.txt\"", true},
     };
     for (const caso& c : casi) {
-        cartella_prova cartella;
+        cartella_provvisoria cartella;
         chmod(cartella.percorso.c_str(), 0755);
         std::string comando = "cd '" + cartella.percorso + "' && " + c.preparazione;
         ASSERT_EQ(system(comando.c_str()), 0);
@@ -344,7 +261,7 @@ TEST(DizionariSenzaParoleAdatte, EachReasonADictionaryDoesNotOpenIsTold)
 // not by SIGPIPE, and leaves no file.
 TEST(UsciteOstili, AClosedPipeEndsTheRunAsAFailure)
 {
-    cartella_prova cartella;
+    cartella_provvisoria cartella;
     scrivi_file(cartella.percorso + "/dizio.txt", PAROLE);
     int tubo[2];
     ASSERT_EQ(pipe(tubo), 0);
@@ -370,7 +287,7 @@ TEST(UsciteOstili, AClosedPipeEndsTheRunAsAFailure)
 // A temporary being written when the process is killed outright leaves nothing.
 TEST(UsciteOstili, SigkillDuringAWriteLeavesNoTemporary)
 {
-    cartella_prova cartella;
+    cartella_provvisoria cartella;
     const std::string destinazione = cartella.percorso + "/risultato.txt";
     pid_t figlio = fork();
     if (figlio == 0) {
