@@ -56,6 +56,8 @@ static std::string difetto_cartella(const voce_uscita& v)
         return "la cartella \"" + cartella + "\" passa per troppi collegamenti simbolici";
     if (esito != 0 || !S_ISDIR(st.st_mode))
         return "la cartella \"" + cartella + "\" non esiste: creala prima";
+    if (st.st_nlink == 0)  // removed while we stand in it
+        return "la cartella \"" + cartella + "\" non esiste pi\xc3\xb9";
     if (access(cartella.c_str(), W_OK | X_OK) != 0)
         return "non ho il permesso di scrivere nella cartella \"" + cartella + "\"";
     // The permission bits do not tell everything (a read-only file system, a
