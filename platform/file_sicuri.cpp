@@ -11,6 +11,7 @@
 #include <ctime>
 
 long limite_provvisori = -1;
+int provvisori_anonimi = 1;
 
 const int SEGNI_MASSIMI = 16;
 const size_t PERCORSO_MASSIMO = 4096;
@@ -114,7 +115,10 @@ int crea_provvisorio(const char* destinazione, file_nuovo* f)
     f->destinazione = destinazione;
     f->nome.clear();
     f->segno = -1;
-    f->fd = open(cartella_del_file(f->destinazione).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    f->fd = -1;
+    errno = EOPNOTSUPP;
+    if (provvisori_anonimi)
+        f->fd = open(cartella_del_file(f->destinazione).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (f->fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) && !crea_con_nome(f))
         return 0;
     if (f->fd < 0)
@@ -265,4 +269,12 @@ void rimuovi_provvisori()
     for (int i = 0; i < SEGNI_MASSIMI; i++)
         if (segno_valido[i])
             unlink(segnati[i]);
+}
+
+void azzera_file_sicuri()
+{
+    limite_provvisori = -1;
+    provvisori_anonimi = 1;
+    for (int i = 0; i < SEGNI_MASSIMI; i++)
+        togli_provvisorio(i);
 }

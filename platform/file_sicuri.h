@@ -25,7 +25,8 @@ FILE* apri_flusso_lettura(const char* nome, int* motivo = nullptr);
 // The folder holding file `nome`: what comes before its last slash, "." when none.
 std::string cartella_del_file(const std::string& nome);
 
-extern long limite_provvisori;  // test seam: bytes the temporary files may take in all before writes fail with ENOSPC; -1 no limit
+extern long limite_provvisori;  // test seam: bytes each temporary file may take before its writes fail with ENOSPC; -1 no limit
+extern int provvisori_anonimi;  // test seam: 0 to give every temporary a name, as where O_TMPFILE is missing
 
 // A file being written beside the one it is to replace.
 struct file_nuovo {
@@ -72,3 +73,6 @@ void togli_provvisorio(int segno);
 
 // Removes every remembered file. Async-signal-safe: for the signal handler.
 void rimuovi_provvisori();
+
+// The seams as at start, and no file remembered.
+void azzera_file_sicuri();

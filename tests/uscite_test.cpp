@@ -25,6 +25,7 @@
 #include "dorvelta/usate.h"
 #include "dorvelta/uscite.h"
 #include "platform/file_sicuri.h"
+#include "platform/terminale.h"
 #include "tests/aiuto.h"
 #include "tests/cartella.h"
 
@@ -301,4 +302,80 @@ TEST(UsciteOstili, SigkillDuringAWriteLeavesNoTemporary)
     ASSERT_EQ(waitpid(figlio, &stato, 0), figlio);
     EXPECT_TRUE(WIFSIGNALED(stato));
     EXPECT_TRUE(fotografia(cartella.percorso).empty());
+}
+
+// The outputs of one run as a whole, with anonymous temporaries and with
+// named ones (as where the file system lacks O_TMPFILE): all in place, or,
+// when any fails, none replaced and none left.
+TEST(Transazione, AllOutputsOrNone)
+{
+    struct caso {
+        const char* descrizione;
+        long limite;         // bytes each temporary may take, -1 for no limit
+        const char* terza;   // name of the third output
+        bool riesce;
+    } casi[] = {
+        {"all written", -1, "c.json", true},
+        {"exactly enough room", 7, "c.json", true},
+        {"disk full in the last", 6, "c.json", false},
+        {"a missing folder", -1, "manca/c.json", false},
+    };
+    for (int anonimi = 0; anonimi <= 1; anonimi++)
+        for (const caso& c : casi) {
+            cartella_provvisoria cartella;
+            const std::string& d = cartella.percorso;
+            scrivi_file(d + "/a.txt", "vecchio a");
+            chmod((d + "/a.txt").c_str(), 0640);
+            scrivi_file(d + "/c.json", "vecchio c");
+            const auto prima = fotografia(d);
+            provvisori_anonimi = anonimi;
+            limite_provvisori = c.limite;
+            testing::internal::CaptureStdout();
+            annuncia_dopo("fatto\n");
+            int esito = accoda_file_intero(d + "/a.txt", "nuovo a") &&
+                        accoda_file_intero(d + "/b.html", "nuovo b") &&
+                        accoda_file_intero(d + "/" + c.terza, "nuovo c") && conferma_uscite();
+            annulla_uscite();
+            std::string uscita = testing::internal::GetCapturedStdout();
+            limite_provvisori = -1;
+            provvisori_anonimi = 1;
+            const std::string chi = std::string(c.descrizione) + (anonimi ? ", anonymous" : ", named");
+            EXPECT_EQ(esito, c.riesce) << chi;
+            if (c.riesce) {
+                EXPECT_EQ(uscita, "fatto\n") << chi;
+                EXPECT_EQ(leggi_file(d + "/a.txt"), "nuovo a") << chi;
+                EXPECT_EQ(leggi_file(d + "/b.html"), "nuovo b") << chi;
+                EXPECT_EQ(leggi_file(d + "/c.json"), "nuovo c") << chi;
+                struct stat st;
+                ASSERT_EQ(stat((d + "/a.txt").c_str(), &st), 0);
+                EXPECT_EQ(st.st_mode & 0777, 0640u) << chi;
+                EXPECT_EQ(fotografia(d).size(), 3u) << chi;
+            } else {
+                EXPECT_NE(uscita.find("Non riesco a scrivere il file"), std::string::npos) << chi;
+                EXPECT_EQ(uscita.find("fatto"), std::string::npos) << chi;
+                EXPECT_EQ(fotografia(d), prima) << chi;
+            }
+        }
+}
+
+// A named temporary goes with the signal that ends the program.
+TEST(Transazione, ANamedTemporaryGoesWithATerminatingSignal)
+{
+    for (int segnale : {SIGTERM, SIGUSR1, SIGALRM}) {
+        cartella_provvisoria cartella;
+        pid_t figlio = fork();
+        if (figlio == 0) {
+            avvia_terminale();
+            provvisori_anonimi = 0;
+            file_nuovo f;
+            if (crea_provvisorio((cartella.percorso + "/r.txt").c_str(), &f))
+                scrivi_tutto(f.fd, "mezzo", 5);
+            raise(segnale);
+            _exit(3);
+        }
+        int stato;
+        ASSERT_EQ(waitpid(figlio, &stato, 0), figlio);
+        EXPECT_TRUE(WIFSIGNALED(stato) && WTERMSIG(stato) == segnale) << segnale;
+        EXPECT_TRUE(fotografia(cartella.percorso).empty()) << segnale;
+    }
 }
