@@ -5,6 +5,8 @@
 #include <string>
 #include "dorvelta/apertura.h"
 #include "dorvelta/dizionario.h"
+#include "dorvelta/esporta.h"
+#include "dorvelta/gioco.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/indice.h"
 #include "dorvelta/installazione.h"
@@ -89,6 +91,10 @@ static void dichiara_uscite()
         dichiara_uscita(file_png, "il PNG");
         dichiara_uscita(nome_seconda_pagina(file_png), "il PNG della soluzione");
     }
+    if (file_json)
+        dichiara_uscita(file_json, "il JSON");
+    if (file_html)
+        dichiara_uscita(file_html, "la pagina HTML");
 }
 
 // 1 when some word has from 4 letters to the side, so that a cell can start
@@ -256,8 +262,10 @@ int dorvelta_main(int argc, char** argv)
         getch();
     avvia_limiti();
     int riuscita = esegui_generazione();
-    if (riuscita)
+    if (riuscita) {
+        componi_gioco();
         raccogli_parole();
+    }
     libera_indice();
     if (!riuscita && motivo_rinuncia) {
         scrivi_rinuncia();
@@ -272,7 +280,7 @@ int dorvelta_main(int argc, char** argv)
     int scritto = componi_risultato(nome);
     if (scritto)
         annuncia_dopo("\nLa soluzione \x8a nel file: " + std::string(output) + "\n");
-    scritto = scritto && scrivi_pagine() && conferma_uscite();
+    scritto = scritto && scrivi_pagine() && scrivi_esportazioni() && conferma_uscite();
     annulla_uscite();
     libera_parole();
     libera_usate();

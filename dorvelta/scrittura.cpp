@@ -1,5 +1,5 @@
-// The result file: the grid and the used words' lines, written whole or not at all,
-// through a stream that may run out of room after limite_scrittura bytes.
+// Output files: the result file (the grid and the used words' lines) and whole files, each
+// begun in the outputs' transaction, on a stream that may run out of room after limite_scrittura bytes.
 #include "dorvelta/scrittura.h"
 #include <unistd.h>
 #include <cerrno>
@@ -87,18 +87,26 @@ static int scrivi_temporaneo(FILE* f, const char* dizionario)
     return fflush(f) == 0 && !ferror(f);
 }
 
-int componi_risultato(const char* dizionario)
+// A stream on the temporary file of output `nome`, begun in the outputs'
+// transaction; null when it cannot be made.
+static FILE* flusso_nuovo(const char* nome)
 {
-    int fd = inizia_uscita(output);
+    int fd = inizia_uscita(nome);
     int copia = fd >= 0 ? dup(fd) : -1;
     FILE* f = copia >= 0 ? apri_uscita(copia) : nullptr;
+    if (!f && copia >= 0)
+        close(copia);
+    return f;
+}
+
+int componi_risultato(const char* dizionario)
+{
+    FILE* f = flusso_nuovo(output);
     int esito = 0;
     if (f) {
         esito = scrivi_temporaneo(f, dizionario);
         if (fclose(f) != 0 && esito > 0)
             esito = 0;
-    } else if (copia >= 0) {
-        close(copia);
     }
     if (esito == 0)
         scrivi_console("\nNon riesco a scrivere il file \"%s\".\n", output);
@@ -112,6 +120,16 @@ int scrivi_risultato(const char* dizionario)
         return 0;
     }
     return conferma_uscite();
+}
+
+int scrivi_file_intero(const char* nome, const std::string& contenuto)
+{
+    FILE* f = flusso_nuovo(nome);
+    if (!f)
+        return 0;
+    int esito = fwrite(contenuto.data(), 1, contenuto.size(), f) == contenuto.size() &&
+                fflush(f) == 0 && !ferror(f);
+    return fclose(f) == 0 && esito;
 }
 
 void azzera_scrittura()

@@ -1,6 +1,7 @@
-// The result file, and the stream it is written through with a test seam for a full disk.
+// Output files: the result file and its stream (with a test seam for a full disk), and whole files.
 #pragma once
 #include <cstdio>
+#include <string>
 
 extern long limite_scrittura;  // test seam: bytes the result file may take before writes fail with ENOSPC; -1 no limit
 
@@ -19,6 +20,11 @@ int componi_risultato(const char* dizionario);
 // componi_risultato, then conferma_uscite: `output` is replaced only once
 // complete; 1 on success, 0 after a message.
 int scrivi_risultato(const char* dizionario);
+
+// Writes `contenuto` as the whole of file `nome` into its temporary in the
+// outputs' transaction: conferma_uscite puts it in place with the others,
+// annulla_uscite drops it. 1 on success, 0 on failure (`nome` untouched).
+int scrivi_file_intero(const char* nome, const std::string& contenuto);
 
 // Writes without a limit, as at start.
 void azzera_scrittura();

@@ -161,15 +161,6 @@ int inizia_uscita(const std::string& nome)
     return f.fd;
 }
 
-int accoda_file_intero(const std::string& nome, const std::string& contenuto)
-{
-    int fd = inizia_uscita(nome);
-    if (fd >= 0 && scrivi_tutto(fd, contenuto.data(), contenuto.size()))
-        return 1;
-    scrivi_console("\nNon riesco a scrivere il file \"%s\".\n", nome.c_str());
-    return 0;
-}
-
 void annuncia_dopo(const std::string& testo)
 {
     annunci.push_back(testo);

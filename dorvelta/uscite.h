@@ -21,10 +21,6 @@ int controlla_uscite(int dizionario, const char* nome_dizionario);
 // descriptor, to be written but not closed, or -1.
 int inizia_uscita(const std::string& nome);
 
-// The whole content of `nome` at once, put in place with the others; 1 on
-// success, 0 after a message.
-int accoda_file_intero(const std::string& nome, const std::string& contenuto);
-
 // A console line to show once every output is in place.
 void annuncia_dopo(const std::string& testo);
 

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <ctime>
 
-long limite_provvisori = -1;
 int provvisori_anonimi = 1;
 
 const int SEGNI_MASSIMI = 16;
@@ -19,10 +18,6 @@ const size_t PERCORSO_MASSIMO = 4096;
 // Kept as plain buffers so the signal handler can unlink them without allocating.
 static char segnati[SEGNI_MASSIMI][PERCORSO_MASSIMO];
 static volatile sig_atomic_t segno_valido[SEGNI_MASSIMI];
-
-// Bytes written to each temporary descriptor, for the test seam.
-const int DESCRITTORI_CONTATI = 1024;
-static long scritti_su[DESCRITTORI_CONTATI];
 
 static int motivo_di(int errore)
 {
@@ -123,8 +118,6 @@ int crea_provvisorio(const char* destinazione, file_nuovo* f)
         return 0;
     if (f->fd < 0)
         return 0;
-    if (f->fd < DESCRITTORI_CONTATI)
-        scritti_su[f->fd] = 0;
     if (fchmod(f->fd, permessi_per(destinazione)) != 0) {
         scarta_provvisorio(f);
         return 0;
@@ -132,31 +125,15 @@ int crea_provvisorio(const char* destinazione, file_nuovo* f)
     return 1;
 }
 
-// The room the test seam leaves on descriptor fd, or n when there is no limit.
-static size_t spazio(int fd, size_t n)
-{
-    if (limite_provvisori < 0 || fd < 0 || fd >= DESCRITTORI_CONTATI)
-        return n;
-    long resta = limite_provvisori - scritti_su[fd];
-    return resta <= 0 ? 0 : (n < static_cast<size_t>(resta) ? n : static_cast<size_t>(resta));
-}
-
 int scrivi_tutto(int fd, const void* dati, size_t n)
 {
     const char* p = static_cast<const char*>(dati);
     while (n > 0) {
-        size_t passo = spazio(fd, n);
-        if (passo == 0) {
-            errno = ENOSPC;
-            return 0;
-        }
-        ssize_t fatti = write(fd, p, passo);
+        ssize_t fatti = write(fd, p, n);
         if (fatti < 0 && errno == EINTR)
             continue;
         if (fatti <= 0)
             return 0;
-        if (fd >= 0 && fd < DESCRITTORI_CONTATI)
-            scritti_su[fd] += fatti;
         p += fatti;
         n -= static_cast<size_t>(fatti);
     }
@@ -273,7 +250,6 @@ void rimuovi_provvisori()
 
 void azzera_file_sicuri()
 {
-    limite_provvisori = -1;
     provvisori_anonimi = 1;
     for (int i = 0; i < SEGNI_MASSIMI; i++)
         togli_provvisorio(i);

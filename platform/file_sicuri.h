@@ -25,7 +25,6 @@ FILE* apri_flusso_lettura(const char* nome, int* motivo = nullptr);
 // The folder holding file `nome`: what comes before its last slash, "." when none.
 std::string cartella_del_file(const std::string& nome);
 
-extern long limite_provvisori;  // test seam: bytes each temporary file may take before its writes fail with ENOSPC; -1 no limit
 extern int provvisori_anonimi;  // test seam: 0 to give every temporary a name, as where O_TMPFILE is missing
 
 // A file being written beside the one it is to replace.

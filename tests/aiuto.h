@@ -3,6 +3,9 @@
 #include <string>
 #include "tests/cartella.h"
 
+// Removes a scratch folder and everything in it.
+void rimuovi_cartella(const std::string& cartella);
+
 // Writes `contenuto` to `percorso`, replacing it.
 void scrivi_file(const std::string& percorso, const std::string& contenuto);
 

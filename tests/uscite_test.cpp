@@ -91,6 +91,10 @@ TEST(UsciteOstili, CoincidingOrUnwritableOutputsAreUsageErrorsBeforeTheSearch)
         {"a device node", "mknod nulla c 1 3", "-o nulla", false},
         {"a FIFO as the answer key", "mkfifo p-soluzione.png", "--png p.png", true},
         {"read-only file system", "", "-o /proc/r.txt", false},
+        {"JSON over the dictionary", "", "--json dizio.txt", false},
+        {"JSON and result through another folder", "mkdir sotto", "--json sotto/../r.txt -o r.txt",
+         false},
+        {"page and the SVG's answer key", "", "--html a-soluzione.svg --svg a.svg", true},
     };
     for (const caso_uso& c : casi) {
         if (c.stampa && !stampa_disponibile())
@@ -146,11 +150,12 @@ TEST(UsciteOstili, AFailureInAnyOutputReplacesNone)
 {
     if (!stampa_disponibile())
         GTEST_SKIP() << "built without cairo";
-    for (const char* formato : {"--pdf p.pdf", "--svg p.svg", "--png p.png"}) {
+    for (const char* formato :
+         {"--pdf p.pdf", "--svg p.svg", "--png p.png", "--json g.json --html g.html --pdf p.pdf"}) {
         cartella_provvisoria cartella;
         scrivi_file(cartella.percorso + "/dizio.txt", PAROLE);
-        for (const char* nome :
-             {"output.txt", "p.pdf", "p.svg", "p-soluzione.svg", "p.png", "p-soluzione.png"})
+        for (const char* nome : {"output.txt", "p.pdf", "p.svg", "p-soluzione.svg", "p.png",
+                                 "p-soluzione.png", "g.json", "g.html"})
             scrivi_file(cartella.percorso + "/" + nome, std::string("vecchio ") + nome);
         const auto prima = fotografia(cartella.percorso);
         // 8 KiB: room for the result file, not for a page.
@@ -329,15 +334,16 @@ TEST(Transazione, AllOutputsOrNone)
             scrivi_file(d + "/c.json", "vecchio c");
             const auto prima = fotografia(d);
             provvisori_anonimi = anonimi;
-            limite_provvisori = c.limite;
+            limite_scrittura = c.limite;
             testing::internal::CaptureStdout();
             annuncia_dopo("fatto\n");
-            int esito = accoda_file_intero(d + "/a.txt", "nuovo a") &&
-                        accoda_file_intero(d + "/b.html", "nuovo b") &&
-                        accoda_file_intero(d + "/" + c.terza, "nuovo c") && conferma_uscite();
+            int esito = scrivi_file_intero((d + "/a.txt").c_str(), "nuovo a") &&
+                        scrivi_file_intero((d + "/b.html").c_str(), "nuovo b") &&
+                        scrivi_file_intero((d + "/" + c.terza).c_str(), "nuovo c") &&
+                        conferma_uscite();
             annulla_uscite();
             std::string uscita = testing::internal::GetCapturedStdout();
-            limite_provvisori = -1;
+            limite_scrittura = -1;
             provvisori_anonimi = 1;
             const std::string chi = std::string(c.descrizione) + (anonimi ? ", anonymous" : ", named");
             EXPECT_EQ(esito, c.riesce) << chi;
@@ -351,8 +357,7 @@ TEST(Transazione, AllOutputsOrNone)
                 EXPECT_EQ(st.st_mode & 0777, 0640u) << chi;
                 EXPECT_EQ(fotografia(d).size(), 3u) << chi;
             } else {
-                EXPECT_NE(uscita.find("Non riesco a scrivere il file"), std::string::npos) << chi;
-                EXPECT_EQ(uscita.find("fatto"), std::string::npos) << chi;
+                EXPECT_EQ(uscita, "") << chi;
                 EXPECT_EQ(fotografia(d), prima) << chi;
             }
         }
