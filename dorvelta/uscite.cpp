@@ -54,10 +54,10 @@ static std::string difetto_cartella(const voce_uscita& v)
         return "non ho il permesso di entrare nella cartella \"" + cartella + "\"";
     if (esito != 0 && errore == ELOOP)
         return "la cartella \"" + cartella + "\" passa per troppi collegamenti simbolici";
-    if (esito != 0 || !S_ISDIR(st.st_mode))
+    if (esito == 0 && !S_ISDIR(st.st_mode))
+        return "\"" + cartella + "\" non è una cartella";
+    if (esito != 0 || st.st_nlink == 0)  // nlink 0: removed while we stand in it
         return "la cartella \"" + cartella + "\" non esiste: creala prima";
-    if (st.st_nlink == 0)  // removed while we stand in it
-        return "la cartella \"" + cartella + "\" non esiste pi\xc3\xb9";
     if (access(cartella.c_str(), W_OK | X_OK) != 0)
         return "non ho il permesso di scrivere nella cartella \"" + cartella + "\"";
     // The permission bits do not tell everything (a read-only file system, a

@@ -82,7 +82,7 @@ static mode_t permessi_per(const char* destinazione)
 {
     struct stat st;
     if (lstat(destinazione, &st) == 0 && S_ISREG(st.st_mode))
-        return st.st_mode & 07777;
+        return st.st_mode & 0777;  // never a set-id bit on a file of ours
     mode_t maschera = umask(0);
     umask(maschera);
     return 0666 & ~maschera;

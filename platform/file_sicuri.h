@@ -37,7 +37,7 @@ struct file_nuovo {
 
 // Starts the new content of `destinazione` in a temporary file in the same
 // folder: anonymous (O_TMPFILE) where the file system allows, else a unique
-// name removed on any signal. It gets the permission bits of the regular file
+// name removed on any signal. It gets the permission bits (rwx) of the regular file
 // it replaces, or those a plain creation would give. 1 on success.
 int crea_provvisorio(const char* destinazione, file_nuovo* f);
 
