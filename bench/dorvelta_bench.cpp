@@ -76,6 +76,22 @@ static void corsa(benchmark::State& state, int lineare)
 BENCHMARK_CAPTURE(corsa, lineare, 1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(corsa, indice, 0)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// Placing the solution cells once: by the passes, where about as many are
+// expected as the bound allows (side 20, 53 cells: 8.4e5), and by the direct
+// draw just beyond it (side 20, 54 cells: 4.1e6 passes would be expected).
+static void celle_soluzione(benchmark::State& state, int celle)
+{
+    dimensione = 20;
+    soluzione = celle;
+    srand(1);
+    for (auto _ : state) {
+        inizializza();
+        benchmark::DoNotOptimize(inserisci_soluzione());
+    }
+}
+BENCHMARK_CAPTURE(celle_soluzione, passate_53, 53)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(celle_soluzione, diretta_54, 54)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+
 // SPAZZATE sweeps over as many attempts as they take.
 static unsigned long long spazzate(unsigned long long h)
 {

@@ -201,8 +201,9 @@ int carica_dizionario(const char* nome, FILE* flusso)
     numeroparole = conta_righe(flusso);
     adotta_utf8();
     maxlung = 0;
-    scrivi_console("\nNel file del dizionario ho trovato %d parole.\n",
-                   static_cast<int>(numeroparole) - 1);
+    // The figure has always been one less than the lines; an empty file has none.
+    scrivi_console("\nNel file del dizionario ho trovato %u parole.\n",
+                   numeroparole > 0 ? numeroparole - 1 : 0);
     if (numeroparole == 0) {
         scrivi_console("\nIl dizionario non contiene nessuna riga terminata da un a capo.\n");
         return 0;

@@ -10,6 +10,7 @@
 #include <ctime>
 #include "dorvelta/frase.h"
 #include "dorvelta/limiti.h"
+#include "dorvelta/massimi.h"
 #include "dorvelta/parametri.h"
 #include "dorvelta/utf8.h"
 
@@ -52,7 +53,7 @@ static const option opzioni_lunghe[] = {
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0}};
 
-// A printf format: the side bounds, then the largest seed.
+// A printf format: the side bounds, the largest seed, the limit without a terminal.
 static const char* const AIUTO =
     "Uso: dorvelta [opzioni] [dizionario]\n"
     "Compone un dorvelta: un quadrato riempito di parole del dizionario (se non\n"
@@ -61,8 +62,8 @@ static const char* const AIUTO =
     "del dizionario delle parole usate.\n"
     "\n"
     "  -l, --lato N          lato del quadrato, da %d a %d (allora non viene chiesto)\n"
-    "  -s, --soluzione N     caselle della soluzione, da 1 a lato*lato/5 arrotondato\n"
-    "                        per eccesso (allora non viene chiesto)\n"
+    "  -s, --soluzione N     caselle della soluzione, da 1 al massimo del lato (allora\n"
+    "                        non viene chiesto); i massimi sono nel manuale\n"
     "  -f, --frase TESTO     la frase della soluzione: le sue lettere (spazi,\n"
     "                        apostrofi, punteggiatura e cifre esclusi) danno il\n"
     "                        numero di caselle e riempiono le caselle \"=\"\n"
@@ -71,7 +72,9 @@ static const char* const AIUTO =
     "      --seme N          seme dei numeri casuali, da 0 a %u, al posto\n"
     "                        dell'ora: lo stesso seme rifà lo stesso gioco\n"
     "      --tentativi N     rinuncia dopo N tentativi falliti (stato 1)\n"
-    "      --secondi N       rinuncia dopo N secondi di ricerca (stato 1)\n"
+    "      --secondi N       rinuncia dopo N secondi di ricerca (stato 1); 0 per nessun\n"
+    "                        limite. Se lo standard input non è un terminale, il\n"
+    "                        limite è di %ld secondi\n"
     "  -o, --uscita FILE     file del risultato (se non indicato, \"output.txt\")\n"
     "      --pdf FILE        il gioco da stampare in PDF: due pagine A4, il gioco\n"
     "                        con l'elenco delle parole e la soluzione\n"
@@ -146,9 +149,9 @@ static int applica(int c, const char* valore)
         lato_dato = static_cast<int>(n);
         return -1;
     case 's':
-        if (!numero(valore, 1, massimo_soluzione(LATO_MASSIMO), &n))
+        if (!numero(valore, 1, massimo_pratico(LATO_MASSIMO), &n))
             return uso_errato("--soluzione vuole un numero da 1 a %d, non \"%s\".",
-                              massimo_soluzione(LATO_MASSIMO), valore);
+                              massimo_pratico(LATO_MASSIMO), valore);
         soluzione_data = static_cast<int>(n);
         return -1;
     case OPZ_SEME:
@@ -157,15 +160,15 @@ static int applica(int c, const char* valore)
         seme = static_cast<unsigned int>(n);
         seme_dato = 1;
         return -1;
-    case OPZ_TENTATIVI:
     case OPZ_SECONDI:
+        if (!numero(valore, 0, INT_MAX, &n))
+            return uso_errato("--secondi vuole un numero intero da 0 in su, non \"%s\".", valore);
+        imposta_limiti(limite_tentativi, n);
+        return -1;
+    case OPZ_TENTATIVI:
         if (!numero(valore, 1, INT_MAX, &n))
-            return uso_errato("--%s vuole un numero intero da 1 in su, non \"%s\".",
-                              nome_opzione(c), valore);
-        if (c == OPZ_SECONDI)
-            imposta_limiti(limite_tentativi, n);
-        else
-            imposta_limiti(n, limite_secondi);
+            return uso_errato("--tentativi vuole un numero intero da 1 in su, non \"%s\".", valore);
+        imposta_limiti(n, limite_secondi);
         return -1;
     }
     if (c == OPZ_TITOLO && (valore[0] == 0 || !testo_valido(valore)))
@@ -219,10 +222,17 @@ static int accorda(const char* testo_frase)
                               soluzione_data, testo_frase, n);
         soluzione_data = n;
     }
-    int massimo = massimo_soluzione(lato_dato ? lato_dato : LATO_MASSIMO);
+    const int lato = lato_dato ? lato_dato : LATO_MASSIMO;
+    const int massimo = massimo_pratico(lato);
+    const char* piu_grande = lato < LATO_MASSIMO ? " o un lato più grande" : "";
+    if (soluzione_data > massimo && testo_frase)
+        return uso_errato("la frase ha %d lettere, troppe per il lato %d: al massimo %d si "
+                          "trovano in tempi ragionevoli.\nUsa una frase più corta%s.",
+                          soluzione_data, lato, massimo, piu_grande);
     if (soluzione_data > massimo)
-        return uso_errato("%d caselle della soluzione sono troppe: con lato %d al massimo %d.",
-                          soluzione_data, lato_dato ? lato_dato : LATO_MASSIMO, massimo);
+        return uso_errato("%d caselle della soluzione sono troppe per il lato %d: al massimo %d "
+                          "si trovano in tempi ragionevoli.\nUsa meno caselle%s.",
+                          soluzione_data, lato, massimo, piu_grande);
     if ((file_pdf || file_svg || file_png) && !stampa_disponibile()) {
         fprintf(stderr, "dorvelta: compilato senza cairo, non sa scrivere PDF, SVG e PNG.\n");
         return 1;
@@ -267,7 +277,7 @@ int leggi_opzioni(int* argc, char*** argv)
         if (c == ':')
             return uso_errato("all'opzione \"%s\" manca il valore.", scritta);
         if (c == 'h') {
-            printf(AIUTO, LATO_MINIMO, LATO_MASSIMO, UINT_MAX);
+            printf(AIUTO, LATO_MINIMO, LATO_MASSIMO, UINT_MAX, SECONDI_SENZA_TERMINALE);
             return 0;
         }
         if (c == 'V') {

@@ -348,7 +348,7 @@ static int scrivi_due(const char* nome, int (*scrivi)(const char*, int))
     std::string seconda = nome_seconda_pagina(nome);
     if (!riuscito(scrivi(nome, 1), nome) || !riuscito(scrivi(seconda.c_str(), 2), seconda))
         return 0;
-    annuncia_dopo("\nIl gioco da stampare \x8a nei file: " + std::string(nome) + " e " + seconda + "\n");
+    annuncia_dopo("\nIl gioco da stampare è nei file: " + std::string(nome) + " e " + seconda + "\n");
     return 1;
 }
 
@@ -358,7 +358,7 @@ int scrivi_pagine()
         return 1;
     int esito = 1;
     if (file_pdf && (esito = riuscito(scrivi_pdf(file_pdf), file_pdf)))
-        annuncia_dopo("\nIl gioco da stampare \x8a nel file: " + std::string(file_pdf) + "\n");
+        annuncia_dopo("\nIl gioco da stampare è nel file: " + std::string(file_pdf) + "\n");
     if (esito && file_svg)
         esito = scrivi_due(file_svg, scrivi_svg);
     if (esito && file_png)

@@ -11,6 +11,7 @@
 #include "dorvelta/indice.h"
 #include "dorvelta/installazione.h"
 #include "dorvelta/limiti.h"
+#include "dorvelta/massimi.h"
 #include "dorvelta/opzioni.h"
 #include "dorvelta/pagine.h"
 #include "dorvelta/parametri.h"
@@ -59,7 +60,7 @@ static FILE* apri_dizionario(int argc, char** argv, const char** nome)
     if (f)
         return f;
     if (motivo == APERTURA_NON_REGOLARE) {
-        scrivi_console("\nIl file \"%s\" non \x8a un file regolare.\n", *nome);
+        scrivi_console("\nIl file \"%s\" non è un file regolare.\n", *nome);
     } else if (motivo == APERTURA_PERMESSO) {
         scrivi_console("\nNon ho il permesso di leggere il file \"%s\".\n"
                        "Controlla i permessi del file e delle cartelle che lo contengono.\n", *nome);
@@ -104,9 +105,9 @@ static int parole_adatte()
     for (unsigned int i = 0; i < numeroparole; i++)
         if (lunghezza[i] >= 4 && lunghezza[i] <= dimensione)
             return 1;
-    scrivi_console("\nNel dizionario non c'\x8a nessuna parola da 4 a %d lettere: "
+    scrivi_console("\nNel dizionario non c'è nessuna parola da 4 a %d lettere: "
                    "non posso riempire il quadrato.\n"
-                   "Usa un dizionario con parole pi\x97 corte o un quadrato pi\x97 grande.\n",
+                   "Usa un dizionario con parole più corte o un quadrato più grande.\n",
                    dimensione);
     return 0;
 }
@@ -136,9 +137,13 @@ int chiedi_parametri()
     chiedi("\nLunghezza soluzione?\n", soluzione_data, &caselle);
     imposta_soluzione(caselle);
     scrivi_console("Lunghezza soluzione gioco -> %d\n", soluzione);
-    const int massimo = massimo_soluzione(dimensione);
+    const int massimo = massimo_pratico(dimensione);
     if (soluzione < 1 || soluzione > massimo) {
         scrivi_console("\nLunghezza soluzione errata: deve essere da 1 a %d.\n", massimo);
+        if (soluzione > massimo && soluzione <= massimo_soluzione(dimensione))
+            scrivi_console("Con lato %d e più di %d caselle la ricerca non finisce in tempi "
+                           "ragionevoli: scegli meno caselle%s.\n",
+                           dimensione, massimo, dimensione < LATO_MASSIMO ? " o un lato più grande" : "");
         return 0;
     }
     return 1;
@@ -172,6 +177,21 @@ int spazzata()
     return riuscita;
 }
 
+const double SECONDI_AVVISO = 8;  // search time after which a terminal is told why it is slow
+static int avviso_dato = 0;
+
+// Once per run, on a terminal: what makes the search slow and what would help.
+static void avvisa_se_lenta()
+{
+    if (avviso_dato || !uscita_terminale || secondi_passati() < SECONDI_AVVISO)
+        return;
+    avviso_dato = 1;
+    scrivi_console("\nLa ricerca va per le lunghe: con lato %d e %d caselle della soluzione le "
+                   "parole si incastrano a fatica. Aiutano meno caselle, un lato più grande o "
+                   "un dizionario con più parole. Esc rinuncia.\n",
+                   dimensione, soluzione);
+}
+
 // The poll that may stop the solution cells' placement: takes one waiting
 // key, if any; 1 when it was Escape or the time is up.
 static int interrompi_generazione()
@@ -194,6 +214,7 @@ static int tentativo(int* pieno)
     while (blocchi_vuoti() && prosegui) {
         if (tempo_scaduto())
             return TASTO_ESC;
+        avvisa_se_lenta();
         if (!in_silenzio())
             scrivi_console(".");
         if (kbhit())
@@ -223,6 +244,7 @@ static int generazione(long* fatti)
 
 int esegui_generazione()
 {
+    avviso_dato = 0;
     incartamenti = 0;
     long fatti = 0;
     int esito = generazione(&fatti);
@@ -279,7 +301,7 @@ int dorvelta_main(int argc, char** argv)
     // The letters stay until the copy, which checks the file's lines against them.
     int scritto = componi_risultato(nome);
     if (scritto)
-        annuncia_dopo("\nLa soluzione \x8a nel file: " + std::string(output) + "\n");
+        annuncia_dopo("\nLa soluzione è nel file: " + std::string(output) + "\n");
     scritto = scritto && scrivi_pagine() && scrivi_esportazioni() && conferma_uscite();
     annulla_uscite();
     libera_parole();

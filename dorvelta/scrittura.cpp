@@ -75,8 +75,8 @@ static int scrivi_temporaneo(FILE* f, const char* dizionario)
         return 0;
     int copia = copia_usate(f);
     if (copia == COPIA_CAMBIATO) {
-        scrivi_console("\nIl dizionario \"%s\" \x8a cambiato durante la ricerca: le sue righe non "
-                       "sono pi\x97 quelle caricate.\nNon scrivo il risultato: rifai la corsa a "
+        scrivi_console("\nIl dizionario \"%s\" è cambiato durante la ricerca: le sue righe non "
+                       "sono più quelle caricate.\nNon scrivo il risultato: rifai la corsa a "
                        "dizionario fermo.\n", dizionario);
         return -1;
     }

@@ -279,8 +279,8 @@ TEST(Esportazioni, JsonHoldsTheResultFilesGridAndWordsAndThePageHidesThePhrase)
                                  "--html g.html --titolo 'Gioco \"<1>\" & co'",
                                  "", &uscita);
     ASSERT_EQ(stato, 0) << uscita;
-    EXPECT_NE(uscita.find("\nIl gioco in JSON \x8a nel file: g.json\n"), std::string::npos) << uscita;
-    EXPECT_NE(uscita.find("\nIl gioco da risolvere nel browser \x8a nel file: g.html\n"), std::string::npos);
+    EXPECT_NE(uscita.find("\nIl gioco in JSON \xc3\xa8 nel file: g.json\n"), std::string::npos) << uscita;
+    EXPECT_NE(uscita.find("\nIl gioco da risolvere nel browser \xc3\xa8 nel file: g.html\n"), std::string::npos);
     bool valido;
     valore_json j = leggi_json(leggi_file(cartella + "/g.json"), &valido);
     ASSERT_TRUE(valido);

@@ -119,7 +119,7 @@ TEST(Pagine, DrawnPagesHoldEveryWord)
         GTEST_SKIP() << "built without cairo";
     }
     ASSERT_EQ(stato, 0) << uscita;
-    EXPECT_NE(uscita.find("\nIl gioco da stampare \x8a nel file: p.pdf\n"), std::string::npos);
+    EXPECT_NE(uscita.find("\nIl gioco da stampare \xc3\xa8 nel file: p.pdf\n"), std::string::npos);
     EXPECT_NE(uscita.find("nei file: p.svg e p-soluzione.svg\n"), std::string::npos);
     EXPECT_EQ(leggi_file(cartella + "/p.png").substr(1, 3), "PNG");
     EXPECT_EQ(leggi_file(cartella + "/p-soluzione.png").substr(1, 3), "PNG");

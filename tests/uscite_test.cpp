@@ -232,8 +232,8 @@ TEST(DizionariSenzaParoleAdatte, EachReasonADictionaryDoesNotOpenIsTold)
     } casi[] = {
         {"true", "Non esiste il file \"d.txt\"", false},
         {"ln -s d.txt e.txt && ln -s e.txt d.txt", "troppi collegamenti simbolici", false},
-        {"mkfifo d.txt", "non \x8a un file regolare", false},
-        {"mkdir d.txt", "non \x8a un file regolare", false},
+        {"mkfifo d.txt", "non è un file regolare", false},
+        {"mkdir d.txt", "non è un file regolare", false},
         {"echo CASA > d.txt && chmod 000 d.txt", "Non ho il permesso di leggere il file \"d.txt\"", true},
     };
     for (const caso& c : casi) {
