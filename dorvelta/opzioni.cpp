@@ -96,10 +96,7 @@ static const char* const AIUTO =
     "Un dizionario in UTF-8 è letto per caratteri (\"città\" ha cinque\n"
     "lettere); gli altri byte per byte. Manuale: man ./docs/dorvelta.1\n";
 
-static int uso_errato(const char* formato, ...) __attribute__((format(printf, 1, 2)));
-
-// Tells what is wrong and how to ask for help; returns the usage exit status.
-static int uso_errato(const char* formato, ...)
+int uso_errato(const char* formato, ...)
 {
     va_list ap;
     va_start(ap, formato);

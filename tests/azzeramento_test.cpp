@@ -10,8 +10,10 @@
 #include "dorvelta/ricerca.h"
 #include "dorvelta/scrittura.h"
 #include "dorvelta/usate.h"
+#include "dorvelta/uscite.h"
 #include "dorvelta/utf8.h"
 #include "platform/driver_mouse.h"
+#include "platform/file_sicuri.h"
 #include "platform/terminale.h"
 #include "platform/vga.h"
 #include "platform/video.h"
@@ -31,6 +33,8 @@ static void azzera_tutto()
     azzera_ricerca();
     azzera_scrittura();
     azzera_pagine();
+    azzera_uscite();
+    azzera_file_sicuri();
     azzera_tasti();
     azzera_pc();
     azzera_vga();
