@@ -1,5 +1,6 @@
 // The word table: three passes over the dictionary file (count, lengths, letters).
 #include "dorvelta/dizionario.h"
+#include <sys/stat.h>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -15,6 +16,12 @@ char** parola = nullptr;
 
 static char* lettere = nullptr;  // one block holding every word's letters, one after another
 static char* lettere_aggiunte = nullptr;  // the same for the words added after the file's
+static unsigned int righe_del_file = 0;   // the words that are lines of the file
+
+// The dictionary's one opening, kept for every pass and the copy into the
+// result, with its size and modification time when it was opened.
+static FILE* flusso_dizionario = nullptr;
+static struct stat stato_caricato;
 
 // Large block reads over one open file, handed out a byte at a time.
 struct lettore {
@@ -105,12 +112,13 @@ void scrivi_memoria_insufficiente()
     scrivi_console("\nMemoria insufficiente per caricare il dizionario.\n");
 }
 
+// The dictionary again from its first byte, through the same descriptor.
 static FILE* riapri(const char* nome)
 {
-    FILE* f = fopen(nome, "rb");
-    if (!f)
-        scrivi_console("\nNon riesco a riaprire il file \"%s\".\n", nome);
-    return f;
+    if (fseek(flusso_dizionario, 0, SEEK_SET) == 0)
+        return flusso_dizionario;
+    scrivi_console("\nNon riesco a rileggere il file \"%s\".\n", nome);
+    return nullptr;
 }
 
 static int pass_lunghezze(const char* nome)
@@ -125,7 +133,6 @@ static int pass_lunghezze(const char* nome)
         if (n > 0 && static_cast<unsigned int>(n) > maxlung)
             maxlung = n;
     }
-    fclose(f);
     return 1;
 }
 
@@ -158,7 +165,6 @@ static int pass_lettere(const char* nome)
     }
     for (; i < numeroparole; i++)
         lunghezza[i] = 0;
-    fclose(f);
     return 1;
 }
 
@@ -193,8 +199,10 @@ static int alloca_lettere()
 int carica_dizionario(const char* nome, FILE* flusso)
 {
     libera_parole();
-    numeroparole = conta_righe(flusso);
-    fclose(flusso);
+    chiudi_dizionario();
+    flusso_dizionario = flusso;
+    fstat(fileno(flusso), &stato_caricato);
+    numeroparole = righe_del_file = conta_righe(flusso);
     adotta_codifica();
     maxlung = 0;
     // The figure has always been one less than the lines; an empty file has none.
@@ -215,24 +223,61 @@ int carica_dizionario(const char* nome, FILE* flusso)
     return 1;
 }
 
-int copia_righe(const char* nome, const unsigned char* scelte, FILE* uscita)
+// 1 when the file still has the size and modification time it was loaded with.
+static int dizionario_invariato()
 {
-    FILE* f = fopen(nome, "rb");
-    if (!f)
-        return 0;
-    lettore l = {f, 0, 0};
-    int c = 0;
-    for (unsigned int i = 0; i < numeroparole && c != EOF; i++) {
-        bool copia = scelte[i] != 0;
-        while ((c = prossimo(&l)) != EOF) {
-            if (copia)
-                putc(c, uscita);
-            if (c == '\n')
-                break;
+    struct stat ora;
+    return fstat(fileno(flusso_dizionario), &ora) == 0 && ora.st_size == stato_caricato.st_size &&
+           ora.st_mtim.tv_sec == stato_caricato.st_mtim.tv_sec &&
+           ora.st_mtim.tv_nsec == stato_caricato.st_mtim.tv_nsec;
+}
+
+// 1 when the line (without its line feed) starts with the letters loaded for
+// word w, followed by no further letter.
+static int riga_come_caricata(const std::string& riga, unsigned int w)
+{
+    size_t p = 0;
+    for (int k = 0; k <= lunghezza[w]; k++) {
+        int c = p < riga.size() ? static_cast<unsigned char>(riga[p++]) : -1;
+        if (c >= 0x80 && dizionario_utf8) {
+            p--;
+            long u = decodifica_utf8(riga, &p);
+            c = u < 0 ? CARATTERE_ASSENTE : lettera_griglia(static_cast<uint32_t>(u));
         }
+        if (k == lunghezza[w])
+            return c < 0 || c == CARATTERE_ASSENTE || !lettera(static_cast<unsigned char>(c));
+        if (c != static_cast<unsigned char>(parola[w][k]))
+            return 0;
     }
-    fclose(f);
     return 1;
+}
+
+int copia_righe(const unsigned char* scelte, FILE* uscita)
+{
+    if (!flusso_dizionario || !dizionario_invariato() || fseek(flusso_dizionario, 0, SEEK_SET) != 0)
+        return COPIA_CAMBIATO;
+    lettore l = {flusso_dizionario, 0, 0};
+    int c = 0;
+    std::string riga;
+    for (unsigned int i = 0; i < righe_del_file && c != EOF; i++) {
+        riga.clear();
+        while ((c = prossimo(&l)) != EOF && c != '\n')
+            riga += static_cast<char>(c);
+        if (!scelte[i])
+            continue;
+        if (c == EOF || !riga_come_caricata(riga, i))
+            return COPIA_CAMBIATO;
+        fwrite(riga.data(), 1, riga.size(), uscita);
+        putc('\n', uscita);
+    }
+    return ferror(flusso_dizionario) ? COPIA_ILLEGGIBILE : COPIA_RIUSCITA;
+}
+
+void chiudi_dizionario()
+{
+    if (flusso_dizionario)
+        fclose(flusso_dizionario);
+    flusso_dizionario = nullptr;
 }
 
 void preleva(char* buffer, int n, unsigned int w)
@@ -285,7 +330,9 @@ void libera_parole()
 
 void azzera_dizionario()
 {
+    righe_del_file = 0;
     libera_parole();
+    chiudi_dizionario();
     numeroparole = 0;
     maxlung = 0;
 }

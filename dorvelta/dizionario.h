@@ -17,19 +17,29 @@ inline bool lettera(unsigned char c)
     return c > 0x40;
 }
 
-// Fills the word table from the dictionary `nome`, whose first opening is
-// `flusso` (closed here), and prints the word count. Returns 1 when the table
-// is loaded (prepara_ricerca readies it for the search), 0 after telling the
-// user why it is not.
+// Fills the word table from the dictionary `nome`, open as `flusso`, and
+// prints the word count. The stream is kept, for every pass and the copy into
+// the result, until chiudi_dizionario. Returns 1 when the table is loaded
+// (prepara_ricerca readies it for the search), 0 after telling the user why
+// it is not.
 int carica_dizionario(const char* nome, FILE* flusso);
 
 // Tells the user the word table did not fit in memory.
 void scrivi_memoria_insufficiente();
 
+const int COPIA_RIUSCITA = 1;
+const int COPIA_ILLEGGIBILE = 0;  // the file could not be read again
+const int COPIA_CAMBIATO = -1;    // its size, time or a chosen line is not what was loaded
+
 // Copies to `uscita`, in dictionary order, the line of every word w with
-// scelte[w] not 0 as it stands in the file `nome`, line feed included. 0 if
-// the file does not open.
-int copia_righe(const char* nome, const unsigned char* scelte, FILE* uscita);
+// scelte[w] not 0 as it stands in the dictionary file (words added after the
+// file's lines have none), line feed included,
+// after checking that the file is still the one loaded and each copied line
+// still holds the letters loaded. Returns a COPIA_ code.
+int copia_righe(const unsigned char* scelte, FILE* uscita);
+
+// Closes the dictionary file kept by carica_dizionario.
+void chiudi_dizionario();
 
 // Copies the first n letters of word w into buffer.
 void preleva(char* buffer, int n, unsigned int w);
@@ -45,5 +55,5 @@ void escludi_parola(unsigned int w);
 // Gives back the letters and the lengths.
 void libera_parole();
 
-// No table loaded, as at start.
+// No table loaded and no file open, as at start.
 void azzera_dizionario();

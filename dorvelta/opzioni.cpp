@@ -123,10 +123,7 @@ static const char* const AIUTO =
     "lettere), uno in Latin-1 o in code page 437 byte per byte. Manuale:\n"
     "man ./docs/dorvelta.1\n";
 
-static int uso_errato(const char* formato, ...) __attribute__((format(printf, 1, 2)));
-
-// Tells what is wrong and how to ask for help; returns the usage exit status.
-static int uso_errato(const char* formato, ...)
+int uso_errato(const char* formato, ...)
 {
     va_list ap;
     va_start(ap, formato);

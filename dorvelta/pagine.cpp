@@ -7,7 +7,9 @@
 #include "dorvelta/opzioni.h"
 #include "dorvelta/parametri.h"
 #include "dorvelta/usate.h"
+#include "dorvelta/uscite.h"
 #include "dorvelta/utf8.h"
+#include "platform/file_sicuri.h"
 #include "platform/terminale.h"
 #ifdef DORVELTA_CAIRO
 #include <cairo-pdf.h>
@@ -278,35 +280,64 @@ static void pagina(cairo_t* cr, int numero)
         pagina_soluzione(cr);
 }
 
+// A page's temporary file as cairo writes it. cairo does not always report
+// a failed write in the surface's status, so the writer keeps its own note.
+struct flusso_pagina {
+    int fd;
+    bool fallito;
+};
+
+static cairo_status_t scrivi_flusso(void* chiusura, const unsigned char* dati, unsigned int n)
+{
+    flusso_pagina* f = static_cast<flusso_pagina*>(chiusura);
+    if (!f->fallito && !scrivi_tutto(f->fd, dati, n))
+        f->fallito = true;
+    return f->fallito ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
+}
+
+// Finishes a vector surface; 1 when it and every write it made succeeded.
+static int finisci(cairo_surface_t* s, const flusso_pagina& f)
+{
+    cairo_surface_finish(s);
+    int esito = cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && !f.fallito;
+    cairo_surface_destroy(s);
+    return esito;
+}
+
 static int scrivi_pdf(const char* nome)
 {
-    cairo_surface_t* s = cairo_pdf_surface_create(nome, LARGHEZZA_A4, ALTEZZA_A4);
+    flusso_pagina f = {inizia_uscita(nome), false};
+    if (f.fd < 0)
+        return 0;
+    cairo_surface_t* s = cairo_pdf_surface_create_for_stream(scrivi_flusso, &f, LARGHEZZA_A4, ALTEZZA_A4);
     cairo_t* cr = cairo_create(s);
     pagina(cr, 1);
     cairo_show_page(cr);
     pagina(cr, 2);
     cairo_show_page(cr);
+    int esito = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
-    cairo_surface_finish(s);
-    int esito = cairo_surface_status(s) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    return esito;
+    return finisci(s, f) && esito;
 }
 
 static int scrivi_svg(const char* nome, int numero)
 {
-    cairo_surface_t* s = cairo_svg_surface_create(nome, LARGHEZZA_A4, ALTEZZA_A4);
+    flusso_pagina f = {inizia_uscita(nome), false};
+    if (f.fd < 0)
+        return 0;
+    cairo_surface_t* s = cairo_svg_surface_create_for_stream(scrivi_flusso, &f, LARGHEZZA_A4, ALTEZZA_A4);
     cairo_t* cr = cairo_create(s);
     pagina(cr, numero);
+    int esito = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
-    cairo_surface_finish(s);
-    int esito = cairo_surface_status(s) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    return esito;
+    return finisci(s, f) && esito;
 }
 
 static int scrivi_png(const char* nome, int numero)
 {
+    flusso_pagina f = {inizia_uscita(nome), false};
+    if (f.fd < 0)
+        return 0;
     const double scala = PUNTI_PNG / 72;
     cairo_surface_t* s = cairo_image_surface_create(
         CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(LARGHEZZA_A4 * scala)),
@@ -316,8 +347,10 @@ static int scrivi_png(const char* nome, int numero)
     cairo_paint(cr);
     cairo_scale(cr, scala, scala);
     pagina(cr, numero);
+    int esito = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
-    int esito = cairo_surface_write_to_png(s, nome) == CAIRO_STATUS_SUCCESS;
+    esito = cairo_surface_write_to_png_stream(s, scrivi_flusso, &f) == CAIRO_STATUS_SUCCESS &&
+            !f.fallito && esito;
     cairo_surface_destroy(s);
     return esito;
 }
@@ -335,7 +368,7 @@ static int scrivi_due(const char* nome, int (*scrivi)(const char*, int))
     std::string seconda = nome_seconda_pagina(nome);
     if (!riuscito(scrivi(nome, 1), nome) || !riuscito(scrivi(seconda.c_str(), 2), seconda))
         return 0;
-    scrivi_console("\nIl gioco da stampare è nei file: %s e %s\n", nome, seconda.c_str());
+    annuncia_dopo("\nIl gioco da stampare è nei file: " + std::string(nome) + " e " + seconda + "\n");
     return 1;
 }
 
@@ -345,7 +378,7 @@ int scrivi_pagine()
         return 1;
     int esito = 1;
     if (file_pdf && (esito = riuscito(scrivi_pdf(file_pdf), file_pdf)))
-        scrivi_console("\nIl gioco da stampare è nel file: %s\n", file_pdf);
+        annuncia_dopo("\nIl gioco da stampare è nel file: " + std::string(file_pdf) + "\n");
     if (esito && file_svg)
         esito = scrivi_due(file_svg, scrivi_svg);
     if (esito && file_png)

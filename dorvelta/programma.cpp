@@ -1,8 +1,8 @@
 // The generator's front end: start-up, dialogue and generation run.
 #include "dorvelta/programma.h"
-#include <errno.h>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include "dorvelta/apertura.h"
 #include "dorvelta/dizionario.h"
 #include "dorvelta/esporta.h"
@@ -20,6 +20,7 @@
 #include "dorvelta/scrittura.h"
 #include "dorvelta/tema.h"
 #include "dorvelta/usate.h"
+#include "dorvelta/uscite.h"
 #include "dorvelta/vincoli.h"
 #include "platform/terminale.h"
 #include "platform/video.h"
@@ -52,25 +53,68 @@ void disegna_intestazione()
 static FILE* apri_dizionario(int argc, char** argv, const char** nome)
 {
     *nome = argc > 1 ? argv[1] : DIZIONARIO_PREDEFINITO;
-    int non_regolare;
-    FILE* f = apri_regolare(*nome, &non_regolare);
+    int motivo;
+    FILE* f = apri_regolare(*nome, &motivo);
     // An installed program with no "dizio.txt" at hand takes the dictionary installed with it.
     const char* installato =
-        !f && !non_regolare && errno == ENOENT && argc <= 1 ? dizionario_installato() : nullptr;
+        !f && motivo == APERTURA_NON_ESISTE && argc <= 1 ? dizionario_installato() : nullptr;
     if (installato) {
         *nome = installato;
-        f = apri_regolare(*nome, &non_regolare);
+        f = apri_regolare(*nome, &motivo);
     }
     if (f)
         return f;
-    if (non_regolare) {
+    if (motivo == APERTURA_NON_REGOLARE) {
         scrivi_console("\nIl file \"%s\" non è un file regolare.\n", *nome);
-        return nullptr;
+    } else if (motivo == APERTURA_PERMESSO) {
+        scrivi_console("\nNon ho il permesso di leggere il file \"%s\".\n"
+                       "Controlla i permessi del file e delle cartelle che lo contengono.\n", *nome);
+    } else if (motivo == APERTURA_COLLEGAMENTI) {
+        scrivi_console("\nIl nome \"%s\" passa per troppi collegamenti simbolici "
+                       "(forse uno rimanda a se stesso).\n", *nome);
+    } else if (motivo == APERTURA_ALTRO) {
+        scrivi_console("\nNon riesco ad aprire il file \"%s\".\n", *nome);
+    } else {
+        scrivi_console("\nNon esiste il file \"%s\".\n", *nome);
+        if (argc <= 1)
+            scrivi_console("Per usare un altro file:\n\n\tdorvelta nomefile.ext\n");
     }
-    scrivi_console("\nNon esiste il file \"%s\".\n", *nome);
-    if (argc <= 1)
-        scrivi_console("Per usare un altro file:\n\n\tdorvelta nomefile.ext\n");
     return nullptr;
+}
+
+// Every file the run is to write, for the checks before the search.
+static void dichiara_uscite()
+{
+    azzera_uscite();
+    dichiara_uscita(output, "il file del risultato");
+    if (file_pdf)
+        dichiara_uscita(file_pdf, "il PDF");
+    if (file_svg) {
+        dichiara_uscita(file_svg, "l'SVG");
+        dichiara_uscita(nome_seconda_pagina(file_svg), "l'SVG della soluzione");
+    }
+    if (file_png) {
+        dichiara_uscita(file_png, "il PNG");
+        dichiara_uscita(nome_seconda_pagina(file_png), "il PNG della soluzione");
+    }
+    if (file_json)
+        dichiara_uscita(file_json, "il JSON");
+    if (file_html)
+        dichiara_uscita(file_html, "la pagina HTML");
+}
+
+// 1 when some word has from 4 letters to the side, so that a cell can start
+// one; else the search could only retry for ever, and the user is told why.
+static int parole_adatte()
+{
+    for (unsigned int i = 0; i < numeroparole; i++)
+        if (lunghezza[i] >= 4 && lunghezza[i] <= dimensione)
+            return 1;
+    scrivi_console("\nNel dizionario non c'è nessuna parola da 4 a %d lettere: "
+                   "non posso riempire il quadrato.\n"
+                   "Usa un dizionario con parole più corte o un quadrato più grande.\n",
+                   dimensione);
+    return 0;
 }
 
 // Asks for an integer, unless the command line gave it (dato not 0).
@@ -110,6 +154,24 @@ int chiedi_parametri()
     return 1;
 }
 
+// Dead ends of this run. Past INCARTAMENTI_SCRITTI, when the output is no
+// terminal, the attempts go on without a word, so that a log stays short.
+static long incartamenti = 0;
+const long INCARTAMENTI_SCRITTI = 100;
+
+static int in_silenzio()
+{
+    return !uscita_terminale && incartamenti > INCARTAMENTI_SCRITTI;
+}
+
+// Tells of one more dead end, unless past the ones written.
+static void incartato()
+{
+    incartamenti++;
+    if (!in_silenzio())
+        scrivi_console("\nMi sono incartato. Riprovo da capo...\n");
+}
+
 int spazzata()
 {
     int riuscita = 1;
@@ -119,7 +181,7 @@ int spazzata()
         for (int j = y0; j < y0 + dimensione; j++) {
             int x = i % dimensione + 1, y = j % dimensione + 1;
             if (griglia[x][y] == 0 && !inserisci_parola(x, y)) {
-                scrivi_console("\nMi sono incartato. Riprovo da capo...\n");
+                incartato();
                 riuscita = 0;
             }
         }
@@ -170,12 +232,14 @@ static int tentativo(int* pieno)
         *pieno = 0;
         return TASTO_TEMA;
     }
-    scrivi_console("\nSto cercando un dorvelta");
+    if (!in_silenzio())
+        scrivi_console("\nSto cercando un dorvelta");
     for (long spazzate = 1; blocchi_vuoti() && prosegui; spazzate++) {
         if (tempo_scaduto())
             return TASTO_ESC;
         avvisa_se_lenta();
-        scrivi_console(".");
+        if (!in_silenzio())
+            scrivi_console(".");
         if (kbhit())
             tasto = static_cast<unsigned char>(getch());
         if (tasto == TASTO_ESC || tasto == TASTO_INVIO)
@@ -183,7 +247,7 @@ static int tentativo(int* pieno)
         if (!spazzata())
             prosegui = 0;
         else if (troppe_spazzate(spazzate)) {
-            scrivi_console("\nMi sono incartato. Riprovo da capo...\n");
+            incartato();
             prosegui = 0;
         }
     }
@@ -191,11 +255,10 @@ static int tentativo(int* pieno)
     return tasto;
 }
 
-int esegui_generazione()
+static int generazione(long* fatti)
 {
-    avviso_dato = 0;
     long senza_tema = 0;  // attempts in a row where the theme found no room
-    for (long fatti = 1;; fatti++) {
+    for (*fatti = 1;; ++*fatti) {
         int pieno = 0;
         int tasto = tentativo(&pieno);
         if (tasto == TASTO_ESC)
@@ -205,9 +268,21 @@ int esegui_generazione()
             return 0;
         if (pieno)
             return 1;
-        if (tentativi_esauriti(fatti))
+        if (tentativi_esauriti(*fatti))
             return 0;
     }
+}
+
+int esegui_generazione()
+{
+    avviso_dato = 0;
+    incartamenti = 0;
+    long fatti = 0;
+    int esito = generazione(&fatti);
+    if (in_silenzio())
+        scrivi_console("\nIn tutto %ld tentativi, con %ld vicoli ciechi: oltre i primi %ld "
+                       "non li ho scritti.\n", fatti, incartamenti, INCARTAMENTI_SCRITTI);
+    return esito;
 }
 
 static int prepara_tabella()
@@ -229,13 +304,21 @@ int dorvelta_main(int argc, char** argv)
     disegna_intestazione();
     const char* nome;
     FILE* f = apri_dizionario(argc, argv, &nome);
-    if (!f || !carica_dizionario(nome, f) || !prepara_scelte())
+    if (!f)
+        return 1;
+    dichiara_uscite();
+    if (!controlla_uscite(fileno(f), nome)) {
+        fclose(f);
+        return 2;
+    }
+    if (!carica_dizionario(nome, f) || !prepara_scelte())
         return 1;
     // The theme words go into the word table once the side tells which fit.
     const bool prima = !file_tema;
     if (prima && !prepara_tabella())
         return 1;
-    if (!chiedi_parametri() || !scelte_per_lato() || (!prima && !prepara_tabella()))
+    if (!chiedi_parametri() || !parole_adatte() || !scelte_per_lato() ||
+        (!prima && !prepara_tabella()))
         return 1;
     while (kbhit())
         getch();
@@ -246,7 +329,6 @@ int dorvelta_main(int argc, char** argv)
         raccogli_parole();
     }
     libera_indice();
-    libera_parole();
     if (!riuscita && motivo_rinuncia) {
         scrivi_rinuncia();
         return 1;
@@ -256,12 +338,16 @@ int dorvelta_main(int argc, char** argv)
         return 0;
     }
     scrivi_console("\nTrovato!\n");
-    int scritto = scrivi_risultato(nome);
+    // The letters stay until the copy, which checks the file's lines against them.
+    int scritto = componi_risultato(nome);
+    if (scritto)
+        annuncia_dopo("\nLa soluzione è nel file: " + std::string(output) + "\n");
+    scritto = scritto && scrivi_pagine() && scrivi_esportazioni() && conferma_uscite();
+    annulla_uscite();
+    libera_parole();
     libera_usate();
+    chiudi_dizionario();
     if (!scritto)
-        return 1;
-    scrivi_console("\nLa soluzione è nel file: %s\n", output);
-    if (!scrivi_pagine() || !scrivi_esportazioni())
         return 1;
     scrivi_console("\nSeme usato: %u\n", seme);
     return 0;

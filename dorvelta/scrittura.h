@@ -9,20 +9,21 @@ extern long limite_scrittura;  // test seam: bytes the result file may take befo
 FILE* apri_uscita(int fd);
 
 // Copies to `uscita`, in dictionary order, the line of every used word as it
-// stands in the file `nome`, line feed included. 0 if the file does not open.
-int copia_usate(const char* nome, FILE* uscita);
+// stands in the dictionary file, line feed included; a COPIA_ code.
+int copia_usate(FILE* uscita);
 
-// Writes the grid and the used words' lines of dictionary `dizionario` to
-// `output`, replacing it only once complete; 1 on success, 0 after a message.
+// Writes the grid and the used words' lines of dictionary `dizionario` into
+// the temporary of `output`, to be put in place by conferma_uscite; 1 on
+// success, 0 after a message.
+int componi_risultato(const char* dizionario);
+
+// componi_risultato, then conferma_uscite: `output` is replaced only once
+// complete; 1 on success, 0 after a message.
 int scrivi_risultato(const char* dizionario);
 
-// Gives the new file on descriptor fd the permissions a plain creation would have had.
-void permessi_normali(int fd);
-
-// Writes `contenuto` as the whole of file `nome`: into a temporary file in the
-// same folder, flushed to disk, then renamed over `nome`, so that `nome` is
-// either its old self or complete. 1 on success; 0, with no temporary left
-// behind and `nome` untouched, on failure.
+// Writes `contenuto` as the whole of file `nome` into its temporary in the
+// outputs' transaction: conferma_uscite puts it in place with the others,
+// annulla_uscite drops it. 1 on success, 0 on failure (`nome` untouched).
 int scrivi_file_intero(const char* nome, const std::string& contenuto);
 
 // Writes without a limit, as at start.

@@ -55,12 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n)
     if (carica_dizionario(percorso.c_str(), f) && prepara_ricerca()) {
         cerca_un_poco();
         FILE* nulla = fopen("/dev/null", "wb");
-        copia_usate(percorso.c_str(), nulla);
+        copia_usate(nulla);
         fclose(nulla);
     }
     libera_indice();
     libera_parole();
     libera_usate();
+    chiudi_dizionario();
     numeroparole = 0;
     maxlung = 0;
     return 0;

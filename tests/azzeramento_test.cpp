@@ -12,8 +12,10 @@
 #include "dorvelta/scrittura.h"
 #include "dorvelta/tema.h"
 #include "dorvelta/usate.h"
+#include "dorvelta/uscite.h"
 #include "dorvelta/utf8.h"
 #include "platform/driver_mouse.h"
+#include "platform/file_sicuri.h"
 #include "platform/terminale.h"
 #include "platform/vga.h"
 #include "platform/video.h"
@@ -35,6 +37,8 @@ static void azzera_tutto()
     azzera_tema();
     azzera_scelte();
     azzera_pagine();
+    azzera_uscite();
+    azzera_file_sicuri();
     azzera_tasti();
     azzera_pc();
     azzera_vga();

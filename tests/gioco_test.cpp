@@ -19,6 +19,7 @@
 #include "dorvelta/programma.h"
 #include "dorvelta/usate.h"
 #include "dorvelta/scrittura.h"
+#include "dorvelta/uscite.h"
 #include "dorvelta/utf8.h"
 #include "tests/aiuto.h"
 
@@ -387,6 +388,7 @@ TEST(Scrittura, AWholeFileReplacesTheOldOnlyOnceComplete)
         limite_scrittura = c.limite;
         EXPECT_EQ(scrivi_file_intero(c.percorso.c_str(), contenuto), 0) << c.percorso << c.limite;
         limite_scrittura = -1;
+        annulla_uscite();
         EXPECT_EQ(leggi_file(nome), "vecchio");
         EXPECT_EQ(voci_cartella(cartella), 1) << "a temporary file is left";
     }
@@ -394,6 +396,8 @@ TEST(Scrittura, AWholeFileReplacesTheOldOnlyOnceComplete)
     limite_scrittura = 5000;
     EXPECT_EQ(scrivi_file_intero(nome.c_str(), contenuto), 1);
     limite_scrittura = -1;
+    EXPECT_EQ(leggi_file(nome), "vecchio") << "in place only once the run's outputs are confirmed";
+    EXPECT_EQ(conferma_uscite(), 1);
     umask(maschera);
     EXPECT_EQ(leggi_file(nome), contenuto);
     struct stat st;

@@ -258,29 +258,3 @@ TEST(Generazione, KeysDuringTheSearch)
     EXPECT_GE(conta(uscita, "Sto cercando"), 2);
     tasti_simulati(nullptr, 0);
 }
-
-TEST(Generazione, ResultFileFailuresKeepTheEarlierFile)
-{
-    ASSERT_EQ(carica_testo(DIZIONARIO_PICCOLO), 1);
-    dimensione = 5;
-    soluzione = 1;
-    srand(8);
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(esegui_generazione(), 1);
-    cartella_provvisoria provvisoria;
-    std::string cartella = provvisoria.percorso;
-    std::string risultato = cartella + "/output.txt";
-    scrivi_file(risultato, "vecchio");
-    output = risultato.c_str();
-    EXPECT_EQ(scrivi_risultato((cartella + "/sparito.txt").c_str()), 0);
-    std::string uscita = testing::internal::GetCapturedStdout();
-    output = "output.txt";
-    EXPECT_NE(uscita.find("Non riesco a riaprire il file"), std::string::npos);
-    EXPECT_EQ(leggi_file(risultato), "vecchio");
-    std::string elenco = "ls -A '" + cartella + "' | wc -l";
-    FILE* p = popen(elenco.c_str(), "r");
-    int file = -1;
-    ASSERT_EQ(fscanf(p, "%d", &file), 1);
-    pclose(p);
-    EXPECT_EQ(file, 1) << "no temporary file left";
-}
