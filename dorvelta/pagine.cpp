@@ -6,6 +6,7 @@
 #include "dorvelta/griglia.h"
 #include "dorvelta/opzioni.h"
 #include "dorvelta/programma.h"
+#include "dorvelta/rifinitura.h"
 #include "dorvelta/utf8.h"
 #include "platform/terminale.h"
 #ifdef DORVELTA_CAIRO
@@ -80,7 +81,7 @@ void raccogli_parole()
 {
     parole_stampate.clear();
     for (unsigned int w = 0; w < numeroparole; w++) {
-        if (!parolausata[w])
+        if (!parolausata[w] || (!elencata.empty() && !elencata[w]))
             continue;
         parola_stampata p = {"", "", 0, 0, 0, 0};
         for (int i = 0; i < lunghezza[w]; i++) {

@@ -13,6 +13,7 @@
 #include "dorvelta/opzioni.h"
 #include "dorvelta/pagine.h"
 #include "dorvelta/ricerca.h"
+#include "dorvelta/rifinitura.h"
 #include "dorvelta/scrittura.h"
 #include "dorvelta/utf8.h"
 #include "platform/terminale.h"
@@ -135,7 +136,9 @@ static int tentativo(int* pieno)
         if (!spazzata())
             prosegui = 0;
     }
-    *pieno = prosegui;
+    *pieno = prosegui && rifinisci();
+    if (prosegui && !*pieno)
+        scrivi_console("\nQualche parola si legge in due punti. Riprovo da capo...\n");
     return tasto;
 }
 

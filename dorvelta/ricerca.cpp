@@ -131,6 +131,18 @@ void togli_parola(int w)
     indice_libera(static_cast<unsigned int>(w));
 }
 
+void trattieni_parola(int w)
+{
+    parolausata[w] = 1;
+    indice_usa(static_cast<unsigned int>(w));
+}
+
+void rilascia_parola(int w)
+{
+    parolausata[w] = 0;
+    indice_libera(static_cast<unsigned int>(w));
+}
+
 void cancella_parole(int x, int y, int direzione, int lungo, int livello)
 {
     int n = static_cast<unsigned char>(lungo);

@@ -24,5 +24,9 @@ long cerca_parola(unsigned int inizio, const char* lettere_percorso, const unsig
 // Takes word w out of the whole grid and frees it.
 void togli_parola(int w);
 
+// Keeps word w, not in the grid, out of the search as if it were used; and lets it back.
+void trattieni_parola(int w);
+void rilascia_parola(int w);
+
 // Clears every path cell covered by 1 to `livello` words, removing those words.
 void cancella_parole(int x, int y, int direzione, int lungo, int livello);
