@@ -1,14 +1,8 @@
-// The letters as the solver reads them: upper-case code points of grid bytes and of text.
+// The letters as the solver reads them, as code points: of grid bytes and of text.
 #include "dorvelta/lettere.h"
+#include "dorvelta/frase.h"
 #include "dorvelta/utf8.h"
 #include "platform/terminale.h"
-
-uint32_t maiuscola(uint32_t u)
-{
-    if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7))
-        return u - 0x20;
-    return u == 0xFF ? 0x178 : u;
-}
 
 uint32_t lettera_griglia(unsigned char c)
 {

@@ -1,11 +1,8 @@
-// The letters as the solver reads them: upper-case code points of grid bytes and of text.
+// The letters as the solver reads them, as code points: of grid bytes and of text.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// The upper case of a Latin-1 letter (ÿ becomes Ÿ); anything else as it is.
-uint32_t maiuscola(uint32_t u);
 
 // The code point of a grid byte as printed: ASCII as it is, the rest read as
 // code page 437, upper case.

@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include "dorvelta/frase.h"
 #include "dorvelta/pagine.h"
 #include "dorvelta/programma.h"
-#include "dorvelta/utf8.h"
 #include "platform/terminale.h"
+
+static const char* const TITOLO_PREDEFINITO = "Crucipuzzle";
 
 int lato_dato = 0;
 int soluzione_data = 0;
@@ -22,14 +24,19 @@ long limite_secondi = 0;
 const char* file_pdf = nullptr;
 const char* file_svg = nullptr;
 const char* file_png = nullptr;
+const char* file_json = nullptr;
+const char* file_html = nullptr;
+const char* titolo = TITOLO_PREDEFINITO;
 std::string frase;
+std::string frase_scritta;
 int motivo_rinuncia = 0;
 
 const char* const VERSIONE = "dorvelta 1.1";
 
 static timespec inizio_corsa;
 
-enum { OPZ_SEME = 256, OPZ_TENTATIVI, OPZ_SECONDI, OPZ_PDF, OPZ_SVG, OPZ_PNG };
+enum { OPZ_SEME = 256, OPZ_TENTATIVI, OPZ_SECONDI, OPZ_PDF, OPZ_SVG, OPZ_PNG, OPZ_JSON, OPZ_HTML,
+       OPZ_TITOLO };
 
 static const option opzioni_lunghe[] = {
     {"lato", required_argument, nullptr, 'l'},
@@ -42,6 +49,9 @@ static const option opzioni_lunghe[] = {
     {"pdf", required_argument, nullptr, OPZ_PDF},
     {"svg", required_argument, nullptr, OPZ_SVG},
     {"png", required_argument, nullptr, OPZ_PNG},
+    {"json", required_argument, nullptr, OPZ_JSON},
+    {"html", required_argument, nullptr, OPZ_HTML},
+    {"titolo", required_argument, nullptr, OPZ_TITOLO},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0}};
@@ -56,9 +66,11 @@ static const char* const AIUTO =
     "  -l, --lato N          lato del quadrato, da 5 a 20 (allora non viene chiesto)\n"
     "  -s, --soluzione N     caselle della soluzione, da 1 a lato*lato/5 arrotondato\n"
     "                        per eccesso (allora non viene chiesto)\n"
-    "  -f, --frase TESTO     la frase della soluzione: le sue lettere, spazi esclusi,\n"
-    "                        danno il numero di caselle e, nella soluzione stampata,\n"
-    "                        riempiono le caselle \"=\" nell'ordine di lettura\n"
+    "  -f, --frase TESTO     la frase della soluzione: le sue lettere (spazi,\n"
+    "                        apostrofi, punteggiatura e cifre esclusi) danno il\n"
+    "                        numero di caselle e riempiono le caselle \"=\"\n"
+    "                        nell'ordine di lettura nel gioco da stampare e da\n"
+    "                        giocare (il file del risultato tiene gli \"=\")\n"
     "      --seme N          seme dei numeri casuali, da 0 a 4294967295, al posto\n"
     "                        dell'ora: lo stesso seme rifà lo stesso gioco\n"
     "      --tentativi N     rinuncia dopo N tentativi falliti (stato 1)\n"
@@ -69,6 +81,11 @@ static const char* const AIUTO =
     "      --svg FILE        le stesse due pagine in SVG: FILE e FILE-soluzione\n"
     "      --png FILE        le stesse due pagine in PNG a 150 punti per pollice:\n"
     "                        FILE e FILE-soluzione\n"
+    "      --json FILE       il gioco in JSON, per altri programmi: griglia, caselle\n"
+    "                        della soluzione, frase e parole con posizione e verso\n"
+    "      --html FILE       il gioco da risolvere nel browser: una pagina sola,\n"
+    "                        senza collegamenti; FILE#soluzione mostra la soluzione\n"
+    "      --titolo TESTO    titolo del gioco (se non indicato, \"Crucipuzzle\")\n"
     "  -h, --help            mostra questo aiuto ed esce\n"
     "  -V, --version         mostra la versione ed esce\n"
     "\n"
@@ -108,23 +125,11 @@ static int numero(const char* testo, long minimo, long massimo, long* valore)
     return 1;
 }
 
-// The phrase's letters without spaces; -1 when it is not valid UTF-8.
+// Keeps the phrase and its letters; their count, -1 when it is not valid UTF-8.
 static int lettere_della_frase(const char* testo)
 {
-    std::string s = testo;
-    frase.clear();
-    int n = 0;
-    for (size_t p = 0; p < s.size();) {
-        size_t da = p;
-        long u = decodifica_utf8(s, &p);
-        if (u < 0 || u < 0x20 || u == 0x7F)
-            return -1;
-        if (u != ' ') {
-            frase.append(s, da, p - da);
-            n++;
-        }
-    }
-    return n;
+    frase_scritta = testo;
+    return lettere_frase(frase_scritta, &frase);
 }
 
 static const char* nome_opzione(int c)
@@ -167,9 +172,13 @@ static int applica(int c, const char* valore)
             limite_tentativi = n;
         return -1;
     }
+    if (c == OPZ_TITOLO && (valore[0] == 0 || !testo_valido(valore)))
+        return uso_errato("--titolo vuole un testo in UTF-8 senza caratteri di controllo.");
     if (valore[0] == 0)
         return uso_errato("--%s vuole il nome di un file.", nome_opzione(c));
-    if (c == 'o')
+    if (c == OPZ_TITOLO)
+        titolo = valore;
+    else if (c == 'o')
         output = valore;
     else if (c == OPZ_PDF)
         file_pdf = valore;
@@ -177,6 +186,10 @@ static int applica(int c, const char* valore)
         file_svg = valore;
     else if (c == OPZ_PNG)
         file_png = valore;
+    else if (c == OPZ_JSON)
+        file_json = valore;
+    else if (c == OPZ_HTML)
+        file_html = valore;
     return -1;
 }
 
@@ -210,8 +223,10 @@ void azzera_opzioni()
     lato_dato = soluzione_data = seme_dato = 0;
     seme = 0;
     limite_tentativi = limite_secondi = 0;
-    file_pdf = file_svg = file_png = nullptr;
+    file_pdf = file_svg = file_png = file_json = file_html = nullptr;
+    titolo = TITOLO_PREDEFINITO;
     frase.clear();
+    frase_scritta.clear();
     motivo_rinuncia = 0;
     output = "output.txt";
 }

@@ -14,7 +14,11 @@ extern long limite_secondi;        // seconds before giving up, 0 for no limit
 extern const char* file_pdf;       // printable puzzle files, null when not asked
 extern const char* file_svg;
 extern const char* file_png;
-extern std::string frase;          // the solution phrase without its spaces, UTF-8
+extern const char* file_json;      // the puzzle as JSON, null when not asked
+extern const char* file_html;      // the puzzle as a page to play in a browser, null when not asked
+extern const char* titolo;         // the puzzle's title on its pages
+extern std::string frase;          // the solution phrase's letters only, UTF-8
+extern std::string frase_scritta;  // the solution phrase as given, empty when none
 extern int motivo_rinuncia;        // why the run gave up: 0 or a RINUNCIA_ code
 
 // Reads the options and leaves in *argc, *argv the program name followed by

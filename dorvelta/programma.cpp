@@ -9,6 +9,8 @@
 #include <string>
 #include "dorvelta/apertura.h"
 #include "dorvelta/dizionario.h"
+#include "dorvelta/esporta.h"
+#include "dorvelta/gioco.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/opzioni.h"
 #include "dorvelta/pagine.h"
@@ -170,14 +172,6 @@ static int scrivi_griglia(FILE* f)
     return !ferror(f);
 }
 
-// Gives the new file the permissions a plain creation would have had.
-static void permessi_normali(int fd)
-{
-    mode_t maschera = umask(0);
-    umask(maschera);
-    fchmod(fd, 0666 & ~maschera);
-}
-
 static int scrivi_temporaneo(FILE* f, int fd, const char* dizionario)
 {
     if (!scrivi_griglia(f))
@@ -232,8 +226,10 @@ int dorvelta_main(int argc, char** argv)
         getch();
     avvia_limiti();
     int riuscita = esegui_generazione();
-    if (riuscita)
+    if (riuscita) {
+        componi_gioco();
         raccogli_parole();
+    }
     libera_parole();
     if (!riuscita && motivo_rinuncia) {
         scrivi_rinuncia();
@@ -249,7 +245,7 @@ int dorvelta_main(int argc, char** argv)
     if (!scritto)
         return 1;
     scrivi_console("\nLa soluzione \x8a nel file: %s\n", output);
-    if (!scrivi_pagine())
+    if (!scrivi_pagine() || !scrivi_esportazioni())
         return 1;
     scrivi_console("\nSeme usato: %u\n", seme);
     return 0;

@@ -17,7 +17,7 @@ const int PASSATE_DI_RIEMPIMENTO = 10;  // sweeps over the emptied cells in one 
 
 int gioco_chiesto()
 {
-    return !frase.empty() || file_pdf || file_svg || file_png;
+    return !frase.empty() || file_pdf || file_svg || file_png || file_json || file_html;
 }
 
 quadro quadro_del_solutore()

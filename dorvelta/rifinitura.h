@@ -6,7 +6,7 @@
 
 extern std::vector<unsigned char> elencata;  // per word number, 1 on the solver's list; empty when no list was made
 
-// 1 when the run makes something a solver reads: a phrase or printable pages.
+// 1 when the run makes something a solver reads: a phrase, printable pages, the JSON or the HTML export.
 int gioco_chiesto();
 
 // The square as the solver sees it: the grid's letters, the phrase's letters

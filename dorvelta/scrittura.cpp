@@ -1,7 +1,11 @@
-// The result file's stream: the descriptor itself, or one that runs out of room after limite_scrittura bytes.
+// Output files: the result file's stream (the descriptor itself, or one that runs out of room
+// after limite_scrittura bytes) and whole files written through a temporary.
 #include "dorvelta/scrittura.h"
-#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include "platform/terminale.h"
 
 long limite_scrittura = -1;
 
@@ -40,4 +44,42 @@ FILE* apri_uscita(int fd)
     limitata.scritti = 0;
     cookie_io_functions_t funzioni = {nullptr, scrivi_limitata, nullptr, chiudi_limitata};
     return fopencookie(&limitata, "wb", funzioni);
+}
+
+void permessi_normali(int fd)
+{
+    mode_t maschera = umask(0);
+    umask(maschera);
+    fchmod(fd, 0666 & ~maschera);
+}
+
+static int scrivi_tutto(FILE* f, int fd, const std::string& contenuto)
+{
+    size_t scritti = fwrite(contenuto.data(), 1, contenuto.size(), f);
+    return scritti == contenuto.size() && fflush(f) == 0 && !ferror(f) && fsync(fd) == 0;
+}
+
+int scrivi_file_intero(const char* nome, const std::string& contenuto)
+{
+    std::string temporaneo = std::string(nome) + ".XXXXXX";
+    int fd = mkstemp(&temporaneo[0]);
+    if (fd < 0)
+        return 0;
+    FILE* f = apri_uscita(fd);
+    if (!f) {
+        close(fd);
+        unlink(temporaneo.c_str());
+        return 0;
+    }
+    file_temporaneo(temporaneo.c_str());
+    permessi_normali(fd);
+    int esito = scrivi_tutto(f, fd, contenuto);
+    if (fclose(f) != 0)
+        esito = 0;
+    if (esito && rename(temporaneo.c_str(), nome) != 0)
+        esito = 0;
+    if (!esito)
+        unlink(temporaneo.c_str());
+    file_temporaneo(nullptr);
+    return esito;
 }

@@ -1,8 +1,18 @@
-// The stream the result file is written through, with a test seam for a full disk.
+// Writing output files safely: the result file's stream, with a test seam for a full disk, and whole files.
 #pragma once
 #include <cstdio>
+#include <string>
 
 extern long limite_scrittura;  // test seam: bytes the result file may take before writes fail with ENOSPC; -1 no limit
 
 // A binary write stream on the open descriptor fd (closed with the stream).
 FILE* apri_uscita(int fd);
+
+// Gives the new file on descriptor fd the permissions a plain creation would have had.
+void permessi_normali(int fd);
+
+// Writes `contenuto` as the whole of file `nome`: into a temporary file in the
+// same folder, flushed to disk, then renamed over `nome`, so that `nome` is
+// either its old self or complete. 1 on success; 0, with no temporary left
+// behind and `nome` untouched, on failure.
+int scrivi_file_intero(const char* nome, const std::string& contenuto);

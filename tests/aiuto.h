@@ -5,6 +5,9 @@
 // A fresh empty folder under the system's temporary folder.
 std::string cartella_temporanea();
 
+// Removes a scratch folder and everything in it.
+void rimuovi_cartella(const std::string& cartella);
+
 // Writes `contenuto` to `percorso`, replacing it.
 void scrivi_file(const std::string& percorso, const std::string& contenuto);
 

@@ -35,7 +35,8 @@ TEST(Opzioni, BadOptionsGiveUsageAndStatus2)
         "--seme -1", "--seme 4294967296", "--seme 1.5", "--tentativi 0",
         "--tentativi -3", "--secondi abc", "--secondi 99999999999", "--frase '   '",
         "--frase ab --soluzione 3", "--frase abcdef --lato 5", "--frase 'a\x01b'",
-        "--frase 'citt\xc3'", "--uscita ''", "--pdf ''", "--sconosciuta", "-x", "--lat=5x",
+        "--frase 'citt\xc3'", "--uscita ''", "--pdf ''", "--json ''", "--html ''", "--titolo ''",
+        "--frase '!?, 42'", "--titolo 'a\x01'", "--sconosciuta", "-x", "--lat=5x",
     };
     for (const char* c : casi) {
         esito e = lancia(c, "6\n2\n");
@@ -54,7 +55,8 @@ TEST(Opzioni, HelpAndVersion)
     EXPECT_EQ(e.stato, 0);
     EXPECT_EQ(e.errori, "");
     for (const char* nome : {"--lato", "--soluzione", "--frase", "--seme", "--tentativi",
-                             "--secondi", "--uscita", "--pdf", "--svg", "--png", "--help",
+                             "--secondi", "--uscita", "--pdf", "--svg", "--png", "--json", "--html",
+                             "--titolo", "--help",
                              "--version", "Uso: dorvelta [opzioni] [dizionario]"})
         EXPECT_NE(e.uscita.find(nome), std::string::npos) << nome;
     EXPECT_EQ(lancia("-h").uscita, e.uscita);

@@ -18,6 +18,7 @@ TEST(Pagine, WordsInAlphabeticalOrderAccentsBesideTheirBase)
     inizializza();
     for (unsigned int w = 0; w < numeroparole; w++)
         parolausata[w] = w != 8;  // OCA is not in the grid
+    componi_gioco();
     raccogli_parole();
     const char* attese[] = {"ABETE", "ANCORA", "\xc3\x80NCORA", "CITT\xc3\x80", "CITTADINO",
                             "ELICA", "\xc3\x89LITE", "STRA\xc3\x9f" "E", "ZETA"};
@@ -36,6 +37,7 @@ TEST(Pagine, EachWordsEndsSpanItsLetters)
         testing::internal::CaptureStdout();
         ASSERT_EQ(esegui_generazione(), 1);
         testing::internal::GetCapturedStdout();
+        componi_gioco();
         raccogli_parole();
         size_t usate = 0;
         for (unsigned int w = 0; w < numeroparole; w++)
