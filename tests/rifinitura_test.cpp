@@ -48,12 +48,15 @@ static char32_t maiuscola(unsigned char c)
 TEST(Rifinitura, CrossingOutEveryListedWordLeavesThePhrase)
 {
     // "L'amore è cieco!": its letters, as the solver reads them.
-    const std::u32string attesa = U"AMORE\u00c8CIECO";
+    const std::u32string attesa = U"LAMORE\u00c8CIECO";
     for (int lato : {12, 15, 20})
         for (unsigned int s : {1u, 2u}) {
             ASSERT_EQ(carica_testo(leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt")), 1);
-            azzera_opzioni();
-            frase = "amore\xc3\xa8" "cieco";
+            char nome[] = "dorvelta", opzione[] = "--frase", scritta[] = "L'amore \xc3\xa8 cieco!";
+            char* argomenti[] = {nome, opzione, scritta, nullptr};
+            int n = 3;
+            char** v = argomenti;
+            ASSERT_EQ(leggi_opzioni(&n, &v), -1);
             dimensione = lato;
             soluzione = static_cast<int>(attesa.size());
             srand(s);
