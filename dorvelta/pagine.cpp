@@ -65,6 +65,8 @@ const double CASELLA_MASSIMA = 64;  // a small grid grows up to this cell side
 const double LETTERA_PER_CASELLA = 0.55;  // a grid letter's type for the cell side
 const double RIGA_ELENCO = 1.4;   // a list line's height for its type
 const double RIGA_ISTRUZIONI = 13;
+const double DISTANZA_ELENCO = 26;  // from the grid's foot to the list's heading
+const double TESTA_ELENCO = 18;     // from the heading to the first word
 const double CORPO_ISTRUZIONI = 10;
 
 // Where things go on both pages.
@@ -159,9 +161,10 @@ static int righe_per_colonna()
     return (n + colonne_elenco - 1) / colonne_elenco;
 }
 
+// From the grid's foot to the list's last line: the gap and heading, then the lines.
 static double altezza_elenco()
 {
-    return 30 + righe_per_colonna() * corpo_elenco * RIGA_ELENCO;
+    return DISTANZA_ELENCO + TESTA_ELENCO + righe_per_colonna() * corpo_elenco * RIGA_ELENCO;
 }
 
 // The list's columns in the current type: as many as the widest word lets fit.
@@ -281,7 +284,7 @@ static void lettere_griglia(cairo_t* cr, bool chiave)
 
 static void elenco(cairo_t* cr)
 {
-    double y = griglia_y + dimensione * casella + 26;
+    double y = griglia_y + dimensione * casella + DISTANZA_ELENCO;
     std::vector<std::pair<std::string, bool>> righe = righe_elenco();
     int per_colonna = righe_per_colonna();
     int usate = (static_cast<int>(righe.size()) + per_colonna - 1) / per_colonna;
@@ -293,7 +296,7 @@ static void elenco(cairo_t* cr)
     for (size_t i = 0; i < righe.size(); i++) {
         carattere(cr, corpo_elenco, righe[i].second);
         testo_a(cr, x0 + static_cast<double>(static_cast<int>(i) / per_colonna) * colonna_elenco,
-                y + 18 + static_cast<double>(static_cast<int>(i) % per_colonna) * corpo_elenco * RIGA_ELENCO,
+                y + TESTA_ELENCO + static_cast<double>(static_cast<int>(i) % per_colonna) * corpo_elenco * RIGA_ELENCO,
                 righe[i].first);
     }
 }
