@@ -25,16 +25,27 @@ static std::string griglia(const std::vector<std::string>& righe)
 static const std::vector<std::string> RIGHE = {"ONAIP", "SERRA", "TORTA", "MELMA", "ALBA="};
 static const std::string PAROLE = "ALBA\r\nMELMA\r\nPIANO\r\nSERRA\r\nTORTA\r\n";
 
-static int verifica(const std::string& risultato, const std::string& celle, std::string* messaggi)
+// Runs the checker with `argomenti` in a scratch folder holding the files given; returns its status.
+static int verifica_con(const std::vector<std::pair<std::string, std::string>>& file, const std::string& argomenti,
+                        std::string* uscita, std::string* messaggi)
 {
     std::string cartella = cartella_temporanea();
-    scrivi_file(cartella + "/dizio.txt", DIZIONARIO);
-    scrivi_file(cartella + "/output.txt", risultato);
-    std::string comando = std::string(VERIFICA_PUZZLE_BIN) + " '" + cartella + "/dizio.txt' '" + cartella +
-                          "/output.txt' " + celle + " 2>'" + cartella + "/errori'";
+    for (const auto& [nome, contenuto] : file)
+        scrivi_file(cartella + "/" + nome, contenuto);
+    std::string comando = "cd '" + cartella + "' && " + VERIFICA_PUZZLE_BIN + " " + argomenti +
+                          " >uscita 2>errori";
     int stato = system(comando.c_str());
+    *uscita = leggi_file(cartella + "/uscita");
     *messaggi = leggi_file(cartella + "/errori");
+    rimuovi_cartella(cartella);
     return WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
+}
+
+static int verifica(const std::string& risultato, const std::string& celle, std::string* messaggi)
+{
+    std::string uscita;
+    return verifica_con({{"dizio.txt", DIZIONARIO}, {"output.txt", risultato}}, "dizio.txt output.txt " + celle,
+                        &uscita, messaggi);
 }
 
 TEST(VerificaPuzzle, GoodAndCorruptedResults)
@@ -145,22 +156,6 @@ TEST(VerificaPuzzle, AnAccentedGridCellIsOneCharacter)
     }
 }
 
-// Runs the checker with `argomenti` in a scratch folder holding the files given; returns its status.
-static int verifica_con(const std::vector<std::pair<std::string, std::string>>& file, const std::string& argomenti,
-                        std::string* uscita, std::string* messaggi)
-{
-    std::string cartella = cartella_temporanea();
-    for (const auto& [nome, contenuto] : file)
-        scrivi_file(cartella + "/" + nome, contenuto);
-    std::string comando = "cd '" + cartella + "' && " + VERIFICA_PUZZLE_BIN + " " + argomenti +
-                          " >uscita 2>errori";
-    int stato = system(comando.c_str());
-    *uscita = leggi_file(cartella + "/uscita");
-    *messaggi = leggi_file(cartella + "/errori");
-    system(("rm -rf '" + cartella + "'").c_str());
-    return WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
-}
-
 TEST(VerificaPuzzle, TheSolversListReadsOnceAndLeavesThePhrase)
 {
     const std::string risultato = griglia(RIGHE) + PAROLE;
@@ -262,6 +257,6 @@ TEST(VerificaPuzzle, TheProgramsPuzzleKeepsBothRules)
         EXPECT_NE(leggi_file(cartella + "/uscita").find("\nLettere rimaste: LAMORE\xc3\x88" "CIECO\n"),
                   std::string::npos)
             << lato;
-        system(("rm -rf '" + cartella + "'").c_str());
+        rimuovi_cartella(cartella);
     }
 }
