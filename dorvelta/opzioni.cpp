@@ -69,8 +69,8 @@ static const char* const AIUTO =
     "  -f, --frase TESTO     la frase della soluzione: le sue lettere (spazi,\n"
     "                        apostrofi, punteggiatura e cifre esclusi) danno il\n"
     "                        numero di caselle e riempiono le caselle \"=\"\n"
-    "                        nell'ordine di lettura nel gioco da stampare e da\n"
-    "                        giocare (il file del risultato tiene gli \"=\")\n"
+    "                        nell'ordine di lettura nella soluzione stampata, nel\n"
+    "                        JSON e nella pagina HTML (il risultato tiene gli \"=\")\n"
     "      --seme N          seme dei numeri casuali, da 0 a 4294967295, al posto\n"
     "                        dell'ora: lo stesso seme rifà lo stesso gioco\n"
     "      --tentativi N     rinuncia dopo N tentativi falliti (stato 1)\n"
@@ -193,9 +193,25 @@ static int applica(int c, const char* valore)
     return -1;
 }
 
+// Two output options naming the same file would overwrite one another: a
+// usage error naming them, else -1.
+static int file_distinti()
+{
+    const char* nomi[] = {output, file_pdf, file_svg, file_png, file_json, file_html};
+    const char* opzioni[] = {"uscita", "pdf", "svg", "png", "json", "html"};
+    for (int i = 0; i < 6; i++)
+        for (int j = i + 1; j < 6; j++)
+            if (nomi[i] && nomi[j] && strcmp(nomi[i], nomi[j]) == 0)
+                return uso_errato("--%s e --%s indicano lo stesso file \"%s\".", opzioni[i],
+                                  opzioni[j], nomi[i]);
+    return -1;
+}
+
 // Checks the options against one another once all are read.
 static int accorda(const char* testo_frase)
 {
+    if (file_distinti() >= 0)
+        return 2;
     if (testo_frase) {
         int n = lettere_della_frase(testo_frase);
         if (n < 0)

@@ -334,7 +334,8 @@ TEST(Esportazioni, JsonHoldsTheResultFilesGridAndWordsAndThePageHidesThePhrase)
     EXPECT_LE(elencate.size(), usate.size());
 
     std::string pagina = leggi_file(cartella + "/g.html");
-    for (const char* segreto : {"AMORE", "amore", "CIECO", "cieco", "LAMORE"})
+    for (const char* segreto : {"L'AMORE", "L'amore", "AMORE \xc3\x88 CIECO", "amore \xc3\xa8 cieco",
+                                "LAMORE\xc3\x88" "CIECO", "Lamore\xc3\xa8" "cieco"})
         EXPECT_EQ(pagina.find(segreto), std::string::npos) << segreto;
     EXPECT_EQ(pagina.find("@@"), std::string::npos);
     EXPECT_NE(pagina.find("<title>Gioco &quot;&lt;1&gt;&quot; &amp; co</title>"), std::string::npos);

@@ -36,7 +36,8 @@ TEST(Opzioni, BadOptionsGiveUsageAndStatus2)
         "--tentativi -3", "--secondi abc", "--secondi 99999999999", "--frase '   '",
         "--frase ab --soluzione 3", "--frase abcdef --lato 5", "--frase 'a\x01b'",
         "--frase 'citt\xc3'", "--uscita ''", "--pdf ''", "--json ''", "--html ''", "--titolo ''",
-        "--frase '!?, 42'", "--titolo 'a\x01'", "--sconosciuta", "-x", "--lat=5x",
+        "--frase '!?, 42'", "--titolo 'a\x01'", "--json g --html g", "--json output.txt",
+        "-o r.txt --html r.txt", "--sconosciuta", "-x", "--lat=5x",
     };
     for (const char* c : casi) {
         esito e = lancia(c, "6\n2\n");
