@@ -11,6 +11,7 @@
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/indice.h"
+#include "dorvelta/opzioni.h"
 #include "dorvelta/programma.h"
 #include "dorvelta/ricerca.h"
 
@@ -111,6 +112,27 @@ static void sweep(benchmark::State& state, int lineare)
 }
 BENCHMARK_CAPTURE(sweep, lineare, 1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(sweep, indice, 0)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Whole runs that make a puzzle for a solver: 20 by 20 with a phrase, the
+// list of words read once chosen and the grid mended where it needs it.
+static void corsa_gioco(benchmark::State& state)
+{
+    if (!carica("DORVELTA_DIZIONARIO")) {
+        state.SkipWithError("DORVELTA_DIZIONARIO missing");
+        return;
+    }
+    for (auto _ : state)
+        for (unsigned int s : SEMI) {
+            azzera_opzioni();
+            frase = "lamore\xc3\xa8" "cieco";
+            dimensione = 20;
+            soluzione = 12;
+            srand(s);
+            esegui_generazione();
+        }
+    azzera_opzioni();
+}
+BENCHMARK(corsa_gioco)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Loading as a plain transcription does it: one byte per call, four openings
 // counted as three here (the copy into the result file is not timed).
