@@ -61,10 +61,10 @@ static void corsa(benchmark::State& state, int lineare)
     for (auto _ : state) {
         ricerca_lineare = lineare;
         h = 14695981039346656037ull;
-        for (unsigned int seme : SEMI) {
+        for (unsigned int s : SEMI) {
             dimensione = 20;
             soluzione = 20;
-            srand(seme);
+            srand(s);
             esegui_generazione();
             h = impronta_griglia(h);
         }
