@@ -12,8 +12,10 @@
 #include "dorvelta/griglia.h"
 #include "dorvelta/indice.h"
 #include "dorvelta/opzioni.h"
+#include "dorvelta/parametri.h"
 #include "dorvelta/programma.h"
 #include "dorvelta/ricerca.h"
+#include "dorvelta/usate.h"
 
 const unsigned int SEMI[] = {1, 2, 3, 4, 5};
 const int SPAZZATE = 2000;
@@ -45,7 +47,7 @@ static int carica(const char* variabile)
     if (caricato == nome && indice_pronto())
         return 1;
     FILE* f = fopen(nome, "rb");
-    if (!f || !carica_dizionario(nome, f))
+    if (!f || !carica_dizionario(nome, f) || !prepara_ricerca())
         return 0;
     caricato = nome;
     return 1;
@@ -75,6 +77,22 @@ static void corsa(benchmark::State& state, int lineare)
 BENCHMARK_CAPTURE(corsa, lineare, 1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(corsa, indice, 0)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// Placing the solution cells once: by the passes, where about as many are
+// expected as the bound allows (side 20, 53 cells: 8.4e5), and by the direct
+// draw just beyond it (side 20, 54 cells: 4.1e6 passes would be expected).
+static void celle_soluzione(benchmark::State& state, int celle)
+{
+    dimensione = 20;
+    soluzione = celle;
+    srand(1);
+    for (auto _ : state) {
+        inizializza();
+        benchmark::DoNotOptimize(inserisci_soluzione());
+    }
+}
+BENCHMARK_CAPTURE(celle_soluzione, passate_53, 53)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(celle_soluzione, diretta_54, 54)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+
 // SPAZZATE sweeps over as many attempts as they take.
 static unsigned long long spazzate(unsigned long long h)
 {
@@ -85,6 +103,7 @@ static unsigned long long spazzate(unsigned long long h)
     for (int s = 0; s < SPAZZATE; s++) {
         if (nuovo) {
             inizializza();
+            azzera_usate();
             inserisci_soluzione();
         }
         nuovo = !spazzata() || !blocchi_vuoti();
@@ -121,12 +140,15 @@ static void corsa_gioco(benchmark::State& state)
         state.SkipWithError("DORVELTA_DIZIONARIO missing");
         return;
     }
+    char nome[] = "dorvelta", opzione[] = "--frase", scritta[] = "L'amore \xc3\xa8 cieco!";
+    char* argomenti[] = {nome, opzione, scritta, nullptr};
     for (auto _ : state)
         for (unsigned int s : SEMI) {
-            azzera_opzioni();
-            frase = "lamore\xc3\xa8" "cieco";
-            dimensione = 20;
-            soluzione = 12;
+            int n = 3;
+            char** v = argomenti;
+            leggi_opzioni(&n, &v);
+            imposta_dimensione(20);
+            imposta_soluzione(12);
             srand(s);
             esegui_generazione();
         }
@@ -199,7 +221,7 @@ static void caricamento(benchmark::State& state, int piano)
             continue;
         }
         FILE* f = fopen(nome, "rb");
-        if (!carica_dizionario(nome, f) || !indice_pronto())
+        if (!carica_dizionario(nome, f) || !prepara_ricerca() || !indice_pronto())
             state.SkipWithError("loading failed");
         occupati = mallinfo2().uordblks / 1048576.0;
     }

@@ -2,7 +2,6 @@
 #include "dorvelta/dizionario.h"
 #include <cstdlib>
 #include <cstring>
-#include "dorvelta/indice.h"
 #include "dorvelta/utf8.h"
 #include "platform/terminale.h"
 
@@ -10,7 +9,6 @@ unsigned int numeroparole = 0;
 signed char* lunghezza = nullptr;
 unsigned int maxlung = 0;
 char** parola = nullptr;
-unsigned char* parolausata = nullptr;
 
 static char* lettere = nullptr;  // one block holding every word's letters, one after another
 
@@ -98,6 +96,11 @@ static int misura_riga(lettore* l)
     return (valida && lettere_viste <= LETTERE_MASSIME) ? lettere_viste : 0;
 }
 
+void scrivi_memoria_insufficiente()
+{
+    scrivi_console("\nMemoria insufficiente per caricare il dizionario.\n");
+}
+
 static FILE* riapri(const char* nome)
 {
     FILE* f = fopen(nome, "rb");
@@ -158,10 +161,9 @@ static int pass_lettere(const char* nome)
 static int alloca_tabella()
 {
     lunghezza = static_cast<signed char*>(calloc(numeroparole, 1));
-    parolausata = static_cast<unsigned char*>(calloc(numeroparole, 1));
     parola = static_cast<char**>(calloc(numeroparole, sizeof(char*)));
-    if (!lunghezza || !parolausata || !parola) {
-        scrivi_console("\nMemoria insufficiente per caricare il dizionario.\n");
+    if (!lunghezza || !parola) {
+        scrivi_memoria_insufficiente();
         return 0;
     }
     return 1;
@@ -176,7 +178,7 @@ static int alloca_lettere()
         totale += static_cast<size_t>(lunghezza[i]);
     lettere = static_cast<char*>(calloc(totale + 1, 1));
     if (!lettere) {
-        scrivi_console("\nMemoria insufficiente per caricare il dizionario.\n");
+        scrivi_memoria_insufficiente();
         return 0;
     }
     for (size_t i = 0, da = 0; i < numeroparole; da += static_cast<size_t>(lunghezza[i]), i++)
@@ -187,13 +189,13 @@ static int alloca_lettere()
 int carica_dizionario(const char* nome, FILE* flusso)
 {
     libera_parole();
-    libera_usate();
     numeroparole = conta_righe(flusso);
     fclose(flusso);
-    dizionario_utf8 = esito_utf8();
+    adotta_utf8();
     maxlung = 0;
-    scrivi_console("\nNel file del dizionario ho trovato %d parole.\n",
-                   static_cast<int>(numeroparole) - 1);
+    // The figure has always been one less than the lines; an empty file has none.
+    scrivi_console("\nNel file del dizionario ho trovato %u parole.\n",
+                   numeroparole > 0 ? numeroparole - 1 : 0);
     if (numeroparole == 0) {
         scrivi_console("\nIl dizionario non contiene nessuna riga terminata da un a capo.\n");
         return 0;
@@ -206,11 +208,10 @@ int carica_dizionario(const char* nome, FILE* flusso)
     }
     if (!alloca_lettere() || !pass_lettere(nome))
         return 0;
-    costruisci_indice();  // without it the search scans the table: slower, same words
     return 1;
 }
 
-int copia_usate(const char* nome, FILE* uscita)
+int copia_righe(const char* nome, const unsigned char* scelte, FILE* uscita)
 {
     FILE* f = fopen(nome, "rb");
     if (!f)
@@ -218,7 +219,7 @@ int copia_usate(const char* nome, FILE* uscita)
     lettore l = {f, 0, 0};
     int c = 0;
     for (unsigned int i = 0; i < numeroparole && c != EOF; i++) {
-        bool copia = parolausata[i] != 0;
+        bool copia = scelte[i] != 0;
         while ((c = prossimo(&l)) != EOF) {
             if (copia)
                 putc(c, uscita);
@@ -237,7 +238,6 @@ void preleva(char* buffer, int n, unsigned int w)
 
 void libera_parole()
 {
-    libera_indice();
     free(lettere);
     free(parola);
     free(lunghezza);
@@ -246,8 +246,9 @@ void libera_parole()
     lunghezza = nullptr;
 }
 
-void libera_usate()
+void azzera_dizionario()
 {
-    free(parolausata);
-    parolausata = nullptr;
+    libera_parole();
+    numeroparole = 0;
+    maxlung = 0;
 }

@@ -140,7 +140,7 @@ static int scrivi_una(const char* nome, const std::string& contenuto, const char
         scrivi_console("\nNon riesco a scrivere il file \"%s\".\n", nome);
         return 0;
     }
-    scrivi_console("\n%s \x8a nel file: %s\n", cosa, nome);
+    scrivi_console("\n%s è nel file: %s\n", cosa, nome);
     return 1;
 }
 

@@ -6,7 +6,8 @@
 #include "dorvelta/griglia.h"
 #include "dorvelta/lettere.h"
 #include "dorvelta/opzioni.h"
-#include "dorvelta/programma.h"
+#include "dorvelta/parametri.h"
+#include "dorvelta/usate.h"
 #include "dorvelta/rifinitura.h"
 #include "dorvelta/utf8.h"
 

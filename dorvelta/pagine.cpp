@@ -5,7 +5,8 @@
 #include "dorvelta/frase.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/opzioni.h"
-#include "dorvelta/programma.h"
+#include "dorvelta/parametri.h"
+#include "dorvelta/usate.h"
 #include "dorvelta/utf8.h"
 #include "platform/terminale.h"
 #ifdef DORVELTA_CAIRO
@@ -40,22 +41,12 @@ std::string nome_seconda_pagina(const std::string& nome)
 
 #ifndef DORVELTA_CAIRO
 
-int stampa_disponibile()
-{
-    return 0;
-}
-
 int scrivi_pagine()
 {
     return 1;
 }
 
 #else
-
-int stampa_disponibile()
-{
-    return 1;
-}
 
 const double LARGHEZZA_A4 = 595.28, ALTEZZA_A4 = 841.89;  // points
 const double MARGINE = 42;
@@ -445,7 +436,7 @@ static int scrivi_due(const char* nome, int (*scrivi)(const char*, int))
     std::string seconda = nome_seconda_pagina(nome);
     if (!riuscito(scrivi(nome, 1), nome) || !riuscito(scrivi(seconda.c_str(), 2), seconda))
         return 0;
-    scrivi_console("\nIl gioco da stampare \x8a nei file: %s e %s\n", nome, seconda.c_str());
+    scrivi_console("\nIl gioco da stampare è nei file: %s e %s\n", nome, seconda.c_str());
     return 1;
 }
 
@@ -455,7 +446,7 @@ int scrivi_pagine()
         return 1;
     int esito = 1;
     if (file_pdf && (esito = riuscito(scrivi_pdf(file_pdf), file_pdf)))
-        scrivi_console("\nIl gioco da stampare \x8a nel file: %s\n", file_pdf);
+        scrivi_console("\nIl gioco da stampare è nel file: %s\n", file_pdf);
     if (esito && file_svg)
         esito = scrivi_due(file_svg, scrivi_svg);
     if (esito && file_png)
@@ -467,3 +458,8 @@ int scrivi_pagine()
 }
 
 #endif
+
+void azzera_pagine()
+{
+    parole_stampate.clear();
+}

@@ -13,9 +13,6 @@ struct parola_stampata {
 
 extern std::vector<parola_stampata> parole_stampate;  // the listed words, in listed order
 
-// 1 when this build can draw pages.
-int stampa_disponibile();
-
 // Takes the listed words and their paths from the puzzle content (`gioco`).
 void raccogli_parole();
 
@@ -26,3 +23,6 @@ int scrivi_pagine();
 // The name of the answer key's file for a one-page format: "-soluzione"
 // before the extension.
 std::string nome_seconda_pagina(const std::string& nome);
+
+// No words collected, as at start.
+void azzera_pagine();

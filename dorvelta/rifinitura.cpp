@@ -7,8 +7,9 @@
 #include "dorvelta/griglia.h"
 #include "dorvelta/lettere.h"
 #include "dorvelta/opzioni.h"
-#include "dorvelta/programma.h"
+#include "dorvelta/parametri.h"
 #include "dorvelta/ricerca.h"
+#include "dorvelta/usate.h"
 
 std::vector<unsigned char> elencata;
 
@@ -151,8 +152,9 @@ static int ripara(std::vector<int>* trattenute)
             return 0;
         for (int i : scelta.da_rifare) {
             togli_parola(numeri[i]);
-            // Laid again where it was, it would read twice again.
-            trattieni_parola(numeri[i]);
+            // Laid again where it was, it would read twice again: flagged
+            // as used, the search passes it by until the mending is over.
+            segna_usata(static_cast<unsigned int>(numeri[i]));
             trattenute->push_back(numeri[i]);
         }
         if (!riempi_vuote())
@@ -169,6 +171,6 @@ int rifinisci()
     std::vector<int> trattenute;
     int esito = ripara(&trattenute);
     for (int w : trattenute)
-        rilascia_parola(w);
+        segna_libera(static_cast<unsigned int>(w));
     return esito;
 }

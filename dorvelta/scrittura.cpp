@@ -1,10 +1,16 @@
-// Output files: the result file's stream (the descriptor itself, or one that runs out of room
-// after limite_scrittura bytes) and whole files written through a temporary.
+// Output files: the result file (the grid and the used words' lines) and whole files, each
+// written through a temporary, on a stream that may run out of room after limite_scrittura bytes.
 #include "dorvelta/scrittura.h"
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <string>
+#include "dorvelta/dizionario.h"
+#include "dorvelta/griglia.h"
+#include "dorvelta/opzioni.h"
+#include "dorvelta/usate.h"
+#include "dorvelta/utf8.h"
 #include "platform/terminale.h"
 
 long limite_scrittura = -1;
@@ -46,11 +52,67 @@ FILE* apri_uscita(int fd)
     return fopencookie(&limitata, "wb", funzioni);
 }
 
+int copia_usate(const char* nome, FILE* uscita)
+{
+    return copia_righe(nome, parolausata, uscita);
+}
+
+static int scrivi_griglia(FILE* f)
+{
+    for (int y = 1; y <= dimensione; y++) {
+        for (int x = 1; x <= dimensione; x++) {
+            putc(' ', f);
+            scrivi_lettera(griglia[x][y], f);
+            putc(' ', f);
+        }
+        fputs("\r\n", f);
+    }
+    fputs("\r\n", f);
+    return !ferror(f);
+}
+
 void permessi_normali(int fd)
 {
     mode_t maschera = umask(0);
     umask(maschera);
     fchmod(fd, 0666 & ~maschera);
+}
+
+static int scrivi_temporaneo(FILE* f, int fd, const char* dizionario)
+{
+    if (!scrivi_griglia(f))
+        return 0;
+    if (!copia_usate(dizionario, f)) {
+        scrivi_console("\nNon riesco a riaprire il file \"%s\".\n", dizionario);
+        return -1;
+    }
+    return fflush(f) == 0 && !ferror(f) && fsync(fd) == 0;
+}
+
+int scrivi_risultato(const char* dizionario)
+{
+    std::string temporaneo = std::string(output) + ".XXXXXX";
+    int fd = mkstemp(&temporaneo[0]);
+    FILE* f = fd >= 0 ? apri_uscita(fd) : nullptr;
+    int esito = 0;
+    if (f) {
+        file_temporaneo(temporaneo.c_str());
+        permessi_normali(fd);
+        esito = scrivi_temporaneo(f, fd, dizionario);
+        if (fclose(f) != 0 && esito > 0)
+            esito = 0;
+        if (esito > 0 && rename(temporaneo.c_str(), output) != 0)
+            esito = 0;
+        if (esito <= 0)
+            unlink(temporaneo.c_str());
+        file_temporaneo(nullptr);
+    } else if (fd >= 0) {
+        close(fd);
+        unlink(temporaneo.c_str());
+    }
+    if (esito == 0)
+        scrivi_console("\nNon riesco a scrivere il file \"%s\".\n", output);
+    return esito > 0;
 }
 
 static int scrivi_tutto(FILE* f, int fd, const std::string& contenuto)
@@ -82,4 +144,9 @@ int scrivi_file_intero(const char* nome, const std::string& contenuto)
         unlink(temporaneo.c_str());
     file_temporaneo(nullptr);
     return esito;
+}
+
+void azzera_scrittura()
+{
+    limite_scrittura = -1;
 }

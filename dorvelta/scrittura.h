@@ -1,4 +1,4 @@
-// Writing output files safely: the result file's stream, with a test seam for a full disk, and whole files.
+// Output files: the result file and its stream (with a test seam for a full disk), and whole files.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -8,6 +8,14 @@ extern long limite_scrittura;  // test seam: bytes the result file may take befo
 // A binary write stream on the open descriptor fd (closed with the stream).
 FILE* apri_uscita(int fd);
 
+// Copies to `uscita`, in dictionary order, the line of every used word as it
+// stands in the file `nome`, line feed included. 0 if the file does not open.
+int copia_usate(const char* nome, FILE* uscita);
+
+// Writes the grid and the used words' lines of dictionary `dizionario` to
+// `output`, replacing it only once complete; 1 on success, 0 after a message.
+int scrivi_risultato(const char* dizionario);
+
 // Gives the new file on descriptor fd the permissions a plain creation would have had.
 void permessi_normali(int fd);
 
@@ -16,3 +24,6 @@ void permessi_normali(int fd);
 // either its old self or complete. 1 on success; 0, with no temporary left
 // behind and `nome` untouched, on failure.
 int scrivi_file_intero(const char* nome, const std::string& contenuto);
+
+// Writes without a limit, as at start.
+void azzera_scrittura();

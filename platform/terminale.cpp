@@ -1,5 +1,6 @@
 // The real terminal behind the emulated PC: raw keyboard, ANSI screen mirror, console output.
 #include "platform/terminale.h"
+#include "platform/codifica.h"
 #include "platform/numero.h"
 #include <atomic>
 #include <cerrno>
@@ -17,7 +18,6 @@
 int uscita_terminale = 0;
 int ingresso_terminale = 0;
 
-const int ESC = 27;
 
 static std::string script_tasti;
 static bool script_attivo = false;
@@ -25,6 +25,11 @@ static size_t script_pos = 0;
 
 static bool avviato = false;
 static bool terminale_utf8 = false;
+static bool terminale_ansi = false;  // cursor moves by escape sequences; else plain text
+static bool con_colori = false;      // colours too (not under NO_COLOR)
+// Plain text: where the last cell shown left the cursor; riga -1 when console
+// text has moved it somewhere unknown.
+static int semplice_riga = 0, semplice_colonna = 0;
 static termios termios_originale;
 static volatile sig_atomic_t termios_salvato = 0;
 
@@ -36,56 +41,22 @@ static volatile sig_atomic_t temporaneo_valido = 0;
 static int tasto_in_attesa = -1;
 static bool ingresso_chiuso = false;
 
-// Unicode code points of the code-page-437 glyphs; 0x20..0x7E are ASCII.
-static const uint16_t cp437_basso[32] = {
-    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
-    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
-    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
-    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
-static const uint16_t cp437_alto[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
-    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
-    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
-const uint16_t CP437_CANC = 0x2302;  // the glyph of byte 0x7F
-
 // ANSI colour number of each of the BIOS's eight base colours.
 static const int ansi_di_bios[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-uint16_t cp437_unicode(uint8_t c)
+// Terminals that take the ANSI cursor and colour sequences, by the start of TERM.
+static bool terminale_conosciuto(const char* term)
 {
-    if (c < 0x20)
-        return cp437_basso[c];
-    if (c == 0x7F)
-        return CP437_CANC;
-    if (c >= 0x80)
-        return cp437_alto[c - 0x80];
-    return c;
-}
-
-void accoda_utf8(std::string* s, uint32_t u)
-{
-    if (u < 0x80) {
-        *s += static_cast<char>(u);
-        return;
-    }
-    static const unsigned char prefisso[4] = {0, 0xC0, 0xE0, 0xF0};
-    int n = u < 0x800 ? 1 : u < 0x10000 ? 2 : 3;
-    *s += static_cast<char>(prefisso[n] | (u >> (6 * n)));
-    for (int k = n - 1; k >= 0; k--)
-        *s += static_cast<char>(0x80 | ((u >> (6 * k)) & 0x3F));
+    static const char* const noti[] = {"xterm", "screen", "tmux", "vt1", "vt2", "linux", "rxvt",
+                                       "konsole", "gnome", "alacritty", "kitty", "foot", "st-",
+                                       "putty", "cygwin", "ansi", "wezterm", "iterm", "eterm",
+                                       "contour", "ghostty", "mintty"};
+    if (term == nullptr)
+        return false;
+    for (const char* n : noti)
+        if (strncmp(term, n, strlen(n)) == 0)
+            return true;
+    return strcmp(term, "st") == 0;
 }
 
 // The byte as the terminal can show it: ASCII as is, the rest as CP437 in UTF-8 or '?'.
@@ -148,7 +119,7 @@ static void pulizia_da_segnale()
 {
     if (termios_salvato)
         tcsetattr(STDIN_FILENO, TCSANOW, &termios_originale);
-    if (uscita_terminale) {
+    if (con_colori) {
         static const char reset[] = "\x1b[0m";
         ssize_t scritti = write(STDOUT_FILENO, reset, sizeof reset - 1);
         (void)scritti;
@@ -206,6 +177,9 @@ void avvia_terminale()
     uscita_terminale = isatty(STDOUT_FILENO) ? 1 : 0;
     ingresso_terminale = isatty(STDIN_FILENO) ? 1 : 0;
     terminale_utf8 = uscita_terminale && locale_utf8();
+    terminale_ansi = uscita_terminale && terminale_conosciuto(getenv("TERM"));
+    const char* nessun_colore = getenv("NO_COLOR");
+    con_colori = terminale_ansi && !(nessun_colore && nessun_colore[0]);
     if (ingresso_terminale && tcgetattr(STDIN_FILENO, &termios_originale) == 0)
         termios_salvato = 1;
     else
@@ -226,12 +200,13 @@ void ripristina_terminale()
         imposta_termios(&termios_originale);
 }
 
+// The BIOS's black background is the terminal's own (49), so no box shows on a light one.
 static void aggiungi_colori(std::string* s, uint8_t attributo)
 {
     int primo = attributo & 0x0F, sfondo = attributo >> 4;
     char sgr[32];
     snprintf(sgr, sizeof sgr, "\x1b[%d;%dm", (primo & 8 ? 90 : 30) + ansi_di_bios[primo & 7],
-             (sfondo & 8 ? 100 : 40) + ansi_di_bios[sfondo & 7]);
+             sfondo == 0 ? 49 : (sfondo & 8 ? 100 : 40) + ansi_di_bios[sfondo & 7]);
     *s += sgr;
 }
 
@@ -242,21 +217,44 @@ static void aggiungi_posizione(std::string* s, int riga, int colonna)
     *s += cup;
 }
 
+// Plain text reaches a cell only going down or right: line feeds, then spaces.
+static void cella_semplice(int riga, int colonna, uint8_t carattere)
+{
+    std::string s;
+    if (semplice_riga < 0 || riga > semplice_riga) {
+        s.append(semplice_riga < 0 ? 1 : static_cast<size_t>(riga - semplice_riga), '\n');
+        semplice_colonna = 0;
+    } else if (riga < semplice_riga || colonna < semplice_colonna) {
+        return;  // a dumb terminal cannot go back there
+    }
+    s.append(static_cast<size_t>(colonna - semplice_colonna), ' ');
+    aggiungi_visibile(&s, carattere);
+    semplice_riga = riga;
+    semplice_colonna = colonna + 1;
+    scrivi_uscita(s);
+}
+
 void terminale_cella(int riga, int colonna, uint8_t carattere, uint8_t attributo)
 {
     if (!uscita_terminale || riga < 0 || colonna < 0)
         return;
+    if (!terminale_ansi) {
+        cella_semplice(riga, colonna, carattere);
+        return;
+    }
     std::string s;
     aggiungi_posizione(&s, riga, colonna);
-    aggiungi_colori(&s, attributo);
+    if (con_colori)
+        aggiungi_colori(&s, attributo);
     aggiungi_visibile(&s, carattere);
-    s += "\x1b[0m";
+    if (con_colori)
+        s += "\x1b[0m";
     scrivi_uscita(s);
 }
 
 void terminale_cursore(int riga, int colonna)
 {
-    if (!uscita_terminale || riga < 0 || colonna < 0)
+    if (!terminale_ansi || riga < 0 || colonna < 0)
         return;
     std::string s;
     aggiungi_posizione(&s, riga, colonna);
@@ -265,22 +263,9 @@ void terminale_cursore(int riga, int colonna)
 
 void terminale_pulisci()
 {
-    if (uscita_terminale)
-        scrivi_uscita("\x1b[0m\x1b[2J\x1b[H");
-}
-
-// Bytes 0x80 and up become CP437 glyphs on a terminal; control bytes pass unchanged.
-static std::string per_la_console(const char* testo, size_t n)
-{
-    std::string s;
-    for (size_t i = 0; i < n; i++) {
-        uint8_t c = static_cast<uint8_t>(testo[i]);
-        if (c < 0x80)
-            s += static_cast<char>(c);
-        else
-            aggiungi_visibile(&s, c);
-    }
-    return s;
+    semplice_riga = semplice_colonna = 0;
+    if (terminale_ansi)
+        scrivi_uscita(con_colori ? "\x1b[0m\x1b[2J\x1b[H" : "\x1b[2J\x1b[H");
 }
 
 static std::string formatta(const char* formato, va_list ap)
@@ -307,8 +292,8 @@ void scrivi_console(const char* formato, ...)
     va_start(ap, formato);
     std::string testo = formatta(formato, ap);
     va_end(ap);
-    if (uscita_terminale)
-        testo = per_la_console(testo.data(), testo.size());
+    if (!testo.empty())
+        semplice_riga = -1;
     scrivi_uscita(testo);
 }
 
@@ -405,7 +390,7 @@ static int getch_terminale()
     int c = prossimo_byte();
     if (c < 0)
         return 0;
-    if (c != ESC)
+    if (c != TASTO_ESC)
         return c;
     int dopo = byte_se_pronto();
     if (dopo == '[' || dopo == 'O') {
@@ -413,7 +398,7 @@ static int getch_terminale()
         return 0;  // an arrow or function key, not Escape
     }
     tasto_in_attesa = dopo;
-    return ESC;
+    return TASTO_ESC;
 }
 
 int kbhit()
@@ -443,4 +428,10 @@ void file_temporaneo(const char* percorso)
     strcpy(percorso_temporaneo, percorso);
     std::atomic_signal_fence(std::memory_order_seq_cst);  // the handler sees a whole path or none
     temporaneo_valido = 1;
+}
+
+void azzera_tasti()
+{
+    tasti_simulati(nullptr, 0);
+    tasto_in_attesa = -1;
 }

@@ -3,16 +3,11 @@
 #include <sys/wait.h>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include "dorvelta/dizionario.h"
-
-std::string cartella_temporanea()
-{
-    char modello[] = "/tmp/dorvelta-test-XXXXXX";
-    char* nome = mkdtemp(modello);
-    return nome ? nome : "/tmp";
-}
+#include "dorvelta/ricerca.h"
 
 void rimuovi_cartella(const std::string& cartella)
 {
@@ -39,12 +34,14 @@ std::string leggi_file(const std::string& percorso)
 
 int carica_testo(const std::string& contenuto)
 {
-    static std::string cartella = cartella_temporanea();
-    std::string nome = cartella + "/dizio.txt";
+    static cartella_provvisoria cartella;
+    std::string nome = cartella.percorso + "/dizio.txt";
     scrivi_file(nome, contenuto);
     FILE* f = fopen(nome.c_str(), "rb");
-    return carica_dizionario(nome.c_str(), f);
+    return carica_dizionario(nome.c_str(), f) && prepara_ricerca();
 }
+
+static time_t corsa_dal = 0, corsa_al = 0;  // the clock's seconds around the last run
 
 int esegui_programma(const std::string& cartella, const std::string& argomenti,
                      const std::string& ingresso, std::string* uscita, int secondi,
@@ -56,7 +53,9 @@ int esegui_programma(const std::string& cartella, const std::string& argomenti,
     std::string comando = "cd '" + cartella + "' && timeout -s KILL " + std::to_string(secondi) +
                           " " DORVELTA_BIN " " + argomenti + " < .ingresso > .uscita " +
                           (errori ? "2> .errori" : "2>&1");
+    corsa_dal = time(nullptr);
     int stato = system(comando.c_str());
+    corsa_al = time(nullptr);
     if (uscita)
         *uscita = leggi_file(out);
     std::remove(in.c_str());
@@ -68,4 +67,13 @@ int esegui_programma(const std::string& cartella, const std::string& argomenti,
     if (WIFEXITED(stato))
         return WEXITSTATUS(stato);
     return 128 + WTERMSIG(stato);
+}
+
+std::string seme_della_corsa(const std::string& uscita)
+{
+    const std::string segno = "Seme usato: ";
+    size_t p = uscita.rfind(segno);
+    if (p != std::string::npos)
+        return "seme " + uscita.substr(p + segno.size(), uscita.find('\n', p) - p - segno.size());
+    return "seme dall'orologio, da " + std::to_string(corsa_dal) + " a " + std::to_string(corsa_al);
 }

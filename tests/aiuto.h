@@ -1,9 +1,7 @@
 // Helpers shared by the tests: scratch folders, fixture files, child processes.
 #pragma once
 #include <string>
-
-// A fresh empty folder under the system's temporary folder.
-std::string cartella_temporanea();
+#include "tests/cartella.h"
 
 // Removes a scratch folder and everything in it.
 void rimuovi_cartella(const std::string& cartella);
@@ -25,3 +23,8 @@ int carica_testo(const std::string& contenuto);
 int esegui_programma(const std::string& cartella, const std::string& argomenti,
                      const std::string& ingresso, std::string* uscita, int secondi = 60,
                      std::string* errori = nullptr);
+
+// For a run of esegui_programma seeded from the clock: the seed it reported,
+// else the clock's seconds while the last run went (the seed is one of them);
+// for failure messages, as SCOPED_TRACE(seme_della_corsa(uscita)).
+std::string seme_della_corsa(const std::string& uscita);

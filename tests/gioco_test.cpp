@@ -15,7 +15,9 @@
 #include "dorvelta/griglia.h"
 #include "dorvelta/opzioni.h"
 #include "dorvelta/pagine.h"
+#include "dorvelta/parametri.h"
 #include "dorvelta/programma.h"
+#include "dorvelta/usate.h"
 #include "dorvelta/scrittura.h"
 #include "dorvelta/utf8.h"
 #include "tests/aiuto.h"
@@ -267,7 +269,8 @@ TEST(Esportazioni, JsonHoldsTheResultFilesGridAndWordsAndThePageHidesThePhrase)
     for (const char* w : {"citt\xc3\xa0", "perch\xc3\xa9", "caff\xc3\xa8", "virt\xc3\xb9", "per\xc3\xb2"})
         dizionario += std::string(w) + "\r\n";
     dizionario += leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt");
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    const std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/dizio.txt", dizionario);
     std::string uscita;
     int stato = esegui_programma(cartella,
@@ -275,8 +278,8 @@ TEST(Esportazioni, JsonHoldsTheResultFilesGridAndWordsAndThePageHidesThePhrase)
                                  "--html g.html --titolo 'Gioco \"<1>\" & co'",
                                  "", &uscita);
     ASSERT_EQ(stato, 0) << uscita;
-    EXPECT_NE(uscita.find("\nIl gioco in JSON \x8a nel file: g.json\n"), std::string::npos) << uscita;
-    EXPECT_NE(uscita.find("\nIl gioco da risolvere nel browser \x8a nel file: g.html\n"), std::string::npos);
+    EXPECT_NE(uscita.find("\nIl gioco in JSON \xc3\xa8 nel file: g.json\n"), std::string::npos) << uscita;
+    EXPECT_NE(uscita.find("\nIl gioco da risolvere nel browser \xc3\xa8 nel file: g.html\n"), std::string::npos);
     bool valido;
     valore_json j = leggi_json(leggi_file(cartella + "/g.json"), &valido);
     ASSERT_TRUE(valido);
@@ -341,12 +344,12 @@ TEST(Esportazioni, JsonHoldsTheResultFilesGridAndWordsAndThePageHidesThePhrase)
     EXPECT_NE(pagina.find("<title>Gioco &quot;&lt;1&gt;&quot; &amp; co</title>"), std::string::npos);
     EXPECT_EQ(pagina.find("src="), std::string::npos);
     EXPECT_EQ(pagina.find("<1>"), std::string::npos) << "the title is escaped in the data too";
-    rimuovi_cartella(cartella);
 }
 
 TEST(Esportazioni, WithoutAPhraseTheSolutionCellsAreEmptyAndNothingElseIsWritten)
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    const std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
     std::string uscita;
     ASSERT_EQ(esegui_programma(cartella, "-l 7 -s 3 --seme 5 --json g.json", "", &uscita), 0) << uscita;
@@ -359,7 +362,6 @@ TEST(Esportazioni, WithoutAPhraseTheSolutionCellsAreEmptyAndNothingElseIsWritten
     for (const valore_json& c : j["soluzione"].elementi)
         EXPECT_EQ(j["griglia"][static_cast<size_t>(c[0].numero)][static_cast<size_t>(c[1].numero)].testo, "");
     EXPECT_EQ(leggi_file(cartella + "/g.html"), "");
-    rimuovi_cartella(cartella);
 }
 
 // The entries of a folder, "." and ".." apart.
@@ -376,7 +378,8 @@ static int voci_cartella(const std::string& cartella)
 
 TEST(Scrittura, AWholeFileReplacesTheOldOnlyOnceComplete)
 {
-    std::string cartella = cartella_temporanea(), nome = cartella + "/g.html";
+    cartella_provvisoria provvisoria;
+    const std::string cartella = provvisoria.percorso, nome = cartella + "/g.html";
     const std::string contenuto(5000, 'x');
     struct caso {
         std::string percorso;
@@ -400,5 +403,4 @@ TEST(Scrittura, AWholeFileReplacesTheOldOnlyOnceComplete)
     ASSERT_EQ(stat(nome.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
     EXPECT_EQ(voci_cartella(cartella), 1);
-    rimuovi_cartella(cartella);
 }

@@ -6,7 +6,9 @@
 #include "dorvelta/griglia.h"
 #include "dorvelta/opzioni.h"
 #include "dorvelta/pagine.h"
+#include "dorvelta/parametri.h"
 #include "dorvelta/programma.h"
+#include "dorvelta/usate.h"
 #include "tests/aiuto.h"
 
 TEST(Pagine, WordsInAlphabeticalOrderAccentsBesideTheirBase)
@@ -16,12 +18,14 @@ TEST(Pagine, WordsInAlphabeticalOrderAccentsBesideTheirBase)
               1);
     dimensione = 5;
     inizializza();
+    azzera_usate();
     for (unsigned int w = 0; w < numeroparole; w++)
-        parolausata[w] = w != 8;  // OCA is not in the grid
+        if (w != 8)  // OCA is not in the grid
+            segna_usata(w);
     componi_gioco();
     raccogli_parole();
     const char* attese[] = {"ABETE", "ANCORA", "\xc3\x80NCORA", "CITT\xc3\x80", "CITTADINO",
-                            "ELICA", "\xc3\x89LITE", "STRA\xc3\x9f" "E", "ZETA"};
+                            "ELICA", "\xc3\x89LITE", ("STRA\xc3\x9f" "E"), "ZETA"};
     ASSERT_EQ(parole_stampate.size(), 9u);
     for (size_t i = 0; i < 9; i++)
         EXPECT_EQ(parole_stampate[i].lettere, attese[i]) << i;
@@ -103,7 +107,8 @@ TEST(Pagine, DrawnPagesHoldEveryListedWordAndThePhraseAsWritten)
                           "per\xc3\xb2"})
         dizionario += std::string(w) + "\r\n";
     dizionario += leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt");
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/dizio.txt", dizionario);
     std::string uscita;
     int stato = esegui_programma(cartella,
@@ -113,18 +118,16 @@ TEST(Pagine, DrawnPagesHoldEveryListedWordAndThePhraseAsWritten)
     if (!stampa_disponibile()) {
         EXPECT_EQ(stato, 1);
         EXPECT_NE(uscita.find("senza cairo"), std::string::npos);
-        rimuovi_cartella(cartella);
         GTEST_SKIP() << "built without cairo";
     }
     ASSERT_EQ(stato, 0) << uscita;
-    EXPECT_NE(uscita.find("\nIl gioco da stampare \x8a nel file: p.pdf\n"), std::string::npos);
+    EXPECT_NE(uscita.find("\nIl gioco da stampare \xc3\xa8 nel file: p.pdf\n"), std::string::npos);
     EXPECT_NE(uscita.find("nei file: p.svg e p-soluzione.svg\n"), std::string::npos);
     EXPECT_EQ(leggi_file(cartella + "/p.png").substr(1, 3), "PNG");
     EXPECT_EQ(leggi_file(cartella + "/p-soluzione.png").substr(1, 3), "PNG");
     EXPECT_NE(leggi_file(cartella + "/p-soluzione.svg").find("<svg"), std::string::npos);
     EXPECT_EQ(leggi_file(cartella + "/p.pdf").substr(0, 5), "%PDF-");
     if (!pdftotext_presente()) {
-        rimuovi_cartella(cartella);
         GTEST_SKIP() << "pdftotext is not installed";
     }
     std::string uno = testo_pagina(cartella, 1), due = testo_pagina(cartella, 2);
@@ -143,14 +146,14 @@ TEST(Pagine, DrawnPagesHoldEveryListedWordAndThePhraseAsWritten)
         EXPECT_NE(leggi_file(cartella + "/info.txt").find("Giochi d\xe2\x80\x99" "estate"), std::string::npos)
             << leggi_file(cartella + "/info.txt");
     }
-    rimuovi_cartella(cartella);
 }
 
 TEST(Pagine, CountsTakeTheSingularAndCellsWithoutAPhraseAreLeftToTheSetter)
 {
     if (!stampa_disponibile() || !pdftotext_presente())
         GTEST_SKIP() << "built without cairo or pdftotext is not installed";
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
     std::string uscita;
     ASSERT_EQ(esegui_programma(cartella, "-l 5 --frase '\xc3\xa8!' --seme 2 --pdf p.pdf", "", &uscita), 0) << uscita;
@@ -164,5 +167,4 @@ TEST(Pagine, CountsTakeTheSingularAndCellsWithoutAPhraseAreLeftToTheSetter)
     for (const char* pretesa : {"soluzione", "rimast"})
         EXPECT_EQ(uno.find(pretesa), std::string::npos) << pretesa << "\n" << uno;
     EXPECT_NE(due.find("Le 3 caselle evidenziate sono vuote"), std::string::npos) << due;
-    rimuovi_cartella(cartella);
 }

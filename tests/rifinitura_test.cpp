@@ -6,8 +6,10 @@
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/opzioni.h"
+#include "dorvelta/parametri.h"
 #include "dorvelta/programma.h"
 #include "dorvelta/rifinitura.h"
+#include "dorvelta/usate.h"
 #include "tests/aiuto.h"
 
 static const int DX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
@@ -57,8 +59,8 @@ TEST(Rifinitura, CrossingOutEveryListedWordLeavesThePhrase)
             int n = 3;
             char** v = argomenti;
             ASSERT_EQ(leggi_opzioni(&n, &v), -1);
-            dimensione = lato;
-            soluzione = static_cast<int>(attesa.size());
+            imposta_dimensione(lato);
+            imposta_soluzione(static_cast<int>(attesa.size()));
             srand(s);
             testing::internal::CaptureStdout();
             ASSERT_EQ(esegui_generazione(), 1);
@@ -101,8 +103,8 @@ TEST(Rifinitura, WithoutAGameAskedForNoListIsMade)
 {
     ASSERT_EQ(carica_testo(leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt")), 1);
     azzera_opzioni();
-    dimensione = 8;
-    soluzione = 4;
+    imposta_dimensione(8);
+    imposta_soluzione(4);
     srand(7);
     testing::internal::CaptureStdout();
     ASSERT_EQ(esegui_generazione(), 1);

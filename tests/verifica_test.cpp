@@ -29,7 +29,8 @@ static const std::string PAROLE = "ALBA\r\nMELMA\r\nPIANO\r\nSERRA\r\nTORTA\r\n"
 static int verifica_con(const std::vector<std::pair<std::string, std::string>>& file, const std::string& argomenti,
                         std::string* uscita, std::string* messaggi)
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     for (const auto& [nome, contenuto] : file)
         scrivi_file(cartella + "/" + nome, contenuto);
     std::string comando = "cd '" + cartella + "' && " + VERIFICA_PUZZLE_BIN + " " + argomenti +
@@ -37,7 +38,6 @@ static int verifica_con(const std::vector<std::pair<std::string, std::string>>& 
     int stato = system(comando.c_str());
     *uscita = leggi_file(cartella + "/uscita");
     *messaggi = leggi_file(cartella + "/errori");
-    rimuovi_cartella(cartella);
     return WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
 }
 
@@ -127,7 +127,8 @@ TEST(VerificaPuzzle, TheProgramsOwnResultPasses)
     const std::string accentate = "citt\xc3\xa0\r\nperch\xc3\xa9\r\nvirt\xc3\xb9\r\nper\xc3\xb2\r\n"
                                   "caff\xc3\xa8\r\nl\xc3\xacmite\r\n";
     for (const std::string& d : {dizionario, accentate + dizionario}) {
-        std::string cartella = cartella_temporanea();
+        cartella_provvisoria provvisoria;
+        std::string cartella = provvisoria.percorso;
         scrivi_file(cartella + "/dizio.txt", d);
         // Seed 4 lays an accented word on this dictionary.
         ASSERT_EQ(esegui_programma(cartella, "--seme 4", "7\n4\n", nullptr), 0);
@@ -139,7 +140,8 @@ TEST(VerificaPuzzle, TheProgramsOwnResultPasses)
 
 TEST(VerificaPuzzle, AnAccentedGridCellIsOneCharacter)
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/dizio.txt", "CITT\xc3\x80\r\nALBA\r\n");
     // CITTÀ on row 1 counts five cells though it takes six bytes; a cut byte is malformed.
     std::string riga = " C  I  T  T  \xc3\x80 \r\n", piena;
@@ -245,7 +247,8 @@ TEST(VerificaPuzzle, AJsonExportIsCheckedAgainstTheRules)
 TEST(VerificaPuzzle, TheProgramsPuzzleKeepsBothRules)
 {
     for (int lato : {12, 15, 20}) {
-        std::string cartella = cartella_temporanea();
+        cartella_provvisoria provvisoria;
+        std::string cartella = provvisoria.percorso;
         scrivi_file(cartella + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
         std::string argomenti = "--seme " + std::to_string(lato) + " --lato " + std::to_string(lato) +
                                 " --frase \"L'amore \xc3\xa8 cieco!\" --json gioco.json";
@@ -257,6 +260,5 @@ TEST(VerificaPuzzle, TheProgramsPuzzleKeepsBothRules)
         EXPECT_NE(leggi_file(cartella + "/uscita").find("\nLettere rimaste: LAMORE\xc3\x88" "CIECO\n"),
                   std::string::npos)
             << lato;
-        rimuovi_cartella(cartella);
     }
 }
