@@ -16,6 +16,7 @@
 #include "dorvelta/pagine.h"
 #include "dorvelta/parametri.h"
 #include "dorvelta/ricerca.h"
+#include "dorvelta/rifinitura.h"
 #include "dorvelta/scrittura.h"
 #include "dorvelta/usate.h"
 #include "dorvelta/uscite.h"
@@ -224,7 +225,9 @@ static int tentativo(int* pieno)
         if (!spazzata())
             prosegui = 0;
     }
-    *pieno = prosegui;
+    *pieno = prosegui && rifinisci();
+    if (prosegui && !*pieno)
+        scrivi_console("\nQualche parola si legge in due punti. Riprovo da capo...\n");
     return tasto;
 }
 
