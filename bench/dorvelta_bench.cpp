@@ -11,6 +11,7 @@
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/indice.h"
+#include "dorvelta/opzioni.h"
 #include "dorvelta/parametri.h"
 #include "dorvelta/programma.h"
 #include "dorvelta/ricerca.h"
@@ -62,10 +63,10 @@ static void corsa(benchmark::State& state, int lineare)
     for (auto _ : state) {
         ricerca_lineare = lineare;
         h = 14695981039346656037ull;
-        for (unsigned int seme : SEMI) {
+        for (unsigned int s : SEMI) {
             dimensione = 20;
             soluzione = 20;
-            srand(seme);
+            srand(s);
             esegui_generazione();
             h = impronta_griglia(h);
         }
@@ -130,6 +131,30 @@ static void sweep(benchmark::State& state, int lineare)
 }
 BENCHMARK_CAPTURE(sweep, lineare, 1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(sweep, indice, 0)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Whole runs that make a puzzle for a solver: 20 by 20 with a phrase, the
+// list of words read once chosen and the grid mended where it needs it.
+static void corsa_gioco(benchmark::State& state)
+{
+    if (!carica("DORVELTA_DIZIONARIO")) {
+        state.SkipWithError("DORVELTA_DIZIONARIO missing");
+        return;
+    }
+    char nome[] = "dorvelta", opzione[] = "--frase", scritta[] = "L'amore \xc3\xa8 cieco!";
+    char* argomenti[] = {nome, opzione, scritta, nullptr};
+    for (auto _ : state)
+        for (unsigned int s : SEMI) {
+            int n = 3;
+            char** v = argomenti;
+            leggi_opzioni(&n, &v);
+            imposta_dimensione(20);
+            imposta_soluzione(12);
+            srand(s);
+            esegui_generazione();
+        }
+    azzera_opzioni();
+}
+BENCHMARK(corsa_gioco)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Loading as a plain transcription does it: one byte per call, four openings
 // counted as three here (the copy into the result file is not timed).

@@ -26,7 +26,7 @@ static bool griglia_latina()
     return codifica_dizionario == CODIFICA_LATIN1;
 }
 
-int lettera_griglia(uint32_t u)
+int byte_griglia(uint32_t u)
 {
     if (u < 0x80)
         return static_cast<int>(u);
@@ -43,7 +43,7 @@ uint32_t unicode_griglia(unsigned char c)
 unsigned char nel_caso(unsigned char c, int maiuscole)
 {
     uint32_t u = unicode_griglia(c);
-    int b = lettera_griglia(maiuscole ? maiuscola_latina(u) : minuscola(u));
+    int b = byte_griglia(maiuscole ? maiuscola_latina(u) : minuscola(u));
     return b == CARATTERE_ASSENTE ? c : static_cast<unsigned char>(b);
 }
 

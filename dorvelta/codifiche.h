@@ -24,7 +24,7 @@ int codifica_elenco(const unsigned char* byte, size_t n);
 // The grid byte of the letter whose code point is u, CARATTERE_ASSENTE when
 // the grid cannot hold it. In code page 437, which lacks À È Ì Ò Ù and other
 // capitals, an accented letter always becomes its lower-case form.
-int lettera_griglia(uint32_t u);
+int byte_griglia(uint32_t u);
 
 // The code point a grid byte stands for.
 uint32_t unicode_griglia(unsigned char c);

@@ -67,7 +67,7 @@ static int prossimo_carattere(lettore* l)
             return CARATTERE_ASSENTE;
         u = u << 6 | (prossimo(l) & 0x3F);
     }
-    return lettera_griglia(u);
+    return byte_griglia(u);
 }
 
 static unsigned int conta_righe(FILE* f)
@@ -242,7 +242,7 @@ static int riga_come_caricata(const std::string& riga, unsigned int w)
         if (c >= 0x80 && dizionario_utf8) {
             p--;
             long u = decodifica_utf8(riga, &p);
-            c = u < 0 ? CARATTERE_ASSENTE : lettera_griglia(static_cast<uint32_t>(u));
+            c = u < 0 ? CARATTERE_ASSENTE : byte_griglia(static_cast<uint32_t>(u));
         }
         if (k == lunghezza[w])
             return c < 0 || c == CARATTERE_ASSENTE || !lettera(static_cast<unsigned char>(c));

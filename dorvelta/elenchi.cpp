@@ -35,7 +35,7 @@ static voce_elenco voce(const std::vector<long>& caratteri)
 {
     voce_elenco v = {"", testo_console(caratteri), VOCE_BUONA};
     for (long u : caratteri) {
-        int b = u > 0x40 ? lettera_griglia(static_cast<uint32_t>(u)) : -1;
+        int b = u > 0x40 ? byte_griglia(static_cast<uint32_t>(u)) : -1;
         if (u < 0 || b == CARATTERE_ASSENTE) {
             v.stato = VOCE_ASSENTE;
         } else if (b < 0) {

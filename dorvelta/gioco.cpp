@@ -1,14 +1,15 @@
 // The finished puzzle as a solver sees it, taken from the grid and the word table.
 #include "dorvelta/gioco.h"
 #include <algorithm>
-#include "dorvelta/codifiche.h"
 #include "dorvelta/dizionario.h"
 #include "dorvelta/frase.h"
 #include "dorvelta/griglia.h"
+#include "dorvelta/lettere.h"
 #include "dorvelta/opzioni.h"
 #include "dorvelta/parametri.h"
 #include "dorvelta/tema.h"
 #include "dorvelta/usate.h"
+#include "dorvelta/rifinitura.h"
 #include "dorvelta/utf8.h"
 
 contenuto_gioco gioco;
@@ -21,7 +22,7 @@ static const char* const base_latina[32] = {
 std::string lettera_stampata(unsigned char c)
 {
     std::string s;
-    accoda_utf8(&s, maiuscola(unicode_griglia(c)));
+    accoda_utf8(&s, lettera_griglia(c));
     return s;
 }
 
@@ -102,11 +103,11 @@ static void prendi_parole()
                 x1[w] = x, y1[w] = y;
             }
     for (unsigned int w = 0; w < numeroparole; w++) {
-        if (!parolausata[w])
+        if (!parolausata[w] || (!elencata.empty() && !elencata[w]))
             continue;
         parola_gioco p = {"", "", -1, -1, -1, lunghezza[w], parola_tema && parola_tema[w]};
         for (int i = 0; i < lunghezza[w]; i++) {
-            uint32_t u = maiuscola(unicode_griglia(static_cast<unsigned char>(parola[w][i])));
+            uint32_t u = lettera_griglia(static_cast<unsigned char>(parola[w][i]));
             accoda_utf8(&p.parola, u);
             p.chiave += base(u);
         }

@@ -82,7 +82,7 @@ static const char* const AIUTO =
     "  -f, --frase TESTO     la frase della soluzione: le sue lettere (spazi,\n"
     "                        apostrofi, punteggiatura e cifre esclusi) danno il\n"
     "                        numero di caselle e riempiono le caselle \"=\"\n"
-    "                        nell'ordine di lettura nella soluzione stampata, nel\n"
+    "                        nell'ordine di lettura nelle pagine stampate, nel\n"
     "                        JSON e nella pagina HTML (il risultato tiene gli \"=\")\n"
     "      --seme N          seme dei numeri casuali, da 0 a %u, al posto\n"
     "                        dell'ora: lo stesso seme rifà lo stesso gioco\n"

@@ -8,6 +8,7 @@ struct parola_stampata {
     std::string lettere;  // upper case, UTF-8
     std::string chiave;   // base letters, for the alphabetical order
     int x0, y0, x1, y1;   // its two end cells
+    bool tema;            // a theme word, listed first under its own heading
 };
 
 extern std::vector<parola_stampata> parole_stampate;  // the listed words, in listed order

@@ -16,6 +16,7 @@
 #include "dorvelta/pagine.h"
 #include "dorvelta/parametri.h"
 #include "dorvelta/ricerca.h"
+#include "dorvelta/rifinitura.h"
 #include "dorvelta/scelte.h"
 #include "dorvelta/scrittura.h"
 #include "dorvelta/tema.h"
@@ -251,7 +252,9 @@ static int tentativo(int* pieno)
             prosegui = 0;
         }
     }
-    *pieno = prosegui;
+    *pieno = prosegui && rifinisci();
+    if (prosegui && !*pieno)
+        scrivi_console("\nQualche parola si legge in due punti. Riprovo da capo...\n");
     return tasto;
 }
 

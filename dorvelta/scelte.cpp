@@ -108,6 +108,20 @@ static int dizionario_maiuscolo()
     return grandi > piccole;
 }
 
+// The theme word fitting the side that a word of the theme reads inside
+// (forwards or backwards), or null: the solver would find it twice.
+static const voce_elenco* contenuta_in(const std::string& k, const std::vector<voce_elenco>& tema)
+{
+    std::string inversa(k.rbegin(), k.rend());
+    for (const voce_elenco& altra : tema) {
+        std::string a = chiave(altra.lettere.data(), static_cast<int>(altra.lettere.size()));
+        if (static_cast<int>(altra.lettere.size()) <= dimensione && a.size() > k.size() &&
+            (a.find(k) != std::string::npos || a.find(inversa) != std::string::npos))
+            return &altra;
+    }
+    return nullptr;
+}
+
 // The theme words that fit the side, in the dictionary's case, each once.
 static std::vector<std::string> tema_per_lato()
 {
@@ -115,15 +129,21 @@ static std::vector<std::string> tema_per_lato()
     std::unordered_set<std::string> viste;
     const int maiuscole = dizionario_maiuscolo();
     for (const voce_elenco& v : tema_letto) {
+        std::string k = chiave(v.lettere.data(), static_cast<int>(v.lettere.size()));
+        const voce_elenco* dentro = contenuta_in(k, tema_letto);
         if (static_cast<int>(v.lettere.size()) > dimensione) {
             std::string perche = "è più lunga del lato, " + std::to_string(dimensione);
             lasciata_fuori(v.mostrata, perche.c_str());
             continue;
         }
+        if (dentro) {
+            lasciata_fuori(v.mostrata, ("si legge dentro \"" + dentro->mostrata + "\"").c_str());
+            continue;
+        }
         std::string p = v.lettere;
         for (char& c : p)
             c = static_cast<char>(nel_caso(static_cast<unsigned char>(c), maiuscole));
-        if (viste.insert(chiave(p.data(), static_cast<int>(p.size()))).second)
+        if (viste.insert(k).second)
             parole.push_back(p);
     }
     return parole;

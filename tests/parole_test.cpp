@@ -15,6 +15,7 @@
 #include "dorvelta/parametri.h"
 #include "dorvelta/programma.h"
 #include "dorvelta/ricerca.h"
+#include "dorvelta/rifinitura.h"
 #include "dorvelta/scelte.h"
 #include "dorvelta/scrittura.h"
 #include "dorvelta/tema.h"
@@ -251,7 +252,7 @@ TEST(Vincoli, LengthsAskedForAreTheOnlyOnesLaid)
     };
     for (const caso& c : casi)
         for (unsigned int seme_prova : {1u, 2u, 3u}) {
-            corsa r(c.opzioni, c.dizionario, 9, 5, seme_prova);
+            corsa r(c.opzioni + std::string(" --json g.json"), c.dizionario, 9, 5, seme_prova);
             ASSERT_TRUE(r.riuscita) << c.opzioni << " " << seme_prova;
             for (const posata& p : posate()) {
                 EXPECT_GE(p.n, c.minima) << c.opzioni << " " << parola_di(p.w);
@@ -275,7 +276,9 @@ TEST(Vincoli, DirectionsAskedForAreTheOnlyOnesTaken)
     for (const caso& c : casi) {
         EXPECT_EQ(leggi_direzioni(c.valore), c.direzioni) << c.valore;
         for (unsigned int seme_prova : {4u, 9u}) {
-            corsa r(std::string("--direzioni ") + c.valore, dizio_txt(), 8, 4, seme_prova);
+            // The JSON asked for brings the mending of words read twice, which keeps to them too.
+            corsa r(std::string("--direzioni ") + c.valore + " --json g.json", dizio_txt(), 8, 4,
+                    seme_prova);
             ASSERT_TRUE(r.riuscita) << c.valore;
             for (const posata& p : posate())
                 EXPECT_TRUE(c.direzioni >> p.d & 1) << c.valore << " " << nome_direzione(p.d);
@@ -393,13 +396,16 @@ TEST(Tema, TwentyWordsOnFifteenEachOnceListedFirst)
 
 TEST(Tema, WordsThatCanNeverGoInAreNamedBeforeTheSearch)
 {
-    const std::string tema = "CASA\nsalumeria\nc\xc5\x93ur\nauto2\n\n  pane\r\nCasa\nrosa\n";
+    const std::string tema =
+        "CASA\nsalumeria\nc\xc5\x93ur\nauto2\n\n  pane\r\nCasa\nrosa\nrosario\nasor\n";
     corsa r("--tema tema.txt", dizio_txt(), 8, 4, 6, {{"tema.txt", tema}});
     ASSERT_TRUE(r.riuscita);
     size_t ricerca = r.console.find("Sto cercando");
     for (const char* nome : {"\"salumeria\" (è più lunga del lato, 8)",
                              "\"c\xc5\x93ur\" (ha una lettera che la griglia non ha)",
-                             "\"auto2\" (ha caratteri che non sono lettere)"}) {
+                             "\"auto2\" (ha caratteri che non sono lettere)",
+                             "\"rosa\" (si legge dentro \"rosario\")",
+                             "\"asor\" (si legge dentro \"rosario\")"}) {
         size_t dove = r.console.find(std::string("\nParola del tema lasciata fuori: ") + nome);
         EXPECT_NE(dove, std::string::npos) << nome << r.console;
         EXPECT_LT(dove, ricerca) << nome;
@@ -408,7 +414,7 @@ TEST(Tema, WordsThatCanNeverGoInAreNamedBeforeTheSearch)
     ASSERT_EQ(parole_tema.size(), 3u);
     EXPECT_EQ(parola_di(parole_tema[0]), "casa");
     EXPECT_EQ(parola_di(parole_tema[1]), "pane");
-    EXPECT_EQ(parola_di(parole_tema[2]), "rosa");
+    EXPECT_EQ(parola_di(parole_tema[2]), "rosario");
 }
 
 TEST(Tema, ThemeWordsTakeTheDictionarysCaseAndAccents)
@@ -523,11 +529,14 @@ TEST(Tema, TheThemeNamesThePuzzleUnlessATitleIsGiven)
 TEST(Tema, ThemeWordsKeepToTheDirectionsAndTheFilesSayWhichTheyAre)
 {
     for (unsigned int seme_prova : {5u, 6u}) {
-        corsa r("--direzioni facile --tema mare.txt", dizionario_grande(), 10, 5, seme_prova,
-                {{"mare.txt", "onda\nspiaggia\nconchiglia\nvela\nsabbia\n"}});
+        // A JSON asked for makes every listed word read once, mending the grid.
+        corsa r("--direzioni facile --tema mare.txt --json g.json", dizionario_grande(), 10, 5,
+                seme_prova, {{"mare.txt", "onda\nspiaggia\nconchiglia\nvela\nsabbia\n"}});
         ASSERT_TRUE(r.riuscita);
         for (const posata& p : posate())
             EXPECT_TRUE(p.d == 2 || p.d == 4) << parola_di(p.w) << " " << nome_direzione(p.d);
+        for (unsigned int w : parole_tema)
+            EXPECT_TRUE(elencata[w]) << parola_di(w);
         componi_gioco();
         std::string json = testo_json(gioco), html = testo_html(gioco);
         EXPECT_NE(json.find("{\"parola\": \"ONDA\""), std::string::npos);
