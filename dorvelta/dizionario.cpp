@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+#include "dorvelta/codifiche.h"
 #include "dorvelta/utf8.h"
 #include "platform/terminale.h"
 
@@ -13,6 +15,8 @@ unsigned int maxlung = 0;
 char** parola = nullptr;
 
 static char* lettere = nullptr;  // one block holding every word's letters, one after another
+static char* lettere_aggiunte = nullptr;  // the same for the words added after the file's
+static unsigned int righe_del_file = 0;   // the words that are lines of the file
 
 // The dictionary's one opening, kept for every pass and the copy into the
 // result, with its size and modification time when it was opened.
@@ -46,8 +50,8 @@ static int guarda(lettore* l)
     return c;
 }
 
-// The next character: a byte, or in a UTF-8 dictionary the code-page-437
-// letter of a multi-byte character (CARATTERE_ASSENTE when it has none).
+// The next character: a byte, or in a UTF-8 dictionary the grid letter of a
+// multi-byte character (CARATTERE_ASSENTE when the grid has none).
 static int prossimo_carattere(lettore* l)
 {
     int c = prossimo(l);
@@ -63,7 +67,7 @@ static int prossimo_carattere(lettore* l)
             return CARATTERE_ASSENTE;
         u = u << 6 | (prossimo(l) & 0x3F);
     }
-    return cp437_di_lettera(u);
+    return byte_griglia(u);
 }
 
 static unsigned int conta_righe(FILE* f)
@@ -198,8 +202,8 @@ int carica_dizionario(const char* nome, FILE* flusso)
     chiudi_dizionario();
     flusso_dizionario = flusso;
     fstat(fileno(flusso), &stato_caricato);
-    numeroparole = conta_righe(flusso);
-    adotta_utf8();
+    numeroparole = righe_del_file = conta_righe(flusso);
+    adotta_codifica();
     maxlung = 0;
     // The figure has always been one less than the lines; an empty file has none.
     scrivi_console("\nNel file del dizionario ho trovato %u parole.\n",
@@ -238,7 +242,7 @@ static int riga_come_caricata(const std::string& riga, unsigned int w)
         if (c >= 0x80 && dizionario_utf8) {
             p--;
             long u = decodifica_utf8(riga, &p);
-            c = u < 0 ? CARATTERE_ASSENTE : cp437_di_lettera(static_cast<uint32_t>(u));
+            c = u < 0 ? CARATTERE_ASSENTE : byte_griglia(static_cast<uint32_t>(u));
         }
         if (k == lunghezza[w])
             return c < 0 || c == CARATTERE_ASSENTE || !lettera(static_cast<unsigned char>(c));
@@ -255,7 +259,7 @@ int copia_righe(const unsigned char* scelte, FILE* uscita)
     lettore l = {flusso_dizionario, 0, 0};
     int c = 0;
     std::string riga;
-    for (unsigned int i = 0; i < numeroparole && c != EOF; i++) {
+    for (unsigned int i = 0; i < righe_del_file && c != EOF; i++) {
         riga.clear();
         while ((c = prossimo(&l)) != EOF && c != '\n')
             riga += static_cast<char>(c);
@@ -281,8 +285,41 @@ void preleva(char* buffer, int n, unsigned int w)
     memcpy(buffer, parola[w], n);
 }
 
+int aggiungi_parole(const std::vector<std::string>& nuove)
+{
+    size_t totale = 0;
+    for (const std::string& p : nuove)
+        totale += p.size();
+    unsigned int n = numeroparole + static_cast<unsigned int>(nuove.size());
+    void* l = realloc(lunghezza, n);
+    if (l)
+        lunghezza = static_cast<signed char*>(l);
+    void* p = l ? realloc(parola, n * sizeof(char*)) : nullptr;
+    if (p)
+        parola = static_cast<char**>(p);
+    free(lettere_aggiunte);
+    lettere_aggiunte = p ? static_cast<char*>(malloc(totale + 1)) : nullptr;
+    if (!lettere_aggiunte)
+        return 0;
+    char* da = lettere_aggiunte;
+    for (const std::string& nuova : nuove) {
+        memcpy(da, nuova.data(), nuova.size());
+        lunghezza[numeroparole] = static_cast<signed char>(nuova.size());
+        parola[numeroparole++] = da;
+        da += nuova.size();
+    }
+    return 1;
+}
+
+void escludi_parola(unsigned int w)
+{
+    lunghezza[w] = 0;
+}
+
 void libera_parole()
 {
+    free(lettere_aggiunte);
+    lettere_aggiunte = nullptr;
     free(lettere);
     free(parola);
     free(lunghezza);
@@ -293,6 +330,7 @@ void libera_parole()
 
 void azzera_dizionario()
 {
+    righe_del_file = 0;
     libera_parole();
     chiudi_dizionario();
     numeroparole = 0;

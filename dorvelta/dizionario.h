@@ -1,10 +1,12 @@
 // The dictionary file and the in-memory word table the search works on.
 #pragma once
 #include <cstdio>
+#include <string>
+#include <vector>
 
 const int LETTERE_MASSIME = 127;  // longest word that can be placed
 
-extern unsigned int numeroparole;   // number of line feeds in the file = number of words
+extern unsigned int numeroparole;   // words: one per line feed of the file, then any added after them
 extern signed char* lunghezza;      // letters of each word; 0 for a line that can never be placed
 extern unsigned int maxlung;        // the largest length of all words
 extern char** parola;               // each word's letters, lunghezza bytes each, no terminator
@@ -30,7 +32,8 @@ const int COPIA_ILLEGGIBILE = 0;  // the file could not be read again
 const int COPIA_CAMBIATO = -1;    // its size, time or a chosen line is not what was loaded
 
 // Copies to `uscita`, in dictionary order, the line of every word w with
-// scelte[w] not 0 as it stands in the dictionary file, line feed included,
+// scelte[w] not 0 as it stands in the dictionary file (words added after the
+// file's lines have none), line feed included,
 // after checking that the file is still the one loaded and each copied line
 // still holds the letters loaded. Returns a COPIA_ code.
 int copia_righe(const unsigned char* scelte, FILE* uscita);
@@ -40,6 +43,14 @@ void chiudi_dizionario();
 
 // Copies the first n letters of word w into buffer.
 void preleva(char* buffer, int n, unsigned int w);
+
+// Appends words (letters each, at most LETTERE_MASSIME) after the file's,
+// numbered on from numeroparole; once only, before the search is readied.
+// 0 when memory runs out.
+int aggiungi_parole(const std::vector<std::string>& nuove);
+
+// Makes word w one that is never placed.
+void escludi_parola(unsigned int w);
 
 // Gives back the letters and the lengths.
 void libera_parole();

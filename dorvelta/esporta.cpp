@@ -114,7 +114,8 @@ static std::string testo_in_html(const std::string& testo)
 std::string testo_html(const contenuto_gioco& g)
 {
     const std::string dati = testa(g, true) + ",\n  \"parole\": " + elenco_parole(g, true) +
-                             ",\n  \"forma\": " + forma_json(g.frase) + "\n}";
+                             ",\n  \"forma\": " + forma_json(g.frase) +
+                             ",\n  \"versi\": " + stringa_json(g.versi, true) + "\n}";
     const std::string segnaposti[2][2] = {{"@@TITOLO@@", testo_in_html(g.titolo)},
                                           {"@@DATI@@", dati}};
     std::string modello = MODELLO_HTML, s;

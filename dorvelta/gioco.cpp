@@ -7,6 +7,7 @@
 #include "dorvelta/lettere.h"
 #include "dorvelta/opzioni.h"
 #include "dorvelta/parametri.h"
+#include "dorvelta/tema.h"
 #include "dorvelta/usate.h"
 #include "dorvelta/rifinitura.h"
 #include "dorvelta/utf8.h"
@@ -23,12 +24,6 @@ std::string lettera_stampata(unsigned char c)
     std::string s;
     accoda_utf8(&s, lettera_griglia(c));
     return s;
-}
-
-const char* nome_direzione(int direzione)
-{
-    static const char* const nomi[8] = {"N", "NE", "E", "SE", "S", "SO", "O", "NO"};
-    return direzione >= 0 && direzione <= 7 ? nomi[direzione] : "";
 }
 
 // The letter's base: A for À, SS for ß; the upper-case letter itself otherwise.
@@ -110,7 +105,7 @@ static void prendi_parole()
     for (unsigned int w = 0; w < numeroparole; w++) {
         if (!parolausata[w] || (!elencata.empty() && !elencata[w]))
             continue;
-        parola_gioco p = {"", "", -1, -1, -1, lunghezza[w], false};
+        parola_gioco p = {"", "", -1, -1, -1, lunghezza[w], parola_tema && parola_tema[w]};
         for (int i = 0; i < lunghezza[w]; i++) {
             uint32_t u = lettera_griglia(static_cast<unsigned char>(parola[w][i]));
             accoda_utf8(&p.parola, u);
@@ -149,6 +144,7 @@ void componi_gioco()
     gioco.seme = seme;
     gioco.titolo = titolo;
     gioco.frase = frase_scritta;
+    gioco.versi = descrizione_direzioni(direzioni_permesse);
     prendi_griglia();
     prendi_parole();
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "dorvelta/vincoli.h"  // nome_direzione
 
 struct casella_gioco {
     int riga, colonna;  // 0-based
@@ -26,6 +27,7 @@ struct contenuto_gioco {
     std::vector<casella_gioco> soluzione;           // the solution cells in reading order
     std::string frase;                              // as written, "" when none
     std::vector<parola_gioco> parole;               // the solver's list, in listed order
+    std::string versi;                              // how the words read (descrizione_direzioni)
 };
 
 extern contenuto_gioco gioco;  // the puzzle of the last successful run
@@ -35,9 +37,6 @@ extern contenuto_gioco gioco;  // the puzzle of the last successful run
 // list holds every used word, theme words first, then alphabetical.
 void componi_gioco();
 
-// The letter of a grid byte as printed: its code-page-437 character, upper case, in UTF-8.
+// The letter of a grid byte as printed: its character (code page 437, or
+// Latin-1 for a Latin-1 dictionary), upper case, in UTF-8.
 std::string lettera_stampata(unsigned char c);
-
-// The compass name of a grid direction code: "N", "NE", "E", "SE", "S", "SO",
-// "O", "NO" for 0 to 7 ("E" left to right, "S" top to bottom); "" for others.
-const char* nome_direzione(int direzione);

@@ -1,12 +1,13 @@
 // The letters as the solver reads them, as code points: of grid bytes and of text.
 #include "dorvelta/lettere.h"
+#include "dorvelta/codifiche.h"
 #include "dorvelta/frase.h"
 #include "dorvelta/utf8.h"
 #include "platform/terminale.h"
 
 uint32_t lettera_griglia(unsigned char c)
 {
-    return maiuscola(c < 0x80 ? c : cp437_unicode(c));
+    return maiuscola(unicode_griglia(c));
 }
 
 std::vector<uint32_t> lettere_del_testo(const std::string& testo)

@@ -5,7 +5,7 @@
 #include <vector>
 
 // The code point of a grid byte as printed: ASCII as it is, the rest read as
-// code page 437, upper case.
+// code page 437 (Latin-1 for a Latin-1 dictionary), upper case.
 uint32_t lettera_griglia(unsigned char c);
 
 // The code points of UTF-8 text, upper case; an invalid byte is skipped.

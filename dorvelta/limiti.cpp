@@ -1,6 +1,7 @@
 // The run's limits: its clock, the attempts made, and why it gave up.
 #include "dorvelta/limiti.h"
 #include <ctime>
+#include "dorvelta/parametri.h"
 #include "platform/terminale.h"
 
 long limite_tentativi = 0;
@@ -51,8 +52,22 @@ int tentativi_esauriti(long fatti)
     return 1;
 }
 
+int tema_rifiutato(long di_fila)
+{
+    if (di_fila < TENTATIVI_TEMA)
+        return 0;
+    motivo_rinuncia = RINUNCIA_TEMA;
+    return 1;
+}
+
 void scrivi_rinuncia()
 {
+    if (motivo_rinuncia == RINUNCIA_TEMA) {
+        scrivi_console("\nLe parole del tema non entrano tutte in un quadrato di lato %d: prova "
+                       "un lato più grande, meno caselle della soluzione o meno parole.\n",
+                       dimensione);
+        return;
+    }
     if (motivo_rinuncia != RINUNCIA_SECONDI) {
         scrivi_console("\nTentativi esauriti: nessun dorvelta trovato in %ld %s.\n",
                        limite_tentativi, limite_tentativi == 1 ? "tentativo" : "tentativi");

@@ -3,6 +3,8 @@
 
 const int RINUNCIA_TENTATIVI = 1;  // motivo_rinuncia: the attempts ran out
 const int RINUNCIA_SECONDI = 2;    // motivo_rinuncia: the time ran out
+const int RINUNCIA_TEMA = 3;       // motivo_rinuncia: the theme words found no room
+const long TENTATIVI_TEMA = 200;   // attempts in a row without room for the theme before giving up
 
 extern long limite_tentativi;  // attempts before giving up, 0 for no limit
 extern long limite_secondi;    // seconds before giving up, 0 for no limit, -1 not given
@@ -24,6 +26,10 @@ int tempo_scaduto();
 
 // 1, with motivo_rinuncia set, once `fatti` attempts reach the limit.
 int tentativi_esauriti(long fatti);
+
+// 1, with motivo_rinuncia set, once `di_fila` attempts in a row found no
+// room for the theme words.
+int tema_rifiutato(long di_fila);
 
 // Tells the user why the run gave up.
 void scrivi_rinuncia();

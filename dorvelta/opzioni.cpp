@@ -7,12 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <ctime>
+#include "dorvelta/codifiche.h"
 #include "dorvelta/frase.h"
 #include "dorvelta/limiti.h"
 #include "dorvelta/massimi.h"
 #include "dorvelta/parametri.h"
 #include "dorvelta/utf8.h"
+#include "dorvelta/vincoli.h"
 
 const char* output = "output.txt";
 static const char* const TITOLO_PREDEFINITO = "Crucipuzzle";
@@ -27,13 +30,19 @@ const char* file_png = nullptr;
 const char* file_json = nullptr;
 const char* file_html = nullptr;
 const char* titolo = TITOLO_PREDEFINITO;
+const char* file_tema = nullptr;
+const char* file_escludi = nullptr;
 std::string frase;
 std::string frase_scritta;
 
+static int minima_data = 0, massima_data = 0;  // word lengths given, 0 when not
+
 const char* const VERSIONE = "dorvelta " DORVELTA_VERSIONE;  // from the build's project version
 
-enum { OPZ_SEME = 256, OPZ_TENTATIVI, OPZ_SECONDI, OPZ_PDF, OPZ_SVG, OPZ_PNG, OPZ_JSON, OPZ_HTML,
-       OPZ_TITOLO };
+enum {
+    OPZ_SEME = 256, OPZ_TENTATIVI, OPZ_SECONDI, OPZ_PDF, OPZ_SVG, OPZ_PNG, OPZ_JSON, OPZ_HTML,
+    OPZ_TITOLO, OPZ_TEMA, OPZ_ESCLUDI, OPZ_MINIMA, OPZ_MASSIMA, OPZ_DIREZIONI, OPZ_CODIFICA
+};
 
 static const option opzioni_lunghe[] = {
     {"lato", required_argument, nullptr, 'l'},
@@ -49,6 +58,12 @@ static const option opzioni_lunghe[] = {
     {"json", required_argument, nullptr, OPZ_JSON},
     {"html", required_argument, nullptr, OPZ_HTML},
     {"titolo", required_argument, nullptr, OPZ_TITOLO},
+    {"tema", required_argument, nullptr, OPZ_TEMA},
+    {"escludi", required_argument, nullptr, OPZ_ESCLUDI},
+    {"minima", required_argument, nullptr, OPZ_MINIMA},
+    {"massima", required_argument, nullptr, OPZ_MASSIMA},
+    {"direzioni", required_argument, nullptr, OPZ_DIREZIONI},
+    {"codifica", required_argument, nullptr, OPZ_CODIFICA},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0}};
@@ -86,6 +101,17 @@ static const char* const AIUTO =
     "      --html FILE       il gioco da risolvere nel browser: una pagina sola,\n"
     "                        senza collegamenti; FILE#soluzione mostra la soluzione\n"
     "      --titolo TESTO    titolo del gioco (se non indicato, \"Crucipuzzle\")\n"
+    "      --tema FILE       parole del tema, una per riga: entrano tutte per prime,\n"
+    "                        una volta ciascuna, e il resto viene dal dizionario\n"
+    "      --escludi FILE    parole da non usare mai, una per riga\n"
+    "      --minima N        lunghezza minima delle parole del dizionario (4)\n"
+    "      --massima N       lunghezza massima delle parole del dizionario (il lato)\n"
+    "      --direzioni D     le direzioni delle parole: facile (E,S), medio\n"
+    "                        (E,S,SE,NE), difficile (tutte, il solito) o un elenco\n"
+    "                        tra N, NE, E, SE, S, SO, O, NO; E va da sinistra a\n"
+    "                        destra, S dall'alto in basso\n"
+    "      --codifica C      come leggere i file di parole: utf8, latin1 o cp437\n"
+    "                        (se non indicato, lo capisce dai byte di ogni file)\n"
     "  -h, --help            mostra questo aiuto ed esce\n"
     "  -V, --version         mostra la versione ed esce\n"
     "\n"
@@ -94,7 +120,8 @@ static const char* const AIUTO =
     "Stato d'uscita: 0 risultato scritto o Esc premuto; 1 errore, risposta\n"
     "rifiutata o limite raggiunto; 2 opzione sconosciuta o valore errato.\n"
     "Un dizionario in UTF-8 è letto per caratteri (\"città\" ha cinque\n"
-    "lettere); gli altri byte per byte. Manuale: man ./docs/dorvelta.1\n";
+    "lettere), uno in Latin-1 o in code page 437 byte per byte. Manuale:\n"
+    "man ./docs/dorvelta.1\n";
 
 int uso_errato(const char* formato, ...)
 {
@@ -137,6 +164,36 @@ static const char* nome_opzione(int c)
     return "?";
 }
 
+static int applica_codifica(const char* valore)
+{
+    static const struct {
+        const char* nome;
+        int codifica;
+    } nomi[] = {{"utf8", CODIFICA_UTF8}, {"utf-8", CODIFICA_UTF8}, {"latin1", CODIFICA_LATIN1},
+                {"latin-1", CODIFICA_LATIN1}, {"cp437", CODIFICA_CP437}};
+    for (const auto& n : nomi)
+        if (strcasecmp(valore, n.nome) == 0) {
+            imposta_codifica_forzata(n.codifica);
+            return -1;
+        }
+    return uso_errato("--codifica vuole utf8, latin1 o cp437, non \"%s\".", valore);
+}
+
+// The word lengths given, checked against each other and against the side.
+static int accorda_lunghezze()
+{
+    if (!minima_data && !massima_data)
+        return -1;
+    int minima = minima_data ? minima_data : LUNGHEZZA_MINIMA;
+    if (massima_data && minima > massima_data)
+        return uso_errato("--minima %d è più di --massima %d.", minima, massima_data);
+    if (lato_dato && minima > lato_dato)
+        return uso_errato("--minima %d è più del lato, %d: nessuna parola ci starebbe.", minima,
+                          lato_dato);
+    imposta_lunghezze(minima, massima_data);
+    return -1;
+}
+
 // One option with its value; -1 to go on, else the exit status.
 static int applica(int c, const char* valore)
 {
@@ -160,6 +217,22 @@ static int applica(int c, const char* valore)
         seme = static_cast<unsigned int>(n);
         seme_dato = 1;
         return -1;
+    case OPZ_MINIMA:
+    case OPZ_MASSIMA:
+        if (!numero(valore, LUNGHEZZA_MINIMA, LATO_MASSIMO, &n))
+            return uso_errato("--%s vuole un numero da %d a %d, non \"%s\".", nome_opzione(c),
+                              LUNGHEZZA_MINIMA, LATO_MASSIMO, valore);
+        (c == OPZ_MINIMA ? minima_data : massima_data) = static_cast<int>(n);
+        return -1;
+    case OPZ_DIREZIONI:
+        if (!leggi_direzioni(valore))
+            return uso_errato("--direzioni vuole facile, medio, difficile o direzioni tra N, NE, "
+                              "E, SE, S, SO, O, NO separate da virgole, non \"%s\".",
+                              valore);
+        imposta_direzioni(leggi_direzioni(valore));
+        return -1;
+    case OPZ_CODIFICA:
+        return applica_codifica(valore);
     case OPZ_SECONDI:
         if (!numero(valore, 0, INT_MAX, &n))
             return uso_errato("--secondi vuole un numero intero da 0 in su, non \"%s\".", valore);
@@ -189,21 +262,48 @@ static int applica(int c, const char* valore)
         file_json = valore;
     else if (c == OPZ_HTML)
         file_html = valore;
+    else if (c == OPZ_TEMA)
+        file_tema = valore;
+    else if (c == OPZ_ESCLUDI)
+        file_escludi = valore;
     return -1;
 }
 
-// Two output options naming the same file would overwrite one another: a
-// usage error naming them, else -1.
+// Two output options naming the same file would overwrite one another, and
+// an output named as a word list would overwrite it: a usage error naming
+// them, else -1.
 static int file_distinti()
 {
-    const char* nomi[] = {output, file_pdf, file_svg, file_png, file_json, file_html};
-    const char* opzioni[] = {"uscita", "pdf", "svg", "png", "json", "html"};
-    for (int i = 0; i < 6; i++)
-        for (int j = i + 1; j < 6; j++)
+    // The files written, then the word lists read: one of those would be lost.
+    const char* nomi[] = {output,    file_pdf,  file_svg,  file_png,
+                          file_json, file_html, file_tema, file_escludi};
+    const char* opzioni[] = {"uscita", "pdf", "svg", "png", "json", "html", "tema", "escludi"};
+    const int scritti = 6;
+    for (int i = 0; i < scritti; i++)
+        for (int j = i + 1; j < 8; j++)
             if (nomi[i] && nomi[j] && strcmp(nomi[i], nomi[j]) == 0)
                 return uso_errato("--%s e --%s indicano lo stesso file \"%s\".", opzioni[i],
                                   opzioni[j], nomi[i]);
     return -1;
+}
+
+// A theme without --titolo gives the puzzle its name: the file's, without
+// folders and extension, with a capital first letter.
+static void titolo_dal_tema()
+{
+    static std::string nome;
+    if (!file_tema || titolo != TITOLO_PREDEFINITO)
+        return;
+    nome = file_tema;
+    nome = nome.substr(nome.find_last_of('/') + 1);
+    size_t punto = nome.find_last_of('.');
+    if (punto != std::string::npos && punto > 0)
+        nome.erase(punto);
+    if (nome.empty())
+        return;
+    if (nome[0] >= 'a' && nome[0] <= 'z')
+        nome[0] = static_cast<char>(nome[0] - 'a' + 'A');
+    titolo = nome.c_str();
 }
 
 // Checks the options against one another once all are read.
@@ -211,6 +311,7 @@ static int accorda(const char* testo_frase)
 {
     if (file_distinti() >= 0)
         return 2;
+    titolo_dal_tema();
     if (testo_frase) {
         int n = lettere_della_frase(testo_frase);
         if (n < 0)
@@ -233,6 +334,9 @@ static int accorda(const char* testo_frase)
         return uso_errato("%d caselle della soluzione sono troppe per il lato %d: al massimo %d "
                           "si trovano in tempi ragionevoli.\nUsa meno caselle%s.",
                           soluzione_data, lato, massimo, piu_grande);
+    int stato = accorda_lunghezze();
+    if (stato >= 0)
+        return stato;
     if ((file_pdf || file_svg || file_png) && !stampa_disponibile()) {
         fprintf(stderr, "dorvelta: compilato senza cairo, non sa scrivere PDF, SVG e PNG.\n");
         return 1;
@@ -255,10 +359,14 @@ void azzera_opzioni()
     seme = 0;
     file_pdf = file_svg = file_png = file_json = file_html = nullptr;
     titolo = TITOLO_PREDEFINITO;
+    file_tema = file_escludi = nullptr;
+    minima_data = massima_data = 0;
     frase.clear();
     frase_scritta.clear();
     output = "output.txt";
     azzera_limiti();
+    azzera_vincoli();
+    azzera_codifiche();
 }
 
 int leggi_opzioni(int* argc, char*** argv)

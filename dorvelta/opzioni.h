@@ -13,6 +13,8 @@ extern const char* file_png;
 extern const char* file_json;      // the puzzle as JSON, null when not asked
 extern const char* file_html;      // the puzzle as a page to play in a browser, null when not asked
 extern const char* titolo;         // the puzzle's title on its pages
+extern const char* file_tema;      // the theme words' file, null when not given
+extern const char* file_escludi;   // the file of the words never to use, null when not given
 extern std::string frase;          // the solution phrase's letters only, UTF-8
 extern std::string frase_scritta;  // the solution phrase as given, empty when none
 
@@ -30,7 +32,8 @@ int stampa_disponibile();
 // for help; returns the usage exit status, 2.
 int uso_errato(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 
-// Puts back the state of a command line with no options, limits included.
+// Puts back the state of a command line with no options, limits, word
+// lengths, directions and encoding included.
 void azzera_opzioni();
 
 // The seed given, else the current time; kept in `seme`.

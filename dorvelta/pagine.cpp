@@ -123,8 +123,8 @@ static std::vector<std::string> a_capo(cairo_t* cr, const std::string& testo, do
 
 static std::string testo_istruzioni()
 {
-    std::string s = "Cerca nella griglia le parole dell'elenco: si leggono in orizzontale, in "
-                    "verticale e in diagonale, nei due versi, e possono incrociarsi.";
+    std::string s = "Cerca nella griglia le parole dell'elenco: si leggono " + gioco.versi +
+                    ", e possono incrociarsi.";
     if (gioco.frase.empty())
         return s;
     size_t n = gioco.soluzione.size();

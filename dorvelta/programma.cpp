@@ -17,9 +17,12 @@
 #include "dorvelta/parametri.h"
 #include "dorvelta/ricerca.h"
 #include "dorvelta/rifinitura.h"
+#include "dorvelta/scelte.h"
 #include "dorvelta/scrittura.h"
+#include "dorvelta/tema.h"
 #include "dorvelta/usate.h"
 #include "dorvelta/uscite.h"
+#include "dorvelta/vincoli.h"
 #include "platform/terminale.h"
 #include "platform/video.h"
 #include "textout/textout.h"
@@ -27,6 +30,8 @@
 const char* const INDIRIZZO_CONTATTO = "dorvelta@pelunex.example";
 
 const char* const DIZIONARIO_PREDEFINITO = "dizio.txt";
+const long SPAZZATE_CON_SCELTE = 60;  // see troppe_spazzate
+const int TASTO_TEMA = -1;  // what an attempt returns when the theme words found no room
 
 // Writes each character of `testo` from (riga, colonna) as a one-character string.
 static void scrivi_lettere(int colonna, int riga, const char* testo, int attributo)
@@ -160,6 +165,14 @@ static int in_silenzio()
     return !uscita_terminale && incartamenti > INCARTAMENTI_SCRITTI;
 }
 
+// Tells of one more dead end, unless past the ones written.
+static void incartato()
+{
+    incartamenti++;
+    if (!in_silenzio())
+        scrivi_console("\nMi sono incartato. Riprovo da capo...\n");
+}
+
 int spazzata()
 {
     int riuscita = 1;
@@ -169,9 +182,7 @@ int spazzata()
         for (int j = y0; j < y0 + dimensione; j++) {
             int x = i % dimensione + 1, y = j % dimensione + 1;
             if (griglia[x][y] == 0 && !inserisci_parola(x, y)) {
-                incartamenti++;
-                if (!in_silenzio())
-                    scrivi_console("\nMi sono incartato. Riprovo da capo...\n");
+                incartato();
                 riuscita = 0;
             }
         }
@@ -200,6 +211,14 @@ static int interrompi_generazione()
     return (kbhit() && getch() == TASTO_ESC) || tempo_scaduto();
 }
 
+// With theme words or restricted words the rip-ups may go round for ever
+// around the cells the theme holds: such an attempt gives up after this many
+// sweeps (a full one seldom needs ten).
+static int troppe_spazzate(long fatte)
+{
+    return (tema_presente() || vincoli_dati) && fatte >= SPAZZATE_CON_SCELTE;
+}
+
 // One attempt; returns the key that ended it (0 when none did) and sets
 // *pieno when the attempt may count as a full square.
 static int tentativo(int* pieno)
@@ -210,9 +229,13 @@ static int tentativo(int* pieno)
     azzera_usate();
     if (!inserisci_soluzione(interrompi_generazione))
         return TASTO_ESC;
+    if (tema_presente() && !posa_tema()) {
+        *pieno = 0;
+        return TASTO_TEMA;
+    }
     if (!in_silenzio())
         scrivi_console("\nSto cercando un dorvelta");
-    while (blocchi_vuoti() && prosegui) {
+    for (long spazzate = 1; blocchi_vuoti() && prosegui; spazzate++) {
         if (tempo_scaduto())
             return TASTO_ESC;
         avvisa_se_lenta();
@@ -224,6 +247,10 @@ static int tentativo(int* pieno)
             prosegui = 0;
         if (!spazzata())
             prosegui = 0;
+        else if (troppe_spazzate(spazzate)) {
+            incartato();
+            prosegui = 0;
+        }
     }
     *pieno = prosegui && rifinisci();
     if (prosegui && !*pieno)
@@ -233,10 +260,14 @@ static int tentativo(int* pieno)
 
 static int generazione(long* fatti)
 {
+    long senza_tema = 0;  // attempts in a row where the theme found no room
     for (*fatti = 1;; ++*fatti) {
         int pieno = 0;
         int tasto = tentativo(&pieno);
         if (tasto == TASTO_ESC)
+            return 0;
+        senza_tema = tasto == TASTO_TEMA ? senza_tema + 1 : 0;
+        if (tema_rifiutato(senza_tema))
             return 0;
         if (pieno)
             return 1;
@@ -257,6 +288,14 @@ int esegui_generazione()
     return esito;
 }
 
+static int prepara_tabella()
+{
+    if (prepara_ricerca())
+        return 1;
+    scrivi_memoria_insufficiente();
+    return 0;
+}
+
 int dorvelta_main(int argc, char** argv)
 {
     int stato = leggi_opzioni(&argc, &argv);
@@ -275,13 +314,14 @@ int dorvelta_main(int argc, char** argv)
         fclose(f);
         return 2;
     }
-    if (!carica_dizionario(nome, f))
+    if (!carica_dizionario(nome, f) || !prepara_scelte())
         return 1;
-    if (!prepara_ricerca()) {
-        scrivi_memoria_insufficiente();
+    // The theme words go into the word table once the side tells which fit.
+    const bool prima = !file_tema;
+    if (prima && !prepara_tabella())
         return 1;
-    }
-    if (!chiedi_parametri() || !parole_adatte())
+    if (!chiedi_parametri() || !parole_adatte() || !scelte_per_lato() ||
+        (!prima && !prepara_tabella()))
         return 1;
     while (kbhit())
         getch();

@@ -1,12 +1,15 @@
 // The word placement search and word removal.
 #include "dorvelta/ricerca.h"
+#include <algorithm>
 #include <cassert>
 #include <cstdlib>
 #include "dorvelta/confronto.h"
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/indice.h"
+#include "dorvelta/tema.h"
 #include "dorvelta/usate.h"
+#include "dorvelta/vincoli.h"
 
 int ricerca_lineare = 0;
 
@@ -38,24 +41,65 @@ static unsigned int direzioni_adatte(const unsigned int* liberi, unsigned int n,
     return ((adatte >> d0) | (adatte << (8 - d0))) & 0xFF;
 }
 
+// The directions allowed, turned like direzioni_adatte's.
+static unsigned int permesse_da(int d0)
+{
+    return ((direzioni_permesse >> d0) | (direzioni_permesse << (8 - d0))) & 0xFF;
+}
+
+// With restricted lengths or directions, or theme words, a cell may also be
+// covered by a word that starts before it: some cells could start no word.
+static int copre_da_prima()
+{
+    return vincoli_dati || tema_presente();
+}
+
+// Tries the paths of n cells in direction d that pass through (x, y) after
+// their first cell.
+static int copri_casella(int x, int y, int d, unsigned int n, int livello)
+{
+    for (int o = 1; o < static_cast<int>(n); o++) {
+        int sx = x - o * passo_x[d], sy = y - o * passo_y[d];
+        if (sx < 1 || sx > dimensione || sy < 1 || sy > dimensione)
+            break;
+        if (controlla_caselle_bloccate(sx, sy, d, static_cast<int>(n)) &&
+            scrivi_parola_dorvelta(sx, sy, d, static_cast<unsigned char>(n), livello))
+            return 1;
+    }
+    return 0;
+}
+
 int inserisci_parola(int x, int y)
 {
     // Placements change letters but never which cells are blocked.
     unsigned int liberi[8];
     cammini_liberi(x, y, liberi);
-    const unsigned int massimo = maxlung;
+    unsigned int minimo = LUNGHEZZA_MINIMA, massimo = maxlung;
+    if (vincoli_dati) {
+        minimo = static_cast<unsigned int>(lunghezza_minima);
+        massimo = std::min(maxlung, static_cast<unsigned int>(massima_per_lato(dimensione)));
+    }
+    if (massimo < minimo)
+        return 0;
+    const unsigned int lunghezze = massimo - minimo + 1;
     for (int livello = 0; livello <= LIVELLO_MASSIMO; livello++) {
-        unsigned int base = static_cast<unsigned int>(rand()) % (massimo - 3) + 4;
-        for (unsigned int k = 0; k <= massimo - 4; k++) {
+        unsigned int base = static_cast<unsigned int>(rand()) % lunghezze + minimo;
+        for (unsigned int k = 0; k < lunghezze; k++) {
             unsigned int n = base + k;
             if (n > massimo)
-                n = base + k - massimo + 3;
+                n -= lunghezze;
             int d0 = rand() % 8;
-            for (unsigned int a = direzioni_adatte(liberi, n, d0); a; a &= a - 1) {
+            unsigned int permesse = permesse_da(d0);
+            for (unsigned int a = direzioni_adatte(liberi, n, d0) & permesse; a; a &= a - 1) {
                 int d = (d0 + __builtin_ctz(a)) % 8;
                 if (scrivi_parola_dorvelta(x, y, d, static_cast<unsigned char>(n), livello))
                     return 1;
             }
+            if (!copre_da_prima())
+                continue;
+            for (unsigned int a = permesse; a; a &= a - 1)
+                if (copri_casella(x, y, (d0 + __builtin_ctz(a)) % 8, n, livello))
+                    return 1;
         }
     }
     return 0;
@@ -76,11 +120,21 @@ long cerca_parola(unsigned int inizio, const char* lettere_percorso, const unsig
     return -1;
 }
 
+// Makes the theme's cells on the path look too heavily covered to be overwritten.
+static void tieni_tema(int x, int y, int direzione, int n, unsigned char* conteggi)
+{
+    for (int i = 0; i < n; i++, avanza(&x, &y, direzione))
+        if (casella_del_tema(x, y) && conteggi[i] <= LIVELLO_MASSIMO)
+            conteggi[i] = LIVELLO_MASSIMO + 1;
+}
+
 int scrivi_parola_dorvelta(int x, int y, int direzione, unsigned char n, int livello)
 {
     char lettere_percorso[256], candidata[256];
     unsigned char conteggi[256];
     basegriglia(x, y, direzione, n, lettere_percorso, 0, conteggi, 0);
+    if (tema_presente())
+        tieni_tema(x, y, direzione, n, conteggi);
     unsigned int inizio = static_cast<unsigned int>(rand()) % numeroparole;
     long w = ricerca_lineare || !indice_pronto()
                  ? cerca_parola(inizio, lettere_percorso, conteggi, n, livello)
@@ -117,7 +171,7 @@ void cancella_parole(int x, int y, int direzione, int lungo, int livello)
     int n = static_cast<unsigned char>(lungo);
     for (int i = 0; i < n; i++, avanza(&x, &y, direzione)) {
         int conto = griglia_numero[x][y];
-        if (conto != 0 && conto <= livello)
+        if (conto != 0 && conto <= livello && !(tema_presente() && casella_del_tema(x, y)))
             while (griglia_numero[x][y] > 0)
                 togli_parola(griglia_parole[x][y][0]);
     }

@@ -9,7 +9,10 @@ extern int ricerca_lineare;  // 1: scan the whole word table instead of the inde
 // flags, all clear. 1 on success, 0 when memory runs out.
 int prepara_ricerca();
 
-// Starts a word at the empty interior cell (x, y); 1 on success, 0 with the grid unchanged.
+// Starts a word at the empty interior cell (x, y), in the lengths and
+// directions allowed (see vincoli); with restricted ones or theme words the
+// word may also start before the cell and cover it. 1 on success, 0 with the
+// grid unchanged.
 int inserisci_parola(int x, int y);
 
 // Lays a word of n letters along the path at the level; 1 on success, 0 with the grid unchanged.
@@ -23,7 +26,8 @@ long cerca_parola(unsigned int inizio, const char* lettere_percorso, const unsig
 // Takes word w out of the whole grid and frees it.
 void togli_parola(int w);
 
-// Clears every path cell covered by 1 to `livello` words, removing those words.
+// Clears every path cell covered by 1 to `livello` words, removing those
+// words; a cell holding a theme word's letter is left alone.
 void cancella_parole(int x, int y, int direzione, int lungo, int livello);
 
 // The indexed search, as at start.

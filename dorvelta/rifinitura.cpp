@@ -9,7 +9,9 @@
 #include "dorvelta/opzioni.h"
 #include "dorvelta/parametri.h"
 #include "dorvelta/ricerca.h"
+#include "dorvelta/tema.h"
 #include "dorvelta/usate.h"
+#include "dorvelta/vincoli.h"
 
 std::vector<unsigned char> elencata;
 
@@ -91,8 +93,11 @@ struct tratto {
 static std::vector<tratto> tratti_per(int x, int y)
 {
     std::vector<tratto> tratti;
+    // The lengths and directions the setter allowed, as the search keeps to.
+    const int minimo = vincoli_dati ? lunghezza_minima : LUNGHEZZA_MINIMA;
+    const int massimo = vincoli_dati ? massima_per_lato(dimensione) : dimensione;
     for (int d = 0; d < 8; d++)
-        for (int n = 4; n <= static_cast<int>(maxlung) && n <= dimensione; n++)
+        for (int n = minimo; n <= static_cast<int>(maxlung) && n <= massimo && (direzioni_permesse >> d & 1); n++)
             for (int k = 0; k < n; k++) {
                 int x0 = x - passo_x[d] * k, y0 = y - passo_y[d] * k;
                 if (x0 >= 0 && y0 >= 0 && x0 < LATO_GRIGLIA && y0 < LATO_GRIGLIA &&
@@ -142,7 +147,13 @@ static int ripara(std::vector<int>* trattenute)
         std::vector<int> numeri;
         std::vector<parola_posata> posate = parole_posate(&numeri);
         scelta_elenco scelta;
-        if (scegli_elenco(quadro_del_solutore(), posate, &scelta)) {
+        int pronta = scegli_elenco(quadro_del_solutore(), posate, &scelta);
+        // A theme word is listed and stays where it was laid: one read twice
+        // means starting over.
+        for (size_t i = 0; i < numeri.size(); i++)
+            if (parola_tema && parola_tema[numeri[i]] && !scelta.elencata[i])
+                return 0;
+        if (pronta) {
             elencata.assign(numeroparole, 0);
             for (size_t i = 0; i < numeri.size(); i++)
                 elencata[numeri[i]] = scelta.elencata[i];

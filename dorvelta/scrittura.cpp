@@ -6,6 +6,7 @@
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/opzioni.h"
+#include "dorvelta/tema.h"
 #include "dorvelta/usate.h"
 #include "dorvelta/uscite.h"
 #include "dorvelta/utf8.h"
@@ -69,9 +70,20 @@ static int scrivi_griglia(FILE* f)
     return !ferror(f);
 }
 
+// The theme words, one a line, before the dictionary's lines.
+static int scrivi_tema(FILE* f)
+{
+    for (const std::string& p : lettere_tema) {
+        for (char c : p)
+            scrivi_lettera(static_cast<unsigned char>(c), f);
+        fputs("\r\n", f);
+    }
+    return !ferror(f);
+}
+
 static int scrivi_temporaneo(FILE* f, const char* dizionario)
 {
-    if (!scrivi_griglia(f))
+    if (!scrivi_griglia(f) || !scrivi_tema(f))
         return 0;
     int copia = copia_usate(f);
     if (copia == COPIA_CAMBIATO) {

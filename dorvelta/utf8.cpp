@@ -4,37 +4,31 @@
 
 int dizionario_utf8 = 0;
 
-static int continuazioni_attese = 0;
-static unsigned char minimo = 0x80, massimo = 0xBF;  // range of the next continuation byte
-static bool valido = true, multibyte = false;
+static esame_codifica esame;  // of the file being counted
 
 void inizia_utf8()
 {
-    continuazioni_attese = 0;
-    valido = true;
-    multibyte = false;
+    inizia_esame(&esame);
 }
 
 void osserva_utf8(const unsigned char* byte, size_t n)
 {
-    for (size_t i = 0; i < n && valido; i++) {
-        unsigned char c = byte[i];
-        if (continuazioni_attese > 0) {
-            valido = c >= minimo && c <= massimo;
-            continuazioni_attese--;
-            minimo = 0x80;
-            massimo = 0xBF;
-            continue;
-        }
-        continuazioni_attese = sequenza_utf8(c, &minimo, &massimo);
-        valido = continuazioni_attese >= 0;
-        multibyte |= continuazioni_attese > 0;
-    }
+    esamina(&esame, byte, n);
 }
 
 int esito_utf8()
 {
-    return valido && multibyte && continuazioni_attese == 0;
+    return codifica_esaminata(&esame) == CODIFICA_UTF8;
+}
+
+int codifica_osservata()
+{
+    return codifica_esaminata(&esame);
+}
+
+void imposta_utf8(int utf8)
+{
+    dizionario_utf8 = utf8;
 }
 
 void adotta_utf8()

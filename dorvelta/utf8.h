@@ -12,8 +12,14 @@ void osserva_utf8(const unsigned char* byte, size_t n);
 // 1 when the bytes fed were valid UTF-8 holding at least one multi-byte sequence.
 int esito_utf8();
 
+// The encoding the bytes fed point to (see codifica_esaminata).
+int codifica_osservata();
+
 // The loaded dictionary is read as UTF-8 from now on when esito_utf8 says so.
 void adotta_utf8();
+
+// The dictionary read as UTF-8 (1) or a byte at a time (0) from now on.
+void imposta_utf8(int utf8);
 
 // Writes a grid cell's byte: as its UTF-8 character when the dictionary was
 // read as UTF-8, else as it is.

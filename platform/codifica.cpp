@@ -120,3 +120,68 @@ long decodifica_utf8(const std::string& s, size_t* pos)
     return u;
 }
 
+
+void inizia_esame(esame_codifica* e)
+{
+    *e = esame_codifica{0, 0x80, 0xBF, true, false, false, false, false};
+}
+
+void esamina(esame_codifica* e, const unsigned char* byte, size_t n)
+{
+    for (size_t i = 0; i < n; i++) {
+        unsigned char c = byte[i];
+        e->alti |= c >= 0x80;
+        e->medi |= c >= 0x80 && c < 0xC0;
+        e->latini |= c >= 0xC0;
+        if (!e->utf8_valido)
+            continue;
+        if (e->continuazioni > 0) {
+            e->utf8_valido = c >= e->basso && c <= e->alto;
+            e->continuazioni--;
+            e->basso = 0x80;
+            e->alto = 0xBF;
+            continue;
+        }
+        e->continuazioni = sequenza_utf8(c, &e->basso, &e->alto);
+        e->utf8_valido = e->continuazioni >= 0;
+        e->multibyte |= e->continuazioni > 0;
+    }
+}
+
+int codifica_esaminata(const esame_codifica* e)
+{
+    if (!e->alti)
+        return CODIFICA_ASCII;
+    if (e->utf8_valido && e->multibyte && e->continuazioni == 0)
+        return CODIFICA_UTF8;
+    if (!e->medi)
+        return CODIFICA_LATIN1;
+    return CODIFICA_CP437;
+}
+
+int indovina_codifica(const unsigned char* byte, size_t n)
+{
+    esame_codifica e;
+    inizia_esame(&e);
+    esamina(&e, byte, n);
+    return codifica_esaminata(&e);
+}
+
+bool lettera_latina(uint32_t u)
+{
+    return u >= 0xC0 && u <= 0xFF && u != 0xD7 && u != 0xF7;
+}
+
+uint32_t minuscola(uint32_t u)
+{
+    if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7))
+        return u + 0x20;
+    return u;
+}
+
+uint32_t maiuscola_latina(uint32_t u)
+{
+    if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7))
+        return u - 0x20;
+    return u;
+}

@@ -27,3 +27,38 @@ int cp437_di_lettera(uint32_t u);
 // unchanged) when the bytes there are not valid UTF-8.
 long decodifica_utf8(const std::string& s, size_t* pos);
 
+// The encodings a word list may be in.
+const int CODIFICA_ASCII = 0;   // no byte above 0x7F: every reading agrees
+const int CODIFICA_CP437 = 1;   // one byte a character, as code page 437 draws it
+const int CODIFICA_LATIN1 = 2;  // one byte a character, ISO 8859-1
+const int CODIFICA_UTF8 = 3;
+
+// What the bytes of one file tell of its encoding, fed in order.
+struct esame_codifica {
+    int continuazioni;           // continuation bytes still expected
+    unsigned char basso, alto;   // range of the next one
+    bool utf8_valido, multibyte;
+    bool alti;     // some byte above 0x7F
+    bool medi;     // some byte from 0x80 to 0xBF: never a Latin-1 letter
+    bool latini;   // some byte from 0xC0 up
+};
+
+void inizia_esame(esame_codifica* e);
+void esamina(esame_codifica* e, const unsigned char* byte, size_t n);
+
+// The encoding the bytes fed point to: UTF-8 when they are valid UTF-8 with
+// some multi-byte sequence; Latin-1 when every byte above 0x7F is from 0xC0
+// up (where Latin-1 keeps its accented letters, and code page 437 only box
+// drawing and Greek); code page 437 for any other high byte; else ASCII.
+int codifica_esaminata(const esame_codifica* e);
+
+// The guess over one whole buffer.
+int indovina_codifica(const unsigned char* byte, size_t n);
+
+// 1 for the letters of Latin-1 beyond ASCII: 0xC0 to 0xFF but × and ÷.
+bool lettera_latina(uint32_t u);
+
+// Lower and upper case of the Latin letters (ASCII and U+00C0 to U+00FF);
+// other code points come back as they are.
+uint32_t minuscola(uint32_t u);
+uint32_t maiuscola_latina(uint32_t u);

@@ -8,7 +8,9 @@
 #include "dorvelta/pagine.h"
 #include "dorvelta/parametri.h"
 #include "dorvelta/ricerca.h"
+#include "dorvelta/scelte.h"
 #include "dorvelta/scrittura.h"
+#include "dorvelta/tema.h"
 #include "dorvelta/usate.h"
 #include "dorvelta/uscite.h"
 #include "dorvelta/utf8.h"
@@ -32,6 +34,8 @@ static void azzera_tutto()
     azzera_griglia();
     azzera_ricerca();
     azzera_scrittura();
+    azzera_tema();
+    azzera_scelte();
     azzera_pagine();
     azzera_uscite();
     azzera_file_sicuri();

@@ -48,7 +48,7 @@ TEST(Utf8, CharactersBecomeCodePage437Letters)
     const std::string righe[] = {
         "citt\xc3\xa0\r\n",             // à -> 0x85
         "perch\xc3\xa9\n",              // é -> 0x82
-        "\xc3\x88RA\r\n",               // È: code page 437 has no capital E grave
+        "\xc3\x88RA\r\n",               // È: code page 437 has no capital E grave, è -> 0x8A
         "stra\xc3\x9f" "e\r\n",         // ß -> 0xE1
         "\xc5\x93uvre\r\n",             // œ is missing
         "casa\xe2\x82\xac\r\n",         // a trailing € is missing too
@@ -58,7 +58,7 @@ TEST(Utf8, CharactersBecomeCodePage437Letters)
         "ni\xc3\xb1o \r\n",             // trailing non-letters, as before
         "\xf0\x9f\x98\x80\r\n",         // four-byte character
     };
-    const int attese[] = {5, 6, 0, 6, 0, 0, 0, 0, 0, 4, 0};
+    const int attese[] = {5, 6, 3, 6, 0, 0, 0, 0, 0, 4, 0};
     std::string testo;
     for (const auto& r : righe)
         testo += r;
@@ -70,6 +70,7 @@ TEST(Utf8, CharactersBecomeCodePage437Letters)
     EXPECT_EQ(maxlung, 6u);
     EXPECT_EQ(parola_di(0), "citt\x85");
     EXPECT_EQ(parola_di(1), "perch\x82");
+    EXPECT_EQ(parola_di(2), "\x8aRA");
     EXPECT_EQ(parola_di(3), "stra\xe1" "e");
     EXPECT_EQ(parola_di(9), "ni\xa4o");
 }
