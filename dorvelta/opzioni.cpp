@@ -20,6 +20,7 @@
 const char* output = "output.txt";
 static const char* const TITOLO_PREDEFINITO = "Crucipuzzle";
 
+int opzioni_date = 0;
 int lato_dato = 0;
 int soluzione_data = 0;
 int seme_dato = 0;
@@ -355,6 +356,7 @@ int stampa_disponibile()
 
 void azzera_opzioni()
 {
+    opzioni_date = 0;
     lato_dato = soluzione_data = seme_dato = 0;
     seme = 0;
     file_pdf = file_svg = file_png = file_json = file_html = nullptr;
@@ -378,6 +380,7 @@ int leggi_opzioni(int* argc, char*** argv)
     int c;
     while ((c = getopt_long(*argc, *argv, ":l:s:f:o:hV", opzioni_lunghe, nullptr)) != -1) {
         const char* scritta = (*argv)[optind - 1];
+        opzioni_date++;
         if (c == '?' && optopt)
             return uso_errato("opzione sconosciuta \"-%c\".", optopt);
         if (c == '?')

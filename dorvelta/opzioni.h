@@ -3,6 +3,7 @@
 #include <string>
 
 extern const char* output;         // the result file's name
+extern int opzioni_date;           // how many options the command line gave
 extern int lato_dato;              // side given as an option, 0 to ask it
 extern int soluzione_data;         // solution cells given (or the phrase's letters), 0 to ask
 extern int seme_dato;              // 1 when the seed was given

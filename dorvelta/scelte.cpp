@@ -37,8 +37,9 @@ static int escludi_uguali(const std::unordered_set<std::string>& chiavi, unsigne
 
 static void scrivi_codifica(const char* che, int codifica, bool sempre)
 {
-    // A single-byte dictionary guessed as code page 437 is read as it always was, silently.
-    if (codifica == CODIFICA_UTF8 || codifica == CODIFICA_LATIN1 ||
+    // A single-byte dictionary guessed as code page 437 is read as it always was, silently;
+    // so is a Latin-1 one on a plain command line, whose console stays what it always was.
+    if (codifica == CODIFICA_UTF8 || (codifica == CODIFICA_LATIN1 && (sempre || opzioni_date > 0)) ||
         (sempre && codifica != CODIFICA_ASCII))
         scrivi_console("\n%s è letto come %s.\n", che, nome_codifica(codifica));
 }

@@ -182,6 +182,16 @@ TEST(Codifiche, CapitalsUtf8ListKeepsItsAccentedWords)
     EXPECT_EQ(lettera_stampata(0x97), "\xc3\x99");
 }
 
+TEST(Codifiche, Latin1ListOnAPlainCommandLineKeepsTheConsoleAsItWas)
+{
+    // Read the same way, but with no option given the console says nothing new.
+    const std::string accentate = "citt\xe0\r\nperch\xe9\r\nvirt\xf9\r\n";
+    corsa semplice("", accentate + dizio_txt(), 7, 4, 21);
+    ASSERT_TRUE(semplice.riuscita);
+    EXPECT_EQ(codifica_dizionario, CODIFICA_LATIN1);
+    EXPECT_EQ(semplice.console.find("letto come"), std::string::npos) << semplice.console;
+}
+
 TEST(Codifiche, Latin1ListReadAsItsBytesAndPrintedRight)
 {
     const std::string accentate = "citt\xe0\r\nperch\xe9\r\nSCI\xd2\r\nvirt\xf9\r\ncaff\xe8\r\n";
