@@ -1,10 +1,17 @@
-// The word table: three passes over the dictionary file (count, lengths, letters).
+// The word table, made in one pass over the dictionary's bytes as read into memory.
 #include "dorvelta/dizionario.h"
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 #include "dorvelta/indice.h"
+#include "dorvelta/lettura.h"
 #include "dorvelta/utf8.h"
 #include "platform/terminale.h"
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 unsigned int numeroparole = 0;
 signed char* lunghezza = nullptr;
@@ -12,222 +19,234 @@ unsigned int maxlung = 0;
 char** parola = nullptr;
 unsigned char* parolausata = nullptr;
 
-static char* lettere = nullptr;  // one block holding every word's letters, one after another
+// The letters of lines read as UTF-8 characters, each after the offset of its
+// line in the text (TESTA bytes); every other word's letters are its line's
+// own first bytes in the text.
+static char* convertite = nullptr;
+const size_t TESTA = sizeof(uint64_t);
 
-// Large block reads over one open file, handed out a byte at a time.
-struct lettore {
-    FILE* f;
-    size_t pos, len;
-};
-static unsigned char blocco[1 << 16];
-
-static int prossimo(lettore* l)
+// Letter, line-feed and high-bit masks of the 64 bytes at p, one bit per byte.
+static void maschere(const unsigned char* p, uint64_t* lettere, uint64_t* a_capo, uint64_t* alti)
 {
-    if (l->pos == l->len) {
-        l->len = fread(blocco, 1, sizeof blocco, l->f);
-        l->pos = 0;
-        if (l->len == 0)
-            return EOF;
+#ifdef __SSE2__
+    const __m128i primo = _mm_set1_epi8(0x41), fine_riga = _mm_set1_epi8('\n');
+    uint64_t l = 0, a = 0, h = 0;
+    for (int k = 0; k < 4; k++) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        uint64_t s = 16 * k;
+        l |= uint64_t(static_cast<uint16_t>(
+                 _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, primo), v))))
+             << s;
+        a |= uint64_t(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, fine_riga)))) << s;
+        h |= uint64_t(static_cast<uint16_t>(_mm_movemask_epi8(v))) << s;
     }
-    return blocco[l->pos++];
-}
-
-// The byte that prossimo would give next, left in place.
-static int guarda(lettore* l)
-{
-    int c = prossimo(l);
-    if (c != EOF)
-        l->pos--;
-    return c;
-}
-
-// The next character: a byte, or in a UTF-8 dictionary the code-page-437
-// letter of a multi-byte character (CARATTERE_ASSENTE when it has none).
-static int prossimo_carattere(lettore* l)
-{
-    int c = prossimo(l);
-    if (!dizionario_utf8 || c == EOF || c < 0x80)
-        return c;
-    int n = continuazioni_utf8(static_cast<unsigned char>(c));
-    if (n <= 0)
-        return CARATTERE_ASSENTE;
-    uint32_t u = c & (0x3F >> n);
-    for (int k = 0; k < n; k++) {
-        int d = guarda(l);
-        if (d == EOF || (d & 0xC0) != 0x80)  // the file changed under us
-            return CARATTERE_ASSENTE;
-        u = u << 6 | (prossimo(l) & 0x3F);
+    *lettere = l;
+    *a_capo = a;
+    *alti = h;
+#else
+    uint64_t l = 0, a = 0, h = 0;
+    for (int k = 0; k < 64; k++) {
+        l |= uint64_t(lettera(p[k])) << k;
+        a |= uint64_t(p[k] == '\n') << k;
+        h |= uint64_t(p[k] >> 7) << k;
     }
-    return cp437_di_lettera(u);
+    *lettere = l;
+    *a_capo = a;
+    *alti = h;
+#endif
 }
 
-static unsigned int conta_righe(FILE* f)
+// Line feeds in the text: the number of words.
+static unsigned int conta_righe()
 {
-    unsigned int n = 0;
-    size_t letti;
-    inizia_utf8();
-    while ((letti = fread(blocco, 1, sizeof blocco, f)) > 0) {
-        osserva_utf8(blocco, letti);
-        for (const unsigned char* p = blocco; (p = static_cast<const unsigned char*>(
-                                                   memchr(p, '\n', letti - (p - blocco)))) != nullptr;
-             p++)
-            n++;
+    size_t n = 0;
+    for (size_t b = 0; b < byte_letti; b += 64) {
+        uint64_t l, a, h;
+        maschere(testo_letto + b, &l, &a, &h);
+        if (byte_letti - b < 64)
+            a &= (uint64_t(1) << (byte_letti - b)) - 1;
+        n += static_cast<size_t>(__builtin_popcountll(a));
     }
-    return n;
+    return static_cast<unsigned int>(n);
 }
 
-// Letters of the line under the reader, consumed up to and including its line
-// feed; 0 when the line can never be placed (too long, a non-letter before its
-// last letter, or a character code page 437 lacks). Returns -1 at the end of the file.
-static int misura_riga(lettore* l)
+// A line read as UTF-8 characters from `da` to its line feed at `a`: its
+// letters, converted to code page 437, go into `blocco` after the line's
+// offset; returns how many, or 0 when the line can never be placed.
+static int converti_riga(size_t da, size_t a, std::vector<char>* blocco)
 {
-    int lettere_viste = 0, c;
+    uint64_t inizio = da;
+    size_t testa = blocco->size();
+    blocco->insert(blocco->end(), reinterpret_cast<const char*>(&inizio),
+                   reinterpret_cast<const char*>(&inizio) + TESTA);
+    int lettere_viste = 0;
     bool dopo_non_lettera = false, valida = true;
-    while ((c = prossimo_carattere(l)) != EOF && c != '\n') {
+    for (size_t p = da; p < a;) {
+        int c = testo_letto[p++];
+        int n = c < 0x80 ? 0 : continuazioni_utf8(static_cast<unsigned char>(c));
+        if (n > 0) {
+            uint32_t u = c & (0x3F >> n);
+            for (int k = 0; k < n && p < a; k++)
+                u = u << 6 | (testo_letto[p++] & 0x3F);
+            c = cp437_di_lettera(u);
+        } else if (n < 0) {
+            c = CARATTERE_ASSENTE;
+        }
         if (c == CARATTERE_ASSENTE)
             valida = false;
-        if (!lettera(c))
+        else if (!lettera(static_cast<unsigned char>(c)))
             dopo_non_lettera = true;
         else if (dopo_non_lettera)
             valida = false;
-        else
-            lettere_viste++;
+        else if (++lettere_viste <= LETTERE_MASSIME)
+            blocco->push_back(static_cast<char>(c));
     }
-    if (c == EOF)
-        return -1;
-    return (valida && lettere_viste <= LETTERE_MASSIME) ? lettere_viste : 0;
+    if (valida && lettere_viste <= LETTERE_MASSIME)
+        return lettere_viste;
+    blocco->resize(testa + TESTA);
+    return 0;
 }
 
-static FILE* riapri(const char* nome)
-{
-    FILE* f = fopen(nome, "rb");
-    if (!f)
-        scrivi_console("\nNon riesco a riaprire il file \"%s\".\n", nome);
-    return f;
-}
+// Where each line stands while the text is scanned.
+struct riga_in_corso {
+    size_t inizio;       // its first byte
+    size_t prima_non;    // its first non-letter, or NESSUNA
+    bool mista, alta;    // a letter after a non-letter; a byte above 0x7F
+};
+const size_t NESSUNA = ~size_t(0);
 
-static int pass_lunghezze(const char* nome)
+// Word w ends with the line feed at `a`.
+static void chiudi_riga(unsigned int w, riga_in_corso* r, size_t a, std::vector<char>* blocco,
+                        std::vector<std::pair<unsigned int, size_t>>* da_convertire)
 {
-    FILE* f = riapri(nome);
-    if (!f)
-        return 0;
-    lettore l = {f, 0, 0};
-    for (unsigned int i = 0; i < numeroparole; i++) {
-        int n = misura_riga(&l);
-        lunghezza[i] = static_cast<signed char>(n > 0 ? n : 0);
-        if (n > 0 && static_cast<unsigned int>(n) > maxlung)
-            maxlung = n;
+    int n;
+    if (dizionario_utf8 && r->alta) {
+        da_convertire->push_back({w, blocco->size() + TESTA});
+        n = converti_riga(r->inizio, a, blocco);
+    } else {
+        size_t k = (r->prima_non == NESSUNA ? a : r->prima_non) - r->inizio;
+        n = !r->mista && k <= static_cast<size_t>(LETTERE_MASSIME) ? static_cast<int>(k) : 0;
+        parola[w] = reinterpret_cast<char*>(testo_letto + r->inizio);
     }
-    fclose(f);
-    return 1;
+    lunghezza[w] = static_cast<signed char>(n);
+    if (static_cast<unsigned int>(n) > maxlung)
+        maxlung = n;
+    *r = {a + 1, NESSUNA, false, false};
 }
 
-// Copies the letters of word i; a line that no longer holds them (the file
-// changed under us) is made unplaceable instead.
-static int copia_riga(lettore* l, unsigned int i)
+// The part [da, fine) of one 64-byte block, inside one line, with its masks.
+static void segui_riga(riga_in_corso* r, size_t base, uint64_t parte, uint64_t lettere, uint64_t alti)
 {
-    int c = 0;
-    for (int k = 0; k < lunghezza[i]; k++) {
-        c = prossimo_carattere(l);
-        if (c == EOF || c == CARATTERE_ASSENTE || !lettera(c)) {
-            lunghezza[i] = 0;
-            break;
+    if (r->prima_non == NESSUNA) {
+        uint64_t non = ~lettere & parte;
+        if (non) {
+            int f = __builtin_ctzll(non);
+            r->prima_non = base + f;
+            r->mista |= (lettere & parte & (~uint64_t(0) << f)) != 0;
         }
-        parola[i][k] = static_cast<char>(c);
+    } else {
+        r->mista |= (lettere & parte) != 0;
     }
-    while (c != '\n' && c != EOF)
-        c = prossimo(l);
-    return c;
+    r->alta |= (alti & parte) != 0;
 }
 
-static int pass_lettere(const char* nome)
+// Lengths and letters of every word, in one scan of the text.
+static int misura_parole()
 {
-    FILE* f = riapri(nome);
-    if (!f)
-        return 0;
-    lettore l = {f, 0, 0};
-    unsigned int i = 0;
-    for (; i < numeroparole && copia_riga(&l, i) != EOF; i++) {
+    std::vector<char> blocco;
+    std::vector<std::pair<unsigned int, size_t>> da_convertire;
+    riga_in_corso r = {0, NESSUNA, false, false};
+    unsigned int w = 0;
+    for (size_t b = 0; b < byte_letti && w < numeroparole; b += 64) {
+        uint64_t lettere, a_capo, alti;
+        maschere(testo_letto + b, &lettere, &a_capo, &alti);
+        uint64_t resto = ~uint64_t(0);
+        while (resto) {
+            uint64_t qui = a_capo & resto;
+            uint64_t parte = qui ? resto & ((qui & -qui) - 1) : resto;
+            segui_riga(&r, b, parte, lettere, alti);
+            if (!qui)
+                break;
+            int a = __builtin_ctzll(qui);
+            chiudi_riga(w++, &r, b + a, &blocco, &da_convertire);
+            resto = a == 63 ? 0 : ~uint64_t(0) << (a + 1);
+        }
     }
-    for (; i < numeroparole; i++)
-        lunghezza[i] = 0;
-    fclose(f);
+    if (!da_convertire.empty()) {
+        convertite = static_cast<char*>(malloc(blocco.size()));
+        if (!convertite)
+            return 0;
+        memcpy(convertite, blocco.data(), blocco.size());
+        for (const auto& c : da_convertire)
+            parola[c.first] = convertite + c.second;
+    }
     return 1;
 }
 
 static int alloca_tabella()
 {
-    lunghezza = static_cast<signed char*>(calloc(numeroparole, 1));
+    lunghezza = static_cast<signed char*>(malloc(numeroparole));
     parolausata = static_cast<unsigned char*>(calloc(numeroparole, 1));
-    parola = static_cast<char**>(calloc(numeroparole, sizeof(char*)));
-    if (!lunghezza || !parolausata || !parola) {
-        scrivi_console("\nMemoria insufficiente per caricare il dizionario.\n");
-        return 0;
-    }
-    return 1;
-}
-
-static int alloca_lettere()
-{
-    // Each word gets just its own letters, so memory follows the file's size
-    // even when one long word sits among millions of short ones.
-    size_t totale = 0;
-    for (unsigned int i = 0; i < numeroparole; i++)
-        totale += static_cast<size_t>(lunghezza[i]);
-    lettere = static_cast<char*>(calloc(totale + 1, 1));
-    if (!lettere) {
-        scrivi_console("\nMemoria insufficiente per caricare il dizionario.\n");
-        return 0;
-    }
-    for (size_t i = 0, da = 0; i < numeroparole; da += static_cast<size_t>(lunghezza[i]), i++)
-        parola[i] = lettere + da;
-    return 1;
+    parola = static_cast<char**>(malloc(numeroparole * sizeof(char*)));
+    return lunghezza && parolausata && parola;
 }
 
 int carica_dizionario(const char* nome, FILE* flusso)
 {
     libera_parole();
     libera_usate();
-    numeroparole = conta_righe(flusso);
-    fclose(flusso);
-    dizionario_utf8 = esito_utf8();
     maxlung = 0;
+    numeroparole = 0;
+    int letto = leggi_tutto(fileno(flusso));
+    fclose(flusso);
+    if (letto == 0) {
+        scrivi_console("\nNon riesco a leggere il file \"%s\".\n", nome);
+        return 0;
+    }
+    if (letto < 0) {
+        scrivi_console("\nMemoria insufficiente per caricare il dizionario.\n");
+        return 0;
+    }
+    numeroparole = conta_righe();
+    inizia_utf8();
+    osserva_utf8(testo_letto, byte_letti);
+    dizionario_utf8 = esito_utf8();
     scrivi_console("\nNel file del dizionario ho trovato %d parole.\n",
                    static_cast<int>(numeroparole) - 1);
     if (numeroparole == 0) {
         scrivi_console("\nIl dizionario non contiene nessuna riga terminata da un a capo.\n");
         return 0;
     }
-    if (!alloca_tabella() || !pass_lunghezze(nome))
+    if (!alloca_tabella() || !misura_parole()) {
+        scrivi_console("\nMemoria insufficiente per caricare il dizionario.\n");
         return 0;
+    }
     if (maxlung < 4) {
         scrivi_console("\nIl dizionario non ha parole di almeno quattro lettere.\n");
         return 0;
     }
-    if (!alloca_lettere() || !pass_lettere(nome))
-        return 0;
     costruisci_indice();  // without it the search scans the table: slower, same words
     return 1;
 }
 
-int copia_usate(const char* nome, FILE* uscita)
+size_t inizio_riga(unsigned int w)
 {
-    FILE* f = fopen(nome, "rb");
-    if (!f)
-        return 0;
-    lettore l = {f, 0, 0};
-    int c = 0;
-    for (unsigned int i = 0; i < numeroparole && c != EOF; i++) {
-        bool copia = parolausata[i] != 0;
-        while ((c = prossimo(&l)) != EOF) {
-            if (copia)
-                putc(c, uscita);
-            if (c == '\n')
-                break;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(parola[w]);
+    if (p >= testo_letto && p < testo_letto + byte_letti + SPAZIO_DOPO)
+        return static_cast<size_t>(p - testo_letto);
+    uint64_t inizio;
+    memcpy(&inizio, p - TESTA, TESTA);
+    return static_cast<size_t>(inizio);
+}
+
+int copia_usate(FILE* uscita)
+{
+    for (unsigned int w = 0; w < numeroparole; w++)
+        if (parolausata[w]) {
+            size_t da = inizio_riga(w);
+            fwrite(testo_letto + da, 1, lunghezza_riga(da), uscita);
         }
-    }
-    fclose(f);
-    return 1;
+    return !ferror(uscita);
 }
 
 void preleva(char* buffer, int n, unsigned int w)
@@ -238,16 +257,17 @@ void preleva(char* buffer, int n, unsigned int w)
 void libera_parole()
 {
     libera_indice();
-    free(lettere);
-    free(parola);
     free(lunghezza);
-    lettere = nullptr;
-    parola = nullptr;
     lunghezza = nullptr;
 }
 
 void libera_usate()
 {
     free(parolausata);
+    free(convertite);
+    free(parola);
     parolausata = nullptr;
+    convertite = nullptr;
+    parola = nullptr;
+    libera_testo();
 }

@@ -1,5 +1,6 @@
 // The dictionary file and the in-memory word table the search works on.
 #pragma once
+#include <cstddef>
 #include <cstdio>
 
 const int LETTERE_MASSIME = 127;  // longest word that can be placed
@@ -16,20 +17,24 @@ inline bool lettera(unsigned char c)
     return c > 0x40;
 }
 
-// Fills the word table from the dictionary `nome`, whose first opening is
-// `flusso` (closed here), and prints the word count. Returns 1 when the table
-// is ready for the search, 0 after telling the user why it is not.
+// Fills the word table from the dictionary `nome`, read once to its end from
+// the open stream `flusso` (closed here; its bytes stay in memory, see
+// dorvelta/lettura), and prints the word count. Returns 1 when the table is
+// ready for the search, 0 after telling the user why it is not.
 int carica_dizionario(const char* nome, FILE* flusso);
 
-// Copies to `uscita`, in dictionary order, the line of every used word as it
-// stands in the file `nome`, line feed included. 0 if the file does not open.
-int copia_usate(const char* nome, FILE* uscita);
+// Where word w's line starts in the text read (lunghezza_riga gives its length).
+size_t inizio_riga(unsigned int w);
+
+// Writes to `uscita`, in dictionary order, the line of every used word as it
+// was read, line feed included; 0 when writing failed.
+int copia_usate(FILE* uscita);
 
 // Copies the first n letters of word w into buffer.
 void preleva(char* buffer, int n, unsigned int w);
 
-// Gives back the letters and the lengths (the used flags stay).
+// Gives back the index and the lengths (what copia_usate needs stays).
 void libera_parole();
 
-// Gives back the used flags.
+// Gives back the used flags, the letters and the text read.
 void libera_usate();

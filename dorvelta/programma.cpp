@@ -175,18 +175,14 @@ static void permessi_normali(int fd)
     fchmod(fd, 0666 & ~maschera);
 }
 
-static int scrivi_temporaneo(FILE* f, int fd, const char* dizionario)
+static int scrivi_temporaneo(FILE* f, int fd)
 {
-    if (!scrivi_griglia(f))
+    if (!scrivi_griglia(f) || !copia_usate(f))
         return 0;
-    if (!copia_usate(dizionario, f)) {
-        scrivi_console("\nNon riesco a riaprire il file \"%s\".\n", dizionario);
-        return -1;
-    }
     return fflush(f) == 0 && !ferror(f) && fsync(fd) == 0;
 }
 
-int scrivi_risultato(const char* dizionario)
+int scrivi_risultato(const char*)
 {
     std::string temporaneo = std::string(output) + ".XXXXXX";
     int fd = mkstemp(&temporaneo[0]);
@@ -195,7 +191,7 @@ int scrivi_risultato(const char* dizionario)
     if (f) {
         file_temporaneo(temporaneo.c_str());
         permessi_normali(fd);
-        esito = scrivi_temporaneo(f, fd, dizionario);
+        esito = scrivi_temporaneo(f, fd);
         if (fclose(f) != 0 && esito > 0)
             esito = 0;
         if (esito > 0 && rename(temporaneo.c_str(), output) != 0)

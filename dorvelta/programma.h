@@ -29,6 +29,7 @@ int spazzata();
 // Runs attempts until one fills the square (1) or Escape ends the run (0).
 int esegui_generazione();
 
-// Writes the grid and the used words' lines of dictionary `dizionario` to
-// `output`, replacing it only once complete; 1 on success, 0 after a message.
+// Writes the grid and the used words' lines, as read from the dictionary
+// (named `dizionario`), to `output`, replacing it only once complete; 1 on
+// success, 0 after a message.
 int scrivi_risultato(const char* dizionario);

@@ -1,5 +1,6 @@
 // UTF-8 dictionaries: detection, their characters as code-page-437 letters, and back.
 #include "dorvelta/utf8.h"
+#include <cstring>
 #include "platform/terminale.h"
 
 int dizionario_utf8 = 0;
@@ -51,9 +52,22 @@ void inizia_utf8()
     multibyte = false;
 }
 
+// 1 when the 8 bytes at p are all ASCII.
+static bool otto_ascii(const unsigned char* p)
+{
+    uint64_t v;
+    memcpy(&v, p, sizeof v);
+    return (v & 0x8080808080808080ull) == 0;
+}
+
 void osserva_utf8(const unsigned char* byte, size_t n)
 {
     for (size_t i = 0; i < n && valido; i++) {
+        // Runs of ASCII between sequences go eight bytes at a time.
+        while (continuazioni_attese == 0 && i + 8 <= n && otto_ascii(byte + i))
+            i += 8;
+        if (i == n)
+            break;
         unsigned char c = byte[i];
         if (continuazioni_attese > 0) {
             valido = c >= minimo && c <= massimo;

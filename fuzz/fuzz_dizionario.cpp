@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n)
     if (carica_dizionario(percorso.c_str(), f)) {
         cerca_un_poco();
         FILE* nulla = fopen("/dev/null", "wb");
-        copia_usate(percorso.c_str(), nulla);
+        copia_usate(nulla);
         fclose(nulla);
     }
     libera_parole();

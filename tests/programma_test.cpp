@@ -248,27 +248,36 @@ TEST(Generazione, KeysDuringTheSearch)
     tasti_simulati(nullptr, 0);
 }
 
-TEST(Generazione, ResultFileFailuresKeepTheEarlierFile)
+TEST(Generazione, TheUsedLinesComeFromWhatWasReadNotFromTheFileNow)
 {
-    ASSERT_EQ(carica_testo(DIZIONARIO_PICCOLO), 1);
+    std::string cartella = cartella_temporanea();
+    std::string nome = cartella + "/dizio.txt";
+    scrivi_file(nome, DIZIONARIO_PICCOLO);
+    FILE* f = fopen(nome.c_str(), "rb");
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(carica_dizionario(nome.c_str(), f), 1);
     dimensione = 5;
     soluzione = 1;
     srand(8);
-    testing::internal::CaptureStdout();
     ASSERT_EQ(esegui_generazione(), 1);
-    std::string cartella = cartella_temporanea();
-    std::string risultato = cartella + "/output.txt";
-    scrivi_file(risultato, "vecchio");
-    output = risultato.c_str();
-    EXPECT_EQ(scrivi_risultato((cartella + "/sparito.txt").c_str()), 0);
-    std::string uscita = testing::internal::GetCapturedStdout();
+    std::string risultati[3];
+    for (int passo = 0; passo < 3; passo++) {
+        if (passo == 1)
+            scrivi_file(nome, std::string(5000, 'Z') + "\n");  // changed under us
+        if (passo == 2)
+            unlink(nome.c_str());  // and then gone
+        std::string risultato = cartella + "/output" + std::to_string(passo) + ".txt";
+        output = risultato.c_str();
+        EXPECT_EQ(scrivi_risultato(nome.c_str()), 1) << passo;
+        risultati[passo] = leggi_file(risultato);
+        unlink(risultato.c_str());
+    }
+    testing::internal::GetCapturedStdout();
     output = "output.txt";
-    EXPECT_NE(uscita.find("Non riesco a riaprire il file"), std::string::npos);
-    EXPECT_EQ(leggi_file(risultato), "vecchio");
-    std::string elenco = "ls -A '" + cartella + "' | wc -l";
-    FILE* p = popen(elenco.c_str(), "r");
-    int file = -1;
-    ASSERT_EQ(fscanf(p, "%d", &file), 1);
-    pclose(p);
-    EXPECT_EQ(file, 1) << "no temporary file left";
+    rmdir(cartella.c_str());
+    size_t righe = risultati[0].find("\r\n\r\n");
+    ASSERT_NE(righe, std::string::npos);
+    EXPECT_NE(DIZIONARIO_PICCOLO.find(risultati[0].substr(righe + 4, 6)), std::string::npos);
+    EXPECT_EQ(risultati[1], risultati[0]);
+    EXPECT_EQ(risultati[2], risultati[0]);
 }

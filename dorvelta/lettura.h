@@ -1,0 +1,24 @@
+// The dictionary file's bytes, read once into memory from the descriptor the front end opened.
+#pragma once
+#include <sys/types.h>
+#include <ctime>
+#include <cstddef>
+
+extern unsigned char* testo_letto;  // the file's bytes, followed by SPAZIO_DOPO zero bytes
+extern size_t byte_letti;           // how many bytes the file gave
+extern off_t dimensione_letta;      // the file's size as fstat told it when reading began
+extern timespec modifica_letta;     // its modification time then
+
+const size_t SPAZIO_DOPO = 64;  // zero bytes after the text, so block scans may read past its end
+
+// Reads everything the open descriptor `fd` gives, from where it stands to
+// the end, noting its size and modification time first. 1 when read, 0 when
+// a read failed, -1 when memory ran out (the text is left empty either way).
+int leggi_tutto(int fd);
+
+// Gives the text back.
+void libera_testo();
+
+// The line starting at byte `inizio` of the text, line feed included: its
+// length (to the end of the text when no line feed follows).
+size_t lunghezza_riga(size_t inizio);
