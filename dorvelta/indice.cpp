@@ -12,15 +12,18 @@ const uint32_t ASSENTE = 0xFFFFFFFFu;          // no word of the length has the 
 const uint32_t NON_INDICIZZATA = 0xFFFFFFFEu;  // position left without bitsets; confronta decides
 
 size_t indice_blocchi_massimi = (size_t(64) << 20) / sizeof(uint64_t);
+unsigned int indice_byte_per_lettera = 2;
 
 static unsigned int* elenco = nullptr;     // word numbers by length, in dictionary order within one
 static unsigned int da_elenco[LUNGHEZZE + 1];  // where each length's words start in elenco
 static uint64_t* libere = nullptr;         // one bit per listed word: 1 while it may be free
 static size_t da_libere[LUNGHEZZE];        // where each length's free bits start, in blocks
-static uint32_t* posti = nullptr;          // per length, position and byte: its bitset in bit_lettere
-static size_t da_posti[LUNGHEZZE];         // where each length's n * 256 entries start in posti
-static uint64_t* bit_lettere = nullptr;    // the letter bitsets, each of its length's blocks
+static uint32_t* posti[LUNGHEZZE];         // per length, position and byte: its bitset in bit_lettere[n]
+static uint64_t* bit_lettere[LUNGHEZZE];   // per length, the letter bitsets, each of its length's blocks
+static signed char fatta[LUNGHEZZE];       // 1 once a length's bitsets are built, -1 when memory ran out
 static uint32_t* posate = nullptr;        // per word: its path, packed, and how many paths list it
+static size_t bilancio = 0;               // blocks the letter bitsets may take, all lengths together
+static size_t lettere_totali = 0;         // letters of all listed words
 static int pronto = 0;
 
 // A path packed in one word: x, y (5 bits each), direction (3), length (8),
@@ -80,9 +83,8 @@ static int alloca_elenco()
 }
 
 // Marks in the length's table every (position, byte) some word has.
-static void segna_lettere(int n)
+static void segna_lettere(int n, uint32_t* t)
 {
-    uint32_t* t = posti + da_posti[n];
     for (unsigned int p = da_elenco[n]; p < da_elenco[n + 1]; p++) {
         const unsigned char* lettere = reinterpret_cast<const unsigned char*>(parola[elenco[p]]);
         for (int i = 0; i < n; i++)
@@ -90,92 +92,116 @@ static void segna_lettere(int n)
     }
 }
 
-// Gives every marked entry its bitset while the budget lasts; returns the blocks taken.
-static size_t assegna_bitset(int n, size_t usati)
+// The length's share of the budget, in proportion to its letters.
+static size_t quota(int n)
 {
-    uint32_t* t = posti + da_posti[n];
-    const size_t b = blocchi(n);
-    for (int i = 0; i < n; i++) {
-        uint32_t* riga = t + i * 256;
+    if (lettere_totali == 0)
+        return 0;
+    return static_cast<size_t>(static_cast<double>(bilancio) * n * quante(n) / lettere_totali);
+}
+
+// The k-th position to index: every other one first, so that a budget too
+// small for all of them still spreads over the word.
+static int posizione_numero(int n, int k)
+{
+    int pari = (n + 1) / 2;
+    return k < pari ? 2 * k : 2 * (k - pari) + 1;
+}
+
+// Gives every marked entry its bitset while the length's share lasts (the
+// others can only be told by confronta); returns the blocks taken.
+static size_t assegna_bitset(int n, uint32_t* t)
+{
+    const size_t b = blocchi(n), massimo = quota(n);
+    size_t usati = 0;
+    for (int k = 0; k < n; k++) {
+        uint32_t* riga = t + posizione_numero(n, k) * 256;
         size_t servono = 0;
         for (int c = 0; c < 256; c++)
             servono += riga[c] == 0 ? b : 0;
-        if (usati + servono > indice_blocchi_massimi) {
-            std::fill(riga, riga + 256, NON_INDICIZZATA);
-            continue;
-        }
+        bool entra = usati + servono <= massimo;
         for (int c = 0; c < 256; c++)
             if (riga[c] == 0) {
-                riga[c] = static_cast<uint32_t>(usati);
-                usati += b;
+                riga[c] = entra ? static_cast<uint32_t>(usati) : NON_INDICIZZATA;
+                usati += entra ? b : 0;
             }
     }
     return usati;
 }
 
-static void riempi_bitset(int n)
+static void riempi_bitset(int n, const uint32_t* t, uint64_t* bit)
 {
-    const uint32_t* t = posti + da_posti[n];
+    const unsigned int* parole = elenco + da_elenco[n];
     for (unsigned int p = 0; p < quante(n); p++) {
-        const unsigned char* lettere =
-            reinterpret_cast<const unsigned char*>(parola[elenco[da_elenco[n] + p]]);
+        const unsigned char* lettere = reinterpret_cast<const unsigned char*>(parola[parole[p]]);
+        const uint64_t questo = uint64_t(1) << (p % 64);
         for (int i = 0; i < n; i++) {
             uint32_t o = t[i * 256 + lettere[i]];
             if (o != NON_INDICIZZATA)
-                bit_lettere[o + p / 64] |= uint64_t(1) << (p % 64);
+                bit[o + p / 64] |= questo;
         }
     }
 }
 
-static int alloca_lettere_indice()
+// The letter bitsets of length n, built on its first search.
+static void costruisci_lunghezza(int n)
 {
-    size_t voci = 0;
-    for (int n = 0; n < LUNGHEZZE; n++) {
-        da_posti[n] = voci;
-        voci += quante(n) ? size_t(n) * 256 : 0;
+    fatta[n] = -1;
+    uint32_t* t = static_cast<uint32_t*>(malloc(sizeof(uint32_t) * 256 * n));
+    if (!t)
+        return;
+    std::fill(t, t + 256 * n, ASSENTE);
+    segna_lettere(n, t);
+    size_t usati = assegna_bitset(n, t);
+    uint64_t* bit = static_cast<uint64_t*>(calloc(usati + 1, sizeof(uint64_t)));
+    if (!bit) {
+        for (int e = 0; e < 256 * n; e++)
+            t[e] = t[e] == ASSENTE ? ASSENTE : NON_INDICIZZATA;
+    } else {
+        riempi_bitset(n, t, bit);
     }
-    posti = static_cast<uint32_t*>(malloc(sizeof(uint32_t) * (voci + 1)));
-    if (!posti)
-        return 0;
-    std::fill(posti, posti + voci, ASSENTE);
-    size_t usati = 0;
-    for (int n = 1; n < LUNGHEZZE; n++)
-        if (quante(n)) {
-            segna_lettere(n);
-            usati = assegna_bitset(n, usati);
-        }
-    bit_lettere = static_cast<uint64_t*>(calloc(usati + 1, sizeof(uint64_t)));
-    if (!bit_lettere)
-        return 0;
-    for (int n = 1; n < LUNGHEZZE; n++)
-        riempi_bitset(n);
-    return 1;
+    posti[n] = t;
+    bit_lettere[n] = bit;
+    fatta[n] = 1;
 }
 
 int costruisci_indice()
 {
     libera_indice();
-    if (!alloca_elenco() || !alloca_lettere_indice()) {
+    if (!alloca_elenco()) {
         libera_indice();
         return 0;
     }
+    lettere_totali = 0;
+    for (int n = 1; n < LUNGHEZZE; n++)
+        lettere_totali += size_t(n) * quante(n);
+    bilancio = indice_blocchi_massimi + lettere_totali * indice_byte_per_lettera / sizeof(uint64_t);
     pronto = 1;
     indice_tutte_libere();
     return 1;
+}
+
+void indice_prepara(int n)
+{
+    if (pronto && n > 0 && n < LUNGHEZZE && fatta[n] == 0 && quante(n) > 0)
+        costruisci_lunghezza(n);
 }
 
 void libera_indice()
 {
     free(elenco);
     free(libere);
-    free(posti);
-    free(bit_lettere);
     free(posate);
+    for (int n = 0; n < LUNGHEZZE; n++) {
+        free(posti[n]);
+        free(bit_lettere[n]);
+        posti[n] = nullptr;
+        bit_lettere[n] = nullptr;
+        fatta[n] = 0;
+    }
     posate = nullptr;
     elenco = nullptr;
     libere = nullptr;
-    posti = nullptr;
-    bit_lettere = nullptr;
     pronto = 0;
 }
 
@@ -270,17 +296,17 @@ static int filtri_del_percorso(const uint64_t** filtri, const char* lettere_perc
 {
     int k = 0;
     filtri[k++] = libere + da_libere[n];
-    const uint32_t* t = posti + da_posti[n];
+    const uint32_t* t = posti[n];
     for (int i = 0; i < n; i++) {
         if (conteggi[i] >= PAROLE_PER_CASELLA)
             return -1;
-        if (conteggi[i] <= livello)
+        if (conteggi[i] <= livello || !t)
             continue;
         uint32_t o = t[i * 256 + static_cast<unsigned char>(lettere_percorso[i])];
         if (o == ASSENTE)
             return -1;
         if (o != NON_INDICIZZATA)
-            filtri[k++] = bit_lettere + o;
+            filtri[k++] = bit_lettere[n] + o;
     }
     return k;
 }
@@ -290,6 +316,7 @@ long indice_cerca(unsigned int inizio, const char* lettere_percorso, const unsig
 {
     if (n < 0 || n >= LUNGHEZZE || quante(n) == 0)
         return -1;
+    indice_prepara(n);
     const uint64_t* filtri[LUNGHEZZE + 1];
     int k = filtri_del_percorso(filtri, lettere_percorso, conteggi, n, livello);
     if (k < 0)

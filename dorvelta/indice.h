@@ -4,11 +4,21 @@
 #include <cstddef>
 #include <cstdint>
 
-extern size_t indice_blocchi_massimi;  // room for letter bitsets, in 64-bit blocks; positions past it go unindexed
+// Room for the letter bitsets, in 64-bit blocks: indice_blocchi_massimi plus
+// indice_byte_per_lettera bytes for each letter of the dictionary's words,
+// shared among the lengths by their letters. Positions past a length's share
+// go unindexed (the search checks them word by word).
+extern size_t indice_blocchi_massimi;
+extern unsigned int indice_byte_per_lettera;
 
-// Builds the index of the loaded word table; 1 when ready, 0 (index left
-// empty, the search then scans) when memory runs out.
+// Starts the index of the loaded word table: the words of each length and
+// their free bits; the letter bitsets of a length are built on its first
+// search. 1 when ready, 0 (index left empty, the search then scans) when
+// memory runs out.
 int costruisci_indice();
+
+// Builds the letter bitsets of length n now, if they are not built yet.
+void indice_prepara(int n);
 
 // Gives the index back.
 void libera_indice();

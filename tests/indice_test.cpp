@@ -145,12 +145,15 @@ TEST(Indice, SameWordAsThePlainScan)
 TEST(Indice, PositionsLeftUnindexedStillGiveTheSameWord)
 {
     const size_t prima = indice_blocchi_massimi;
-    for (size_t blocchi : {size_t(0), size_t(3), size_t(40)}) {
+    const unsigned int per_lettera = indice_byte_per_lettera;
+    indice_byte_per_lettera = 0;
+    for (size_t blocchi : {size_t(0), size_t(3), size_t(40), size_t(400)}) {
         indice_blocchi_massimi = blocchi;
         ASSERT_EQ(carica_testo(dizionario_fitto()), 1);
         EXPECT_GT(confronta_ricerche(23, 15, 300), 100) << blocchi;
     }
     indice_blocchi_massimi = prima;
+    indice_byte_per_lettera = per_lettera;
 }
 
 struct esito_corsa {
