@@ -9,7 +9,14 @@
 #include "dorvelta/lettura.h"
 #include "dorvelta/utf8.h"
 #include "platform/terminale.h"
-#ifdef __SSE2__
+#ifndef VETTORI_SSE2
+#if defined(__SSE2__) && defined(__x86_64__)
+#define VETTORI_SSE2 1
+#else
+#define VETTORI_SSE2 0  // the same masks and counts a byte at a time
+#endif
+#endif
+#if VETTORI_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -28,7 +35,7 @@ const size_t TESTA = sizeof(uint64_t);
 // Letter, line-feed and high-bit masks of the 64 bytes at p, one bit per byte.
 static void maschere(const unsigned char* p, uint64_t* lettere, uint64_t* a_capo, uint64_t* alti)
 {
-#ifdef __SSE2__
+#if VETTORI_SSE2
     const __m128i primo = _mm_set1_epi8(0x41), fine_riga = _mm_set1_epi8('\n');
     uint64_t l = 0, a = 0, h = 0;
     for (int k = 0; k < 4; k++) {
@@ -59,14 +66,23 @@ static void maschere(const unsigned char* p, uint64_t* lettere, uint64_t* a_capo
 // Line feeds in the text: the number of words.
 static unsigned int conta_righe()
 {
-    size_t n = 0;
-    for (size_t b = 0; b < byte_letti; b += 64) {
-        uint64_t l, a, h;
-        maschere(testo_letto + b, &l, &a, &h);
-        if (byte_letti - b < 64)
-            a &= (uint64_t(1) << (byte_letti - b)) - 1;
-        n += static_cast<size_t>(__builtin_popcountll(a));
+    size_t n = 0, b = 0;
+#if VETTORI_SSE2
+    // Each byte of the running count takes up to 255 hits before it is summed.
+    const __m128i fine_riga = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+    while (b + 16 <= byte_letti) {
+        __m128i conto = zero;
+        for (int k = 0; k < 255 && b + 16 <= byte_letti; k++, b += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(testo_letto + b));
+            conto = _mm_sub_epi8(conto, _mm_cmpeq_epi8(v, fine_riga));
+        }
+        __m128i somme = _mm_sad_epu8(conto, zero);
+        n += static_cast<size_t>(_mm_cvtsi128_si64(somme)) +
+             static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(somme, somme)));
     }
+#endif
+    for (; b < byte_letti; b++)
+        n += testo_letto[b] == '\n';
     return static_cast<unsigned int>(n);
 }
 
@@ -76,9 +92,9 @@ static unsigned int conta_righe()
 static int converti_riga(size_t da, size_t a, std::vector<char>* blocco)
 {
     uint64_t inizio = da;
-    size_t testa = blocco->size();
     blocco->insert(blocco->end(), reinterpret_cast<const char*>(&inizio),
                    reinterpret_cast<const char*>(&inizio) + TESTA);
+    char lettere[LETTERE_MASSIME];
     int lettere_viste = 0;
     bool dopo_non_lettera = false, valida = true;
     for (size_t p = da; p < a;) {
@@ -99,12 +115,12 @@ static int converti_riga(size_t da, size_t a, std::vector<char>* blocco)
         else if (dopo_non_lettera)
             valida = false;
         else if (++lettere_viste <= LETTERE_MASSIME)
-            blocco->push_back(static_cast<char>(c));
+            lettere[lettere_viste - 1] = static_cast<char>(c);
     }
-    if (valida && lettere_viste <= LETTERE_MASSIME)
-        return lettere_viste;
-    blocco->resize(testa + TESTA);
-    return 0;
+    if (!valida || lettere_viste > LETTERE_MASSIME)
+        return 0;
+    blocco->insert(blocco->end(), lettere, lettere + lettere_viste);
+    return lettere_viste;
 }
 
 // Where each line stands while the text is scanned.

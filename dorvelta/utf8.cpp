@@ -95,6 +95,19 @@ int continuazioni_utf8(unsigned char c)
 
 int cp437_di_lettera(uint32_t u)
 {
+    // Looked up by code point below U+0100, where all of them are.
+    static int inverso[256];
+    static bool pronto = false;
+    if (!pronto) {
+        for (int& b : inverso)
+            b = CARATTERE_ASSENTE;
+        for (unsigned char b : lettere_cp437)
+            if (cp437_unicode(b) < 256)
+                inverso[cp437_unicode(b)] = b;
+        pronto = true;
+    }
+    if (u < 256)
+        return inverso[u];
     for (unsigned char b : lettere_cp437)
         if (cp437_unicode(b) == u)
             return b;
