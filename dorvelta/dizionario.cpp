@@ -21,15 +21,19 @@
 #endif
 
 unsigned int numeroparole = 0;
-signed char* lunghezza = nullptr;
+const signed char* lunghezza = nullptr;
 unsigned int maxlung = 0;
-char** parola = nullptr;
+const uint64_t* parola = nullptr;
+const char* lettere_base = nullptr;
 unsigned char* parolausata = nullptr;
 
-// The letters of lines read as UTF-8 characters, each after the offset of its
-// line in the text (TESTA bytes); every other word's letters are its line's
-// own first bytes in the text.
-static char* convertite = nullptr;
+// The tables when they are our own (not a cached copy). Every word's letters
+// are its line's own first bytes in the text, except for lines read as UTF-8
+// characters: theirs follow the text, each after the offset of its line in
+// the text (TESTA bytes).
+static signed char* lunghezze_proprie = nullptr;
+static uint64_t* posti_propri = nullptr;
+static size_t inizio_testo = 0;  // where the text starts from lettere_base
 const size_t TESTA = sizeof(uint64_t);
 
 // Letter, line-feed and high-bit masks of the 64 bytes at p, one bit per byte.
@@ -142,9 +146,9 @@ static void chiudi_riga(unsigned int w, riga_in_corso* r, size_t a, std::vector<
     } else {
         size_t k = (r->prima_non == NESSUNA ? a : r->prima_non) - r->inizio;
         n = !r->mista && k <= static_cast<size_t>(LETTERE_MASSIME) ? static_cast<int>(k) : 0;
-        parola[w] = reinterpret_cast<char*>(testo_letto + r->inizio);
+        posti_propri[w] = r->inizio;
     }
-    lunghezza[w] = static_cast<signed char>(n);
+    lunghezze_proprie[w] = static_cast<signed char>(n);
     if (static_cast<unsigned int>(n) > maxlung)
         maxlung = n;
     *r = {a + 1, NESSUNA, false, false};
@@ -189,21 +193,22 @@ static int misura_parole()
         }
     }
     if (!da_convertire.empty()) {
-        convertite = static_cast<char*>(malloc(blocco.size()));
-        if (!convertite)
+        size_t da = accoda_al_testo(blocco.data(), blocco.size());
+        if (da == 0)
             return 0;
-        memcpy(convertite, blocco.data(), blocco.size());
         for (const auto& c : da_convertire)
-            parola[c.first] = convertite + c.second;
+            posti_propri[c.first] = da + c.second;
     }
+    lettere_base = reinterpret_cast<const char*>(testo_letto);
+    inizio_testo = 0;
     return 1;
 }
 
 static int alloca_tabella()
 {
-    lunghezza = static_cast<signed char*>(malloc(numeroparole));
+    lunghezza = lunghezze_proprie = static_cast<signed char*>(malloc(numeroparole));
     parolausata = static_cast<unsigned char*>(calloc(numeroparole, 1));
-    parola = static_cast<char**>(malloc(numeroparole * sizeof(char*)));
+    parola = posti_propri = static_cast<uint64_t*>(malloc(numeroparole * sizeof(uint64_t)));
     return lunghezza && parolausata && parola;
 }
 
@@ -247,11 +252,10 @@ int carica_dizionario(const char* nome, FILE* flusso)
 
 size_t inizio_riga(unsigned int w)
 {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(parola[w]);
-    if (p >= testo_letto && p < testo_letto + byte_letti + SPAZIO_DOPO)
-        return static_cast<size_t>(p - testo_letto);
+    if (parola[w] - inizio_testo <= byte_letti)
+        return static_cast<size_t>(parola[w] - inizio_testo);
     uint64_t inizio;
-    memcpy(&inizio, p - TESTA, TESTA);
+    memcpy(&inizio, lettere_di(w) - TESTA, TESTA);
     return static_cast<size_t>(inizio);
 }
 
@@ -267,23 +271,24 @@ int copia_usate(FILE* uscita)
 
 void preleva(char* buffer, int n, unsigned int w)
 {
-    memcpy(buffer, parola[w], n);
+    memcpy(buffer, lettere_di(w), n);
 }
 
 void libera_parole()
 {
     libera_indice();
-    free(lunghezza);
+    free(lunghezze_proprie);
+    lunghezze_proprie = nullptr;
     lunghezza = nullptr;
 }
 
 void libera_usate()
 {
     free(parolausata);
-    free(convertite);
-    free(parola);
+    free(posti_propri);
     parolausata = nullptr;
-    convertite = nullptr;
+    posti_propri = nullptr;
     parola = nullptr;
+    lettere_base = nullptr;
     libera_testo();
 }

@@ -1,15 +1,23 @@
 // The dictionary file and the in-memory word table the search works on.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 const int LETTERE_MASSIME = 127;  // longest word that can be placed
 
-extern unsigned int numeroparole;   // number of line feeds in the file = number of words
-extern signed char* lunghezza;      // letters of each word; 0 for a line that can never be placed
-extern unsigned int maxlung;        // the largest length of all words
-extern char** parola;               // each word's letters, lunghezza bytes each, no terminator
-extern unsigned char* parolausata;  // 1 while the word is placed in the grid
+extern unsigned int numeroparole;      // number of line feeds in the file = number of words
+extern const signed char* lunghezza;   // letters of each word; 0 for a line that can never be placed
+extern unsigned int maxlung;           // the largest length of all words
+extern const uint64_t* parola;         // where each word's letters lie, from lettere_base: lunghezza bytes, no terminator
+extern const char* lettere_base;       // the block parola counts from
+extern unsigned char* parolausata;     // 1 while the word is placed in the grid
+
+// Word w's letters.
+inline const char* lettere_di(unsigned int w)
+{
+    return lettere_base + parola[w];
+}
 
 // A letter is any byte above 0x40.
 inline bool lettera(unsigned char c)

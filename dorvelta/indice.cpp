@@ -86,7 +86,7 @@ static int alloca_elenco()
 static void segna_lettere(int n, uint32_t* t)
 {
     for (unsigned int p = da_elenco[n]; p < da_elenco[n + 1]; p++) {
-        const unsigned char* lettere = reinterpret_cast<const unsigned char*>(parola[elenco[p]]);
+        const unsigned char* lettere = reinterpret_cast<const unsigned char*>(lettere_di(elenco[p]));
         for (int i = 0; i < n; i++)
             t[i * 256 + lettere[i]] = 0;
     }
@@ -133,7 +133,7 @@ static void riempi_bitset(int n, const uint32_t* t, uint64_t* bit)
 {
     const unsigned int* parole = elenco + da_elenco[n];
     for (unsigned int p = 0; p < quante(n); p++) {
-        const unsigned char* lettere = reinterpret_cast<const unsigned char*>(parola[parole[p]]);
+        const unsigned char* lettere = reinterpret_cast<const unsigned char*>(lettere_di(parole[p]));
         const uint64_t questo = uint64_t(1) << (p % 64);
         for (int i = 0; i < n; i++) {
             uint32_t o = t[i * 256 + lettere[i]];
@@ -338,7 +338,7 @@ long indice_cerca(unsigned int inizio, const char* lettere_percorso, const unsig
             unsigned int w = elenco[da_elenco[n] + p];
             if (parolausata[w])
                 libere[da_libere[n] + j] &= ~(uint64_t(1) << (p % 64));
-            else if (confronta(lettere_percorso, parola[w], conteggi, n, livello))
+            else if (confronta(lettere_percorso, lettere_di(w), conteggi, n, livello))
                 return w;
         }
     }

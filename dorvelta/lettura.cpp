@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 
-unsigned char* testo_letto = nullptr;
+const unsigned char* testo_letto = nullptr;
 size_t byte_letti = 0;
 off_t dimensione_letta = 0;
 timespec modifica_letta = {0, 0};
 
+static unsigned char* proprio = nullptr;  // our own copy, when the text is one
 static size_t capienza = 0;
+const size_t BLOCCO_CONFRONTO = 1 << 16;
 
 // Room for at least `servono` bytes plus the zeros after them; 0 when memory ran out.
 static int fai_posto(size_t servono)
@@ -21,35 +23,50 @@ static int fai_posto(size_t servono)
     size_t nuova = capienza ? capienza * 2 : 65536;
     while (nuova < servono + SPAZIO_DOPO)
         nuova *= 2;
-    unsigned char* p = static_cast<unsigned char*>(realloc(testo_letto, nuova));
+    unsigned char* p = static_cast<unsigned char*>(realloc(proprio, nuova));
     if (!p)
         return 0;
-    testo_letto = p;
+    testo_letto = proprio = p;
     capienza = nuova;
     return 1;
 }
 
-int leggi_tutto(int fd)
+// Size and modification time of the open file, noted before reading it.
+static int annota(int fd)
 {
-    libera_testo();
     struct stat st;
     if (fstat(fd, &st) != 0)
         return 0;
     dimensione_letta = st.st_size;
     modifica_letta = st.st_mtim;
+    return 1;
+}
+
+static ssize_t leggi_ancora(int fd, void* dove, size_t n)
+{
+    ssize_t letti;
+    do
+        letti = read(fd, dove, n);
+    while (letti < 0 && errno == EINTR);
+    return letti;
+}
+
+int leggi_tutto(int fd)
+{
+    libera_testo();
+    if (!annota(fd))
+        return 0;
     // The size is a guess: the file may still grow or shrink while it is read.
-    size_t attesi = st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 1;
+    size_t attesi = dimensione_letta > 0 ? static_cast<size_t>(dimensione_letta) + 1 : 1;
     int esito = fai_posto(attesi) ? 1 : -1;
     while (esito == 1) {
         if (byte_letti == capienza - SPAZIO_DOPO && !fai_posto(byte_letti + 1)) {
             esito = -1;
             break;
         }
-        ssize_t n = read(fd, testo_letto + byte_letti, capienza - SPAZIO_DOPO - byte_letti);
+        ssize_t n = leggi_ancora(fd, proprio + byte_letti, capienza - SPAZIO_DOPO - byte_letti);
         if (n == 0)
             break;
-        if (n < 0 && errno == EINTR)
-            continue;
         if (n < 0)
             esito = 0;
         else
@@ -59,13 +76,60 @@ int leggi_tutto(int fd)
         libera_testo();
         return esito;
     }
-    memset(testo_letto + byte_letti, 0, SPAZIO_DOPO);
+    memset(proprio + byte_letti, 0, SPAZIO_DOPO);
     return 1;
+}
+
+// 1 when what fd gives from here on is exactly the n bytes at atteso.
+static int uguale(int fd, const unsigned char* atteso, size_t n)
+{
+    static unsigned char blocco[BLOCCO_CONFRONTO];
+    size_t visti = 0;
+    for (;;) {
+        ssize_t letti = leggi_ancora(fd, blocco, sizeof blocco);
+        if (letti <= 0)
+            return letti == 0 && visti == n;
+        size_t k = static_cast<size_t>(letti);
+        if (k > n - visti || memcmp(blocco, atteso + visti, k) != 0)
+            return 0;
+        visti += k;
+    }
+}
+
+int leggi_confrontando(int fd, const unsigned char* atteso, size_t n)
+{
+    libera_testo();
+    if (!annota(fd))
+        return 0;
+    off_t inizio = lseek(fd, 0, SEEK_CUR);
+    if (uguale(fd, atteso, n)) {
+        testo_letto = atteso;
+        byte_letti = n;
+        return 1;
+    }
+    if (inizio < 0 || lseek(fd, inizio, SEEK_SET) != inizio)
+        return 0;
+    return leggi_tutto(fd);
+}
+
+int testo_proprio()
+{
+    return proprio != nullptr;
+}
+
+size_t accoda_al_testo(const void* dati, size_t n)
+{
+    size_t da = byte_letti + SPAZIO_DOPO;
+    if (!proprio || !fai_posto(da + n))
+        return 0;
+    memcpy(proprio + da, dati, n);
+    return da;
 }
 
 void libera_testo()
 {
-    free(testo_letto);
+    free(proprio);
+    proprio = nullptr;
     testo_letto = nullptr;
     byte_letti = 0;
     capienza = 0;

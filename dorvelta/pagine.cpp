@@ -84,7 +84,7 @@ void raccogli_parole()
             continue;
         parola_stampata p = {"", "", 0, 0, 0, 0};
         for (int i = 0; i < lunghezza[w]; i++) {
-            uint32_t u = maiuscola(unicode_di(static_cast<unsigned char>(parola[w][i])));
+            uint32_t u = maiuscola(unicode_di(static_cast<unsigned char>(lettere_di(w)[i])));
             accoda_utf8(&p.lettere, u);
             p.chiave += base(u);
         }

@@ -130,7 +130,7 @@ static bool parola_in_griglia(unsigned int w)
             for (int d = 0; d < 8; d++) {
                 int cx = x, cy = y, i = 0;
                 for (; i < lunghezza[w]; i++, avanza(&cx, &cy, d)) {
-                    if (griglia[cx][cy] != static_cast<unsigned char>(parola[w][i]))
+                    if (griglia[cx][cy] != static_cast<unsigned char>(lettere_di(w)[i]))
                         break;
                     bool elencata = false;
                     for (int k = 0; k < griglia_numero[cx][cy]; k++)
