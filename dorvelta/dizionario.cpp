@@ -5,6 +5,9 @@
 #include <cstring>
 #include <utility>
 #include <vector>
+#include <sys/stat.h>
+#include <unistd.h>
+#include "dorvelta/cache.h"
 #include "dorvelta/indice.h"
 #include "dorvelta/lettura.h"
 #include "dorvelta/utf8.h"
@@ -34,7 +37,20 @@ unsigned char* parolausata = nullptr;
 static signed char* lunghezze_proprie = nullptr;
 static uint64_t* posti_propri = nullptr;
 static size_t inizio_testo = 0;  // where the text starts from lettere_base
+static size_t byte_lettere = 0;  // from lettere_base: the text, its zeros, the converted letters
 const size_t TESTA = sizeof(uint64_t);
+
+// The cache of the tables: its key, and whether this run's tables came from it.
+static chiave_cache chiave;
+static bool chiave_pronta = false;
+static bool da_cache = false;
+
+// The cache's first sections; then one pair per length (positions, bitsets).
+enum { SEZ_DATI, SEZ_LETTERE, SEZ_LUNGHEZZE, SEZ_POSTI, SEZ_ELENCO, SEZ_LUNGHEZZA_1 };
+
+struct dati_tabella {
+    uint64_t parole, massimo, utf8, testo;  // numeroparole, maxlung, dizionario_utf8, byte_letti
+};
 
 // Letter, line-feed and high-bit masks of the 64 bytes at p, one bit per byte.
 static void maschere(const unsigned char* p, uint64_t* lettere, uint64_t* a_capo, uint64_t* alti)
@@ -192,12 +208,14 @@ static int misura_parole()
             resto = a == 63 ? 0 : ~uint64_t(0) << (a + 1);
         }
     }
+    byte_lettere = byte_letti + SPAZIO_DOPO;
     if (!da_convertire.empty()) {
         size_t da = accoda_al_testo(blocco.data(), blocco.size());
         if (da == 0)
             return 0;
         for (const auto& c : da_convertire)
             posti_propri[c.first] = da + c.second;
+        byte_lettere = da + blocco.size();
     }
     lettere_base = reinterpret_cast<const char*>(testo_letto);
     inizio_testo = 0;
@@ -212,14 +230,104 @@ static int alloca_tabella()
     return lunghezza && parolausata && parola;
 }
 
-int carica_dizionario(const char* nome, FILE* flusso)
+// What the tables depend on besides the dictionary: the layout and the index budget.
+static uint64_t parametri_tabelle()
 {
+    const uint64_t p[] = {2, sizeof(unsigned int), static_cast<uint64_t>(LETTERE_MASSIME),
+                          indice_blocchi_massimi, indice_byte_per_lettera};
+    return impronta_byte(p, sizeof p);
+}
+
+static int prendi_chiave(int fd)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return 0;
+    chiave = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+              static_cast<uint64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
+              static_cast<int64_t>(st.st_mtim.tv_nsec), parametri_tabelle()};
+    return 1;
+}
+
+// 1 when every length and letter offset of the cached tables lies within them.
+static int tabella_sana(size_t byte_lunghezze, size_t byte_posti)
+{
+    if (byte_lunghezze != numeroparole || byte_posti != sizeof(uint64_t) * numeroparole)
+        return 0;
+    unsigned int massimo = 0;
+    const size_t fine_testo = inizio_testo + byte_letti;
+    for (unsigned int w = 0; w < numeroparole; w++) {
+        int n = lunghezza[w];
+        uint64_t da = parola[w];
+        if (n < 0 || da > byte_lettere || byte_lettere - da < static_cast<uint64_t>(n))
+            return 0;
+        if (da > fine_testo && (da < fine_testo + SPAZIO_DOPO + TESTA ||
+                                inizio_riga(w) >= byte_letti))
+            return 0;
+        massimo = static_cast<unsigned int>(n) > massimo ? static_cast<unsigned int>(n) : massimo;
+    }
+    return massimo == maxlung;
+}
+
+// The index of the cached tables: its word list and every length it kept.
+static int adotta_indice()
+{
+    size_t byte, byte_bit;
+    const void* e = sezione(SEZ_ELENCO, &byte);
+    if (!e || !indice_adotta_elenco(static_cast<const unsigned int*>(e), byte))
+        return 0;
+    for (int n = 1; n <= LETTERE_MASSIME; n++) {
+        const void* t = sezione(SEZ_LUNGHEZZA_1 + 2 * (n - 1), &byte);
+        const void* bit = sezione(SEZ_LUNGHEZZA_1 + 2 * (n - 1) + 1, &byte_bit);
+        if (t && bit &&
+            !indice_adotta(n, static_cast<const uint32_t*>(t), byte, static_cast<const uint64_t*>(bit),
+                           byte_bit))
+            return 0;
+    }
+    return 1;
+}
+
+// Takes the tables from the open cache once the file has proved to hold
+// exactly the text kept there (read from fd, which is left at its end).
+// 1 when taken; 0 with nothing taken and the text read (ours) or not.
+static int dalla_cache(int fd)
+{
+    size_t byte_dati, byte_lunghezze, byte_posti;
+    const void* d = sezione(SEZ_DATI, &byte_dati);
+    const void* testo = sezione(SEZ_LETTERE, &byte_lettere);
+    const void* l = sezione(SEZ_LUNGHEZZE, &byte_lunghezze);
+    const void* p = sezione(SEZ_POSTI, &byte_posti);
+    if (!d || !testo || !l || !p || byte_dati != sizeof(dati_tabella))
+        return 0;
+    dati_tabella dati;
+    memcpy(&dati, d, sizeof dati);
+    if (dati.parole == 0 || dati.parole > UINT32_MAX || dati.massimo < 4 ||
+        dati.massimo > LETTERE_MASSIME ||
+        dati.utf8 > 1 || byte_lettere < SPAZIO_DOPO || dati.testo > byte_lettere - SPAZIO_DOPO ||
+        leggi_confrontando(fd, static_cast<const unsigned char*>(testo), dati.testo) != 1 ||
+        testo_proprio())
+        return 0;
+    numeroparole = static_cast<unsigned int>(dati.parole);
+    maxlung = static_cast<unsigned int>(dati.massimo);
+    dizionario_utf8 = static_cast<int>(dati.utf8);
+    lunghezza = static_cast<const signed char*>(l);
+    parola = static_cast<const uint64_t*>(p);
+    lettere_base = static_cast<const char*>(testo);
+    inizio_testo = 0;
+    parolausata = static_cast<unsigned char*>(calloc(numeroparole, 1));
+    if (parolausata && tabella_sana(byte_lunghezze, byte_posti) && adotta_indice())
+        return 1;
     libera_parole();
     libera_usate();
-    maxlung = 0;
-    numeroparole = 0;
-    int letto = leggi_tutto(fileno(flusso));
-    fclose(flusso);
+    numeroparole = maxlung = 0;
+    return 0;
+}
+
+// The text read and measured, with the index started on it. 1 when ready,
+// 0 after telling the user why not.
+static int dal_testo(const char* nome, int fd, int gia_letto)
+{
+    int letto = gia_letto ? 1 : leggi_tutto(fd);
     if (letto == 0) {
         scrivi_console("\nNon riesco a leggere il file \"%s\".\n", nome);
         return 0;
@@ -250,6 +358,70 @@ int carica_dizionario(const char* nome, FILE* flusso)
     return 1;
 }
 
+int carica_dizionario(const char* nome, FILE* flusso)
+{
+    libera_parole();
+    libera_usate();
+    maxlung = 0;
+    numeroparole = 0;
+    da_cache = false;
+    int fd = fileno(flusso);
+    int letto = 0;
+    chiave_pronta = cache_attiva && prendi_chiave(fd);
+    if (chiave_pronta && apri_cache(&chiave)) {
+        off_t inizio = lseek(fd, 0, SEEK_CUR);
+        da_cache = dalla_cache(fd);
+        letto = !da_cache && testo_proprio();
+        if (!da_cache)
+            chiudi_cache();
+        // The file was read only in part: from the start again, on the same descriptor.
+        if (!da_cache && !letto && (inizio < 0 || lseek(fd, inizio, SEEK_SET) != inizio)) {
+            fclose(flusso);
+            scrivi_console("\nNon riesco a leggere il file \"%s\".\n", nome);
+            return 0;
+        }
+    }
+    if (da_cache) {
+        fclose(flusso);
+        scrivi_console("\nNel file del dizionario ho trovato %d parole.\n",
+                       static_cast<int>(numeroparole) - 1);
+        return 1;
+    }
+    int esito = dal_testo(nome, fd, letto);
+    fclose(flusso);
+    return esito;
+}
+
+void salva_tabelle()
+{
+    if (!cache_attiva || !chiave_pronta || !lunghezza || !parola || !indice_elenco())
+        return;
+    static sezione_cache sezioni[SEZIONI_CACHE];
+    memset(sezioni, 0, sizeof sezioni);
+    bool nuove = !da_cache;
+    for (int n = 1; n <= LETTERE_MASSIME; n++) {
+        const uint32_t* t;
+        const uint64_t* bit;
+        size_t blocchi;
+        int fatta = indice_tavole(n, &t, &bit, &blocchi);
+        if (!fatta)
+            continue;
+        nuove |= fatta == 1;
+        sezioni[SEZ_LUNGHEZZA_1 + 2 * (n - 1)] = {t, sizeof(uint32_t) * 256 * n};
+        sezioni[SEZ_LUNGHEZZA_1 + 2 * (n - 1) + 1] = {bit, sizeof(uint64_t) * blocchi};
+    }
+    if (!nuove)
+        return;
+    static dati_tabella dati;
+    dati = {numeroparole, maxlung, static_cast<uint64_t>(dizionario_utf8), byte_letti};
+    sezioni[SEZ_DATI] = {&dati, sizeof dati};
+    sezioni[SEZ_LETTERE] = {lettere_base, byte_lettere};
+    sezioni[SEZ_LUNGHEZZE] = {lunghezza, numeroparole};
+    sezioni[SEZ_POSTI] = {parola, sizeof(uint64_t) * numeroparole};
+    sezioni[SEZ_ELENCO] = {indice_elenco(), sizeof(unsigned int) * numeroparole};
+    scrivi_cache(&chiave, sezioni);
+}
+
 size_t inizio_riga(unsigned int w)
 {
     if (parola[w] - inizio_testo <= byte_letti)
@@ -259,13 +431,26 @@ size_t inizio_riga(unsigned int w)
     return static_cast<size_t>(inizio);
 }
 
+// 1 when the eight used flags from word w on are all 0.
+static bool otto_libere(unsigned int w)
+{
+    uint64_t otto;
+    memcpy(&otto, parolausata + w, sizeof otto);
+    return otto == 0;
+}
+
 int copia_usate(FILE* uscita)
 {
-    for (unsigned int w = 0; w < numeroparole; w++)
+    for (unsigned int w = 0; w < numeroparole; w++) {
+        if (w % 8 == 0 && numeroparole - w >= 8 && otto_libere(w)) {
+            w += 7;  // most words are not used
+            continue;
+        }
         if (parolausata[w]) {
             size_t da = inizio_riga(w);
             fwrite(testo_letto + da, 1, lunghezza_riga(da), uscita);
         }
+    }
     return !ferror(uscita);
 }
 

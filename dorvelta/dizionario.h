@@ -27,9 +27,15 @@ inline bool lettera(unsigned char c)
 
 // Fills the word table from the dictionary `nome`, read once to its end from
 // the open stream `flusso` (closed here; its bytes stay in memory, see
-// dorvelta/lettura), and prints the word count. Returns 1 when the table is
+// dorvelta/lettura), and prints the word count. With cache_attiva, tables
+// kept by an earlier run on exactly these bytes are used instead of built. Returns 1 when the table is
 // ready for the search, 0 after telling the user why it is not.
 int carica_dizionario(const char* nome, FILE* flusso);
+
+// Keeps the tables and the index built so far in the user's cache folder,
+// for the next run on the same file (when cache_attiva, and only if this run
+// built something the cache lacks). Call before libera_parole.
+void salva_tabelle();
 
 // Where word w's line starts in the text read (lunghezza_riga gives its length).
 size_t inizio_riga(unsigned int w);

@@ -14,13 +14,15 @@ const uint32_t NON_INDICIZZATA = 0xFFFFFFFEu;  // position left without bitsets;
 size_t indice_blocchi_massimi = (size_t(64) << 20) / sizeof(uint64_t);
 unsigned int indice_byte_per_lettera = 2;
 
-static unsigned int* elenco = nullptr;     // word numbers by length, in dictionary order within one
+static const unsigned int* elenco = nullptr;  // word numbers by length, in dictionary order within one
+static bool elenco_proprio = false;        // false while elenco is borrowed (from a cache)
 static unsigned int da_elenco[LUNGHEZZE + 1];  // where each length's words start in elenco
 static uint64_t* libere = nullptr;         // one bit per listed word: 1 while it may be free
 static size_t da_libere[LUNGHEZZE];        // where each length's free bits start, in blocks
-static uint32_t* posti[LUNGHEZZE];         // per length, position and byte: its bitset in bit_lettere[n]
-static uint64_t* bit_lettere[LUNGHEZZE];   // per length, the letter bitsets, each of its length's blocks
-static signed char fatta[LUNGHEZZE];       // 1 once a length's bitsets are built, -1 when memory ran out
+static const uint32_t* posti[LUNGHEZZE];   // per length, position and byte: its bitset in bit_lettere[n]
+static const uint64_t* bit_lettere[LUNGHEZZE];  // per length, the letter bitsets, each of its length's blocks
+static size_t blocchi_bit[LUNGHEZZE];      // how many blocks bit_lettere[n] holds
+static signed char fatta[LUNGHEZZE];       // 1 once built here, 2 once borrowed, -1 when memory ran out
 static uint32_t* posate = nullptr;        // per word: its path, packed, and how many paths list it
 static size_t bilancio = 0;               // blocks the letter bitsets may take, all lengths together
 static size_t lettere_totali = 0;         // letters of all listed words
@@ -57,7 +59,8 @@ static unsigned int posizione(int n, unsigned int w)
     return static_cast<unsigned int>(b - primo) + (*b < w);
 }
 
-static int alloca_elenco()
+// Where each length's words start in elenco, from the lengths.
+static void conta_lunghezze()
 {
     unsigned int conta[LUNGHEZZE] = {};
     for (unsigned int w = 0; w < numeroparole; w++)
@@ -65,13 +68,24 @@ static int alloca_elenco()
     da_elenco[0] = 0;
     for (int n = 0; n < LUNGHEZZE; n++)
         da_elenco[n + 1] = da_elenco[n] + conta[n];
-    elenco = static_cast<unsigned int*>(malloc(sizeof(unsigned int) * (numeroparole + 1)));
-    if (!elenco)
+}
+
+static int riempi_elenco()
+{
+    unsigned int* e = static_cast<unsigned int*>(malloc(sizeof(unsigned int) * (numeroparole + 1)));
+    if (!e)
         return 0;
     unsigned int dove[LUNGHEZZE];
     memcpy(dove, da_elenco, sizeof dove);
     for (unsigned int w = 0; w < numeroparole; w++)
-        elenco[dove[static_cast<unsigned char>(lunghezza[w])]++] = w;
+        e[dove[static_cast<unsigned char>(lunghezza[w])]++] = w;
+    elenco = e;
+    elenco_proprio = true;
+    return 1;
+}
+
+static int alloca_libere()
+{
     size_t totale = 0;
     for (int n = 0; n < LUNGHEZZE; n++) {
         da_libere[n] = totale;
@@ -157,18 +171,28 @@ static void costruisci_lunghezza(int n)
     if (!bit) {
         for (int e = 0; e < 256 * n; e++)
             t[e] = t[e] == ASSENTE ? ASSENTE : NON_INDICIZZATA;
+        usati = 0;
     } else {
         riempi_bitset(n, t, bit);
     }
     posti[n] = t;
     bit_lettere[n] = bit;
+    blocchi_bit[n] = bit ? usati + 1 : 0;
     fatta[n] = 1;
 }
 
-int costruisci_indice()
+// Starts the index over elenco, built here unless `dato` (borrowed, with
+// da_elenco already counted) is given.
+static int avvia(const unsigned int* dato)
 {
     libera_indice();
-    if (!alloca_elenco()) {
+    if (!dato)
+        conta_lunghezze();
+    if (dato) {
+        elenco = dato;
+        elenco_proprio = false;
+    }
+    if ((!dato && !riempi_elenco()) || !alloca_libere()) {
         libera_indice();
         return 0;
     }
@@ -181,6 +205,67 @@ int costruisci_indice()
     return 1;
 }
 
+int costruisci_indice()
+{
+    return avvia(nullptr);
+}
+
+// 1 when e lists every word by length, in dictionary order within each one.
+static int elenco_sano(const unsigned int* e)
+{
+    for (int n = 0; n < LUNGHEZZE; n++) {
+        unsigned int guasti = 0, prima = 0;
+        for (unsigned int p = da_elenco[n]; p < da_elenco[n + 1]; p++) {
+            unsigned int w = e[p];
+            guasti |= w >= numeroparole || lunghezza[w < numeroparole ? w : 0] != n ||
+                      (p > da_elenco[n] && w <= prima);
+            prima = w;
+        }
+        if (guasti)
+            return 0;
+    }
+    return 1;
+}
+
+int indice_adotta_elenco(const unsigned int* e, size_t byte)
+{
+    if (byte != sizeof(unsigned int) * numeroparole)
+        return 0;
+    conta_lunghezze();
+    return elenco_sano(e) && avvia(e);
+}
+
+int indice_adotta(int n, const uint32_t* t, size_t byte_posti, const uint64_t* bit, size_t byte_bit)
+{
+    if (!pronto || n <= 0 || n >= LUNGHEZZE || fatta[n] != 0 || quante(n) == 0 ||
+        byte_posti != sizeof(uint32_t) * 256 * n || byte_bit % sizeof(uint64_t) != 0)
+        return 0;
+    const size_t b = blocchi(n), blocchi_dati = byte_bit / sizeof(uint64_t);
+    for (int e = 0; e < 256 * n; e++)
+        if (t[e] != ASSENTE && t[e] != NON_INDICIZZATA && (t[e] > blocchi_dati || blocchi_dati - t[e] < b))
+            return 0;
+    posti[n] = t;
+    bit_lettere[n] = bit;
+    blocchi_bit[n] = blocchi_dati;
+    fatta[n] = 2;
+    return 1;
+}
+
+const unsigned int* indice_elenco()
+{
+    return pronto ? elenco : nullptr;
+}
+
+int indice_tavole(int n, const uint32_t** t, const uint64_t** bit, size_t* blocchi_dati)
+{
+    if (!pronto || n <= 0 || n >= LUNGHEZZE || fatta[n] <= 0 || !bit_lettere[n])
+        return 0;
+    *t = posti[n];
+    *bit = bit_lettere[n];
+    *blocchi_dati = blocchi_bit[n];
+    return fatta[n];
+}
+
 void indice_prepara(int n)
 {
     if (pronto && n > 0 && n < LUNGHEZZE && fatta[n] == 0 && quante(n) > 0)
@@ -189,18 +274,23 @@ void indice_prepara(int n)
 
 void libera_indice()
 {
-    free(elenco);
+    if (elenco_proprio)
+        free(const_cast<unsigned int*>(elenco));
     free(libere);
     free(posate);
     for (int n = 0; n < LUNGHEZZE; n++) {
-        free(posti[n]);
-        free(bit_lettere[n]);
+        if (fatta[n] == 1) {
+            free(const_cast<uint32_t*>(posti[n]));
+            free(const_cast<uint64_t*>(bit_lettere[n]));
+        }
         posti[n] = nullptr;
         bit_lettere[n] = nullptr;
+        blocchi_bit[n] = 0;
         fatta[n] = 0;
     }
     posate = nullptr;
     elenco = nullptr;
+    elenco_proprio = false;
     libere = nullptr;
     pronto = 0;
 }

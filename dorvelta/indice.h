@@ -20,6 +20,23 @@ int costruisci_indice();
 // Builds the letter bitsets of length n now, if they are not built yet.
 void indice_prepara(int n);
 
+// Tables kept from an earlier run. indice_adotta_elenco starts the index on
+// the word list `e` (numeroparole entries, as indice_elenco gives them);
+// indice_adotta lends it length n's position table and bitsets (as
+// indice_tavole gives them). Both check what they are given first and take
+// nothing (0) when it is not sound; what they take stays the caller's and
+// must outlive the index.
+int indice_adotta_elenco(const unsigned int* e, size_t byte);
+int indice_adotta(int n, const uint32_t* posti, size_t byte_posti, const uint64_t* bit,
+                  size_t byte_bit);
+
+// The word list by length (numeroparole entries); null without an index.
+const unsigned int* indice_elenco();
+
+// Length n's position table (n * 256 entries) and bitsets (*blocchi blocks):
+// 1 when built in this run, 2 when lent by indice_adotta, 0 when it has none.
+int indice_tavole(int n, const uint32_t** posti, const uint64_t** bit, size_t* blocchi);
+
 // Gives the index back.
 void libera_indice();
 

@@ -24,12 +24,13 @@ const char* file_svg = nullptr;
 const char* file_png = nullptr;
 std::string frase;
 int motivo_rinuncia = 0;
+int senza_cache = 0;
 
 const char* const VERSIONE = "dorvelta 1.1";
 
 static timespec inizio_corsa;
 
-enum { OPZ_SEME = 256, OPZ_TENTATIVI, OPZ_SECONDI, OPZ_PDF, OPZ_SVG, OPZ_PNG };
+enum { OPZ_SEME = 256, OPZ_TENTATIVI, OPZ_SECONDI, OPZ_PDF, OPZ_SVG, OPZ_PNG, OPZ_SENZA_CACHE };
 
 static const option opzioni_lunghe[] = {
     {"lato", required_argument, nullptr, 'l'},
@@ -42,6 +43,7 @@ static const option opzioni_lunghe[] = {
     {"pdf", required_argument, nullptr, OPZ_PDF},
     {"svg", required_argument, nullptr, OPZ_SVG},
     {"png", required_argument, nullptr, OPZ_PNG},
+    {"senza-cache", no_argument, nullptr, OPZ_SENZA_CACHE},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0}};
@@ -69,6 +71,9 @@ static const char* const AIUTO =
     "      --svg FILE        le stesse due pagine in SVG: FILE e FILE-soluzione\n"
     "      --png FILE        le stesse due pagine in PNG a 150 punti per pollice:\n"
     "                        FILE e FILE-soluzione\n"
+    "      --senza-cache     non usa e non scrive le tabelle del dizionario tenute\n"
+    "                        fra una corsa e l'altra (in $XDG_CACHE_HOME/dorvelta,\n"
+    "                        altrimenti ~/.cache/dorvelta)\n"
     "  -h, --help            mostra questo aiuto ed esce\n"
     "  -V, --version         mostra la versione ed esce\n"
     "\n"
@@ -213,6 +218,7 @@ void azzera_opzioni()
     file_pdf = file_svg = file_png = nullptr;
     frase.clear();
     motivo_rinuncia = 0;
+    senza_cache = 0;
     output = "output.txt";
 }
 
@@ -241,6 +247,10 @@ int leggi_opzioni(int* argc, char*** argv)
         }
         if (c == 'f') {
             testo_frase = optarg;
+            continue;
+        }
+        if (c == OPZ_SENZA_CACHE) {
+            senza_cache = 1;
             continue;
         }
         int stato = applica(c, optarg);

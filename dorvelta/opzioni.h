@@ -16,6 +16,7 @@ extern const char* file_svg;
 extern const char* file_png;
 extern std::string frase;          // the solution phrase without its spaces, UTF-8
 extern int motivo_rinuncia;        // why the run gave up: 0 or a RINUNCIA_ code
+extern int senza_cache;            // 1 after --senza-cache
 
 // Reads the options and leaves in *argc, *argv the program name followed by
 // the other arguments (the dictionary first). Returns -1 when the run is to

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <string>
 #include "dorvelta/apertura.h"
+#include "dorvelta/cache.h"
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/opzioni.h"
@@ -214,6 +215,7 @@ int dorvelta_main(int argc, char** argv)
     if (stato >= 0)
         return stato;
     srand(scegli_seme());
+    usa_cache(!senza_cache);
     avvia_terminale();
     pulisci_testo();
     disegna_intestazione();
@@ -225,6 +227,7 @@ int dorvelta_main(int argc, char** argv)
         getch();
     avvia_limiti();
     int riuscita = esegui_generazione();
+    salva_tabelle();
     if (riuscita)
         raccogli_parole();
     libera_parole();

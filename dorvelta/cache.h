@@ -1,0 +1,46 @@
+// Cache files: tables built from a dictionary, kept between runs in the user's cache folder.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// What a cache file must match to serve a run.
+struct chiave_cache {
+    uint64_t dispositivo, nodo;  // the dictionary file's identity: it names the cache file
+    uint64_t dimensione;         // its size
+    int64_t secondi, nanosecondi;  // its modification time
+    uint64_t parametri;          // anything else the tables depend on
+};
+
+struct sezione_cache {
+    const void* dati;
+    size_t byte;
+};
+
+const int SEZIONI_CACHE = 5 + 2 * 128;  // the number of sections every cache file has
+
+extern int cache_attiva;  // 1 when runs may read and write cache files
+
+// Lets runs use cache files (1) or not (0).
+void usa_cache(int si);
+
+// The folder of the cache files: $XDG_CACHE_HOME/dorvelta when that is an
+// absolute path, else ~/.cache/dorvelta; "" when there is none.
+const char* cartella_cache();
+
+// Maps the cache file of the key read-only and checks it: its header, the
+// bounds and the fingerprint of every section. 1 when it can serve, 0 (and
+// nothing kept) when it is missing, foreign, stale or damaged.
+int apri_cache(const chiave_cache* chiave);
+
+// Section i of the open cache (8-byte aligned, checked), null when empty.
+const void* sezione(int i, size_t* byte);
+
+// Lets the open cache go; its sections must no longer be used.
+void chiudi_cache();
+
+// Writes a cache file for the key with SEZIONI_CACHE sections, replacing the
+// old one only once complete. Failures are silent: the run goes on without.
+void scrivi_cache(const chiave_cache* chiave, const sezione_cache* sezioni);
+
+// A fast fingerprint of n bytes, for finding damage, not for security.
+uint64_t impronta_byte(const void* dati, size_t n);
