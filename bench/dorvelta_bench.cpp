@@ -11,8 +11,10 @@
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/indice.h"
+#include "dorvelta/parametri.h"
 #include "dorvelta/programma.h"
 #include "dorvelta/ricerca.h"
+#include "dorvelta/usate.h"
 
 const unsigned int SEMI[] = {1, 2, 3, 4, 5};
 const int SPAZZATE = 2000;
@@ -44,7 +46,7 @@ static int carica(const char* variabile)
     if (caricato == nome && indice_pronto())
         return 1;
     FILE* f = fopen(nome, "rb");
-    if (!f || !carica_dizionario(nome, f))
+    if (!f || !carica_dizionario(nome, f) || !prepara_ricerca())
         return 0;
     caricato = nome;
     return 1;
@@ -84,6 +86,7 @@ static unsigned long long spazzate(unsigned long long h)
     for (int s = 0; s < SPAZZATE; s++) {
         if (nuovo) {
             inizializza();
+            azzera_usate();
             inserisci_soluzione();
         }
         nuovo = !spazzata() || !blocchi_vuoti();
@@ -177,7 +180,7 @@ static void caricamento(benchmark::State& state, int piano)
             continue;
         }
         FILE* f = fopen(nome, "rb");
-        if (!carica_dizionario(nome, f) || !indice_pronto())
+        if (!carica_dizionario(nome, f) || !prepara_ricerca() || !indice_pronto())
             state.SkipWithError("loading failed");
         occupati = mallinfo2().uordblks / 1048576.0;
     }

@@ -28,7 +28,6 @@ const signed char* lunghezza = nullptr;
 unsigned int maxlung = 0;
 const uint64_t* parola = nullptr;
 const char* lettere_base = nullptr;
-unsigned char* parolausata = nullptr;
 
 // The tables when they are our own (not a cached copy). Every word's letters
 // are its line's own first bytes in the text, except for lines read as UTF-8
@@ -225,9 +224,13 @@ static int misura_parole()
 static int alloca_tabella()
 {
     lunghezza = lunghezze_proprie = static_cast<signed char*>(malloc(numeroparole));
-    parolausata = static_cast<unsigned char*>(calloc(numeroparole, 1));
     parola = posti_propri = static_cast<uint64_t*>(malloc(numeroparole * sizeof(uint64_t)));
-    return lunghezza && parolausata && parola;
+    return lunghezza && parola;
+}
+
+void scrivi_memoria_insufficiente()
+{
+    scrivi_console("\nMemoria insufficiente per caricare il dizionario.\n");
 }
 
 // What the tables depend on besides the dictionary: the layout and the index budget.
@@ -309,22 +312,21 @@ static int dalla_cache(int fd)
         return 0;
     numeroparole = static_cast<unsigned int>(dati.parole);
     maxlung = static_cast<unsigned int>(dati.massimo);
-    dizionario_utf8 = static_cast<int>(dati.utf8);
+    imposta_utf8(static_cast<int>(dati.utf8));
     lunghezza = static_cast<const signed char*>(l);
     parola = static_cast<const uint64_t*>(p);
     lettere_base = static_cast<const char*>(testo);
     inizio_testo = 0;
-    parolausata = static_cast<unsigned char*>(calloc(numeroparole, 1));
-    if (parolausata && tabella_sana(byte_lunghezze, byte_posti) && adotta_indice())
+    if (tabella_sana(byte_lunghezze, byte_posti) && adotta_indice())
         return 1;
     libera_parole();
-    libera_usate();
     numeroparole = maxlung = 0;
+    imposta_utf8(0);
     return 0;
 }
 
-// The text read and measured, with the index started on it. 1 when ready,
-// 0 after telling the user why not.
+// The text read and measured. 1 when the table is loaded, 0 after telling
+// the user why not.
 static int dal_testo(const char* nome, int fd, int gia_letto)
 {
     int letto = gia_letto ? 1 : leggi_tutto(fd);
@@ -333,13 +335,13 @@ static int dal_testo(const char* nome, int fd, int gia_letto)
         return 0;
     }
     if (letto < 0) {
-        scrivi_console("\nMemoria insufficiente per caricare il dizionario.\n");
+        scrivi_memoria_insufficiente();
         return 0;
     }
     numeroparole = conta_righe();
     inizia_utf8();
     osserva_utf8(testo_letto, byte_letti);
-    dizionario_utf8 = esito_utf8();
+    adotta_utf8();
     scrivi_console("\nNel file del dizionario ho trovato %d parole.\n",
                    static_cast<int>(numeroparole) - 1);
     if (numeroparole == 0) {
@@ -347,21 +349,19 @@ static int dal_testo(const char* nome, int fd, int gia_letto)
         return 0;
     }
     if (!alloca_tabella() || !misura_parole()) {
-        scrivi_console("\nMemoria insufficiente per caricare il dizionario.\n");
+        scrivi_memoria_insufficiente();
         return 0;
     }
     if (maxlung < 4) {
         scrivi_console("\nIl dizionario non ha parole di almeno quattro lettere.\n");
         return 0;
     }
-    costruisci_indice();  // without it the search scans the table: slower, same words
     return 1;
 }
 
 int carica_dizionario(const char* nome, FILE* flusso)
 {
     libera_parole();
-    libera_usate();
     maxlung = 0;
     numeroparole = 0;
     da_cache = false;
@@ -431,22 +431,22 @@ size_t inizio_riga(unsigned int w)
     return static_cast<size_t>(inizio);
 }
 
-// 1 when the eight used flags from word w on are all 0.
-static bool otto_libere(unsigned int w)
+// 1 when the eight flags at p are all 0.
+static bool nessuna_di_otto(const unsigned char* p)
 {
     uint64_t otto;
-    memcpy(&otto, parolausata + w, sizeof otto);
+    memcpy(&otto, p, sizeof otto);
     return otto == 0;
 }
 
-int copia_usate(FILE* uscita)
+int copia_righe(const unsigned char* scelte, FILE* uscita)
 {
     for (unsigned int w = 0; w < numeroparole; w++) {
-        if (w % 8 == 0 && numeroparole - w >= 8 && otto_libere(w)) {
-            w += 7;  // most words are not used
+        if (w % 8 == 0 && numeroparole - w >= 8 && nessuna_di_otto(scelte + w)) {
+            w += 7;  // most words are not chosen
             continue;
         }
-        if (parolausata[w]) {
+        if (scelte[w]) {
             size_t da = inizio_riga(w);
             fwrite(testo_letto + da, 1, lunghezza_riga(da), uscita);
         }
@@ -461,19 +461,28 @@ void preleva(char* buffer, int n, unsigned int w)
 
 void libera_parole()
 {
-    libera_indice();
+    libera_indice();  // it may lean on the tables
     free(lunghezze_proprie);
-    lunghezze_proprie = nullptr;
-    lunghezza = nullptr;
-}
-
-void libera_usate()
-{
-    free(parolausata);
     free(posti_propri);
-    parolausata = nullptr;
+    lunghezze_proprie = nullptr;
     posti_propri = nullptr;
+    lunghezza = nullptr;
     parola = nullptr;
     lettere_base = nullptr;
     libera_testo();
+    chiudi_cache();
+}
+
+void azzera_dizionario()
+{
+    libera_parole();
+    numeroparole = 0;
+    maxlung = 0;
+    da_cache = false;
+    chiave_pronta = false;
+}
+
+int tabelle_da_cache()
+{
+    return da_cache;
 }

@@ -2,20 +2,13 @@
 #include "dorvelta/griglia.h"
 #include <cstdlib>
 #include <cstring>
-#include "dorvelta/dizionario.h"
 #include "dorvelta/indice.h"
-#include "dorvelta/opzioni.h"
-#include "dorvelta/programma.h"
-#include "platform/terminale.h"
 
 unsigned char griglia[LATO_GRIGLIA][LATO_GRIGLIA];
 unsigned char griglia_numero[LATO_GRIGLIA][LATO_GRIGLIA];
 int griglia_parole[LATO_GRIGLIA][LATO_GRIGLIA][PAROLE_PER_CASELLA];
-const int passo_x[8] = {0, 1, 1, 1, 0, -1, -1, -1};
-const int passo_y[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 
-const long PASSATE_PER_CONTROLLO = 100000;  // solution passes between two keyboard polls
-const int ESC = 27;
+const long PASSATE_PER_CONTROLLO = 100000;  // solution passes between two polls
 
 void avanza(int* x, int* y, int direzione)
 {
@@ -36,9 +29,7 @@ void inizializza()
         griglia[0][i] = BLOCCATA;
         griglia[dimensione + 1][i] = BLOCCATA;
     }
-    if (parolausata)
-        memset(parolausata, 0, numeroparole);
-    indice_tutte_libere();
+    indice_svuota_posate();
 }
 
 int blocchi_vuoti()
@@ -85,6 +76,19 @@ void basegriglia(int x, int y, int direzione, int lungo, char* lettere, int nume
     }
 }
 
+void togli_dalla_casella(int w, int x, int y)
+{
+    int* lista = griglia_parole[x][y];
+    for (int k = 0; k < griglia_numero[x][y]; k++) {
+        if (lista[k] != w)
+            continue;
+        memmove(lista + k, lista + k + 1, (PAROLE_PER_CASELLA - 1 - k) * sizeof(int));
+        lista[PAROLE_PER_CASELLA - 1] = 0;
+        if (--griglia_numero[x][y] == 0)
+            griglia[x][y] = 0;
+    }
+}
+
 static void svuota_interno()
 {
     for (int x = 1; x <= dimensione; x++)
@@ -92,13 +96,7 @@ static void svuota_interno()
             griglia[x][y] = 0;
 }
 
-// Reads one waiting key, if any; 1 when it is Escape.
-static int escape_premuto()
-{
-    return kbhit() && getch() == ESC;
-}
-
-int inserisci_soluzione()
+int inserisci_soluzione(int (*interrompi)())
 {
     const int area = dimensione * dimensione;
     const int periodo = area / soluzione;
@@ -109,7 +107,7 @@ int inserisci_soluzione()
             svuota_interno();
             p = 0;
             poste = 0;
-            if (++passate % PASSATE_PER_CONTROLLO == 0 && (escape_premuto() || tempo_scaduto()))
+            if (++passate % PASSATE_PER_CONTROLLO == 0 && interrompi && interrompi())
                 return 0;
         }
         if (rand() % periodo == 0) {
@@ -121,4 +119,11 @@ int inserisci_soluzione()
             return 1;
         p++;
     }
+}
+
+void azzera_griglia()
+{
+    memset(griglia, 0, sizeof griglia);
+    memset(griglia_numero, 0, sizeof griglia_numero);
+    memset(griglia_parole, 0, sizeof griglia_parole);
 }

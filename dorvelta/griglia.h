@@ -1,20 +1,18 @@
 // The grid under construction, its paths, and the reserved solution cells.
 #pragma once
+#include "dorvelta/parametri.h"
 
-const int LATO_GRIGLIA = 22;        // storage per side: border ring plus up to 20 interior cells
-const int PAROLE_PER_CASELLA = 17;  // words a cell can list
 const unsigned char BLOCCATA = '=';  // border and solution cells
 
 extern unsigned char griglia[LATO_GRIGLIA][LATO_GRIGLIA];         // cell letters [x][y]; 0 empty
 extern unsigned char griglia_numero[LATO_GRIGLIA][LATO_GRIGLIA];  // words covering each cell
 extern int griglia_parole[LATO_GRIGLIA][LATO_GRIGLIA][PAROLE_PER_CASELLA];  // their numbers, slots 0..count-1
-extern const int passo_x[8];  // column step of each direction, clockwise from up
-extern const int passo_y[8];  // row step of each direction
 
 // Moves (x, y) one step in the direction; a code outside 0..7 makes no step.
 void avanza(int* x, int* y, int direzione);
 
-// Resets the whole grid for a new attempt: border blocked, all else empty, no word used.
+// Resets the whole grid for a new attempt: border blocked, all else empty.
+// The used flags are azzera_usate's.
 void inizializza();
 
 // 1 if some interior cell is empty.
@@ -32,6 +30,13 @@ int controlla_caselle_vuote(int x, int y, int direzione, int lungo);
 void basegriglia(int x, int y, int direzione, int lungo, char* lettere, int numero,
                  unsigned char* conteggi, int scrivi);
 
+// Takes word w out of the list of cell (x, y); the cell is emptied once no word is left.
+void togli_dalla_casella(int w, int x, int y);
+
 // Blocks `soluzione` interior cells at random, at least five apart in reading
-// order. Returns 1 when done, 0 when Escape was pressed or the time limit passed.
-int inserisci_soluzione();
+// order. Every so often asks `interrompi` (when given), which returns 1 to
+// stop. Returns 1 when done, 0 when stopped.
+int inserisci_soluzione(int (*interrompi)() = nullptr);
+
+// Every cell zero, border included, as at start.
+void azzera_griglia();

@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include "dorvelta/confronto.h"
 #include "dorvelta/dizionario.h"
-#include "dorvelta/griglia.h"
-#include "dorvelta/ricerca.h"
+#include "dorvelta/parametri.h"
 
 const int LUNGHEZZE = LETTERE_MASSIME + 1;
 const uint32_t ASSENTE = 0xFFFFFFFFu;          // no word of the length has the letter there
 const uint32_t NON_INDICIZZATA = 0xFFFFFFFEu;  // position left without bitsets; confronta decides
 
-size_t indice_blocchi_massimi = (size_t(64) << 20) / sizeof(uint64_t);
-unsigned int indice_byte_per_lettera = 2;
+const size_t BLOCCHI_PREDEFINITI = (size_t(64) << 20) / sizeof(uint64_t);
+const unsigned int BYTE_PER_LETTERA_PREDEFINITI = 2;
+size_t indice_blocchi_massimi = BLOCCHI_PREDEFINITI;
+unsigned int indice_byte_per_lettera = BYTE_PER_LETTERA_PREDEFINITI;
 
 static const unsigned int* elenco = nullptr;  // word numbers by length, in dictionary order within one
 static bool elenco_proprio = false;        // false while elenco is borrowed (from a cache)
@@ -202,6 +204,7 @@ static int avvia(const unsigned int* dato)
     bilancio = indice_blocchi_massimi + lettere_totali * indice_byte_per_lettera / sizeof(uint64_t);
     pronto = 1;
     indice_tutte_libere();
+    indice_svuota_posate();
     return 1;
 }
 
@@ -331,7 +334,6 @@ void indice_tutte_libere()
 {
     if (!pronto)
         return;
-    memset(posate, 0, sizeof(uint32_t) * numeroparole);
     for (int n = 0; n < LUNGHEZZE; n++) {
         uint64_t* bit = libere + da_libere[n];
         size_t b = blocchi(n);
@@ -339,6 +341,12 @@ void indice_tutte_libere()
         if (quante(n) % 64)
             bit[b - 1] = (uint64_t(1) << (quante(n) % 64)) - 1;
     }
+}
+
+void indice_svuota_posate()
+{
+    if (pronto)
+        memset(posate, 0, sizeof(uint32_t) * numeroparole);
 }
 
 static bool in_griglia(int x, int y)
@@ -426,11 +434,16 @@ long indice_cerca(unsigned int inizio, const char* lettere_percorso, const unsig
         for (; m; m &= m - 1) {
             unsigned int p = static_cast<unsigned int>(j * 64 + __builtin_ctzll(m));
             unsigned int w = elenco[da_elenco[n] + p];
-            if (parolausata[w])
-                libere[da_libere[n] + j] &= ~(uint64_t(1) << (p % 64));
-            else if (confronta(lettere_percorso, lettere_di(w), conteggi, n, livello))
+            if (confronta(lettere_percorso, lettere_di(w), conteggi, n, livello))
                 return w;
         }
     }
     return -1;
+}
+
+void azzera_indice()
+{
+    libera_indice();
+    indice_blocchi_massimi = BLOCCHI_PREDEFINITI;
+    indice_byte_per_lettera = BYTE_PER_LETTERA_PREDEFINITI;
 }

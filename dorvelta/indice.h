@@ -43,11 +43,14 @@ void libera_indice();
 // 1 while an index of the current word table is built.
 int indice_pronto();
 
-// Keeps the free-word bitsets in step with the used flags: call after word w's
-// flag was cleared, after it was set, and after every flag was cleared.
+// The free-word bitsets, kept in step with the used flags by their owner:
+// word w freed, word w used, every word freed.
 void indice_libera(unsigned int w);
 void indice_usa(unsigned int w);
 void indice_tutte_libere();
+
+// Forgets where every word lies, for a grid emptied.
+void indice_svuota_posate();
 
 // Where each word lies: basegriglia reports every path it lists a word on,
 // togli_parola every word it takes out. indice_percorso gives the path of a
@@ -57,8 +60,10 @@ void indice_tolta(int w);
 int indice_percorso(int w, int* x, int* y, int* direzione, int* lungo);
 
 // The first free word of n letters at or after `inizio` in cyclic dictionary
-// order that passes `confronta` on the path; -1 if none does. A word whose
-// used flag was set behind the index's back is still skipped; one whose flag
-// was cleared without indice_libera is missed.
+// order that passes `confronta` on the path; -1 if none does. Only the free
+// bitsets say which words are free: flags changed behind their back go unseen.
 long indice_cerca(unsigned int inizio, const char* lettere_percorso, const unsigned char* conteggi,
                   int n, int livello);
+
+// No index and the default budget, as at start.
+void azzera_indice();

@@ -1,4 +1,4 @@
-// The command line's options and the limits they put on a run.
+// The command line's options.
 #include "dorvelta/opzioni.h"
 #include <getopt.h>
 #include <cerrno>
@@ -8,27 +8,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include "dorvelta/pagine.h"
-#include "dorvelta/programma.h"
+#include "dorvelta/limiti.h"
+#include "dorvelta/parametri.h"
 #include "dorvelta/utf8.h"
-#include "platform/terminale.h"
 
+const char* output = "output.txt";
 int lato_dato = 0;
 int soluzione_data = 0;
 int seme_dato = 0;
 unsigned int seme = 0;
-long limite_tentativi = 0;
-long limite_secondi = 0;
 const char* file_pdf = nullptr;
 const char* file_svg = nullptr;
 const char* file_png = nullptr;
 std::string frase;
-int motivo_rinuncia = 0;
 int senza_cache = 0;
 
-const char* const VERSIONE = "dorvelta 1.1";
-
-static timespec inizio_corsa;
+const char* const VERSIONE = "dorvelta " DORVELTA_VERSIONE;  // from the build's project version
 
 enum { OPZ_SEME = 256, OPZ_TENTATIVI, OPZ_SECONDI, OPZ_PDF, OPZ_SVG, OPZ_PNG, OPZ_SENZA_CACHE };
 
@@ -48,6 +43,7 @@ static const option opzioni_lunghe[] = {
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0}};
 
+// A printf format: the side bounds, then the largest seed.
 static const char* const AIUTO =
     "Uso: dorvelta [opzioni] [dizionario]\n"
     "Compone un dorvelta: un quadrato riempito di parole del dizionario (se non\n"
@@ -55,13 +51,13 @@ static const char* const AIUTO =
     "alla soluzione. Il risultato va in un file di testo: la griglia e le righe\n"
     "del dizionario delle parole usate.\n"
     "\n"
-    "  -l, --lato N          lato del quadrato, da 5 a 20 (allora non viene chiesto)\n"
+    "  -l, --lato N          lato del quadrato, da %d a %d (allora non viene chiesto)\n"
     "  -s, --soluzione N     caselle della soluzione, da 1 a lato*lato/5 arrotondato\n"
     "                        per eccesso (allora non viene chiesto)\n"
     "  -f, --frase TESTO     la frase della soluzione: le sue lettere, spazi esclusi,\n"
     "                        danno il numero di caselle e, nella soluzione stampata,\n"
     "                        riempiono le caselle \"=\" nell'ordine di lettura\n"
-    "      --seme N          seme dei numeri casuali, da 0 a 4294967295, al posto\n"
+    "      --seme N          seme dei numeri casuali, da 0 a %u, al posto\n"
     "                        dell'ora: lo stesso seme rifà lo stesso gioco\n"
     "      --tentativi N     rinuncia dopo N tentativi falliti (stato 1)\n"
     "      --secondi N       rinuncia dopo N secondi di ricerca (stato 1)\n"
@@ -147,17 +143,19 @@ static int applica(int c, const char* valore)
     switch (c) {
     case 'l':
         if (!numero(valore, LATO_MINIMO, LATO_MASSIMO, &n))
-            return uso_errato("--lato vuole un numero da 5 a 20, non \"%s\".", valore);
+            return uso_errato("--lato vuole un numero da %d a %d, non \"%s\".", LATO_MINIMO,
+                              LATO_MASSIMO, valore);
         lato_dato = static_cast<int>(n);
         return -1;
     case 's':
         if (!numero(valore, 1, massimo_soluzione(LATO_MASSIMO), &n))
-            return uso_errato("--soluzione vuole un numero da 1 a 80, non \"%s\".", valore);
+            return uso_errato("--soluzione vuole un numero da 1 a %d, non \"%s\".",
+                              massimo_soluzione(LATO_MASSIMO), valore);
         soluzione_data = static_cast<int>(n);
         return -1;
     case OPZ_SEME:
         if (!numero(valore, 0, UINT_MAX, &n))
-            return uso_errato("--seme vuole un numero da 0 a 4294967295, non \"%s\".", valore);
+            return uso_errato("--seme vuole un numero da 0 a %u, non \"%s\".", UINT_MAX, valore);
         seme = static_cast<unsigned int>(n);
         seme_dato = 1;
         return -1;
@@ -167,9 +165,9 @@ static int applica(int c, const char* valore)
             return uso_errato("--%s vuole un numero intero da 1 in su, non \"%s\".",
                               nome_opzione(c), valore);
         if (c == OPZ_SECONDI)
-            limite_secondi = n;
+            imposta_limiti(limite_tentativi, n);
         else
-            limite_tentativi = n;
+            imposta_limiti(n, limite_secondi);
         return -1;
     }
     if (valore[0] == 0)
@@ -210,16 +208,24 @@ static int accorda(const char* testo_frase)
     return -1;
 }
 
+int stampa_disponibile()
+{
+#ifdef DORVELTA_CAIRO
+    return 1;
+#else
+    return 0;
+#endif
+}
+
 void azzera_opzioni()
 {
     lato_dato = soluzione_data = seme_dato = 0;
     seme = 0;
-    limite_tentativi = limite_secondi = 0;
     file_pdf = file_svg = file_png = nullptr;
     frase.clear();
-    motivo_rinuncia = 0;
     senza_cache = 0;
     output = "output.txt";
+    azzera_limiti();
 }
 
 int leggi_opzioni(int* argc, char*** argv)
@@ -238,7 +244,7 @@ int leggi_opzioni(int* argc, char*** argv)
         if (c == ':')
             return uso_errato("all'opzione \"%s\" manca il valore.", scritta);
         if (c == 'h') {
-            fputs(AIUTO, stdout);
+            printf(AIUTO, LATO_MINIMO, LATO_MASSIMO, UINT_MAX);
             return 0;
         }
         if (c == 'V') {
@@ -272,42 +278,4 @@ unsigned int scegli_seme()
     if (!seme_dato)
         seme = static_cast<unsigned int>(time(nullptr));
     return seme;
-}
-
-void avvia_limiti()
-{
-    motivo_rinuncia = 0;
-    clock_gettime(CLOCK_MONOTONIC, &inizio_corsa);
-}
-
-int tempo_scaduto()
-{
-    if (limite_secondi == 0)
-        return 0;
-    timespec ora;
-    clock_gettime(CLOCK_MONOTONIC, &ora);
-    double passati = static_cast<double>(ora.tv_sec - inizio_corsa.tv_sec) +
-                     static_cast<double>(ora.tv_nsec - inizio_corsa.tv_nsec) / 1e9;
-    if (passati < static_cast<double>(limite_secondi))
-        return 0;
-    motivo_rinuncia = RINUNCIA_SECONDI;
-    return 1;
-}
-
-int tentativi_esauriti(long fatti)
-{
-    if (limite_tentativi == 0 || fatti < limite_tentativi)
-        return 0;
-    motivo_rinuncia = RINUNCIA_TENTATIVI;
-    return 1;
-}
-
-void scrivi_rinuncia()
-{
-    if (motivo_rinuncia == RINUNCIA_SECONDI)
-        scrivi_console("\nTempo scaduto: nessun dorvelta trovato in %ld %s.\n", limite_secondi,
-                       limite_secondi == 1 ? "secondo" : "secondi");
-    else
-        scrivi_console("\nTentativi esauriti: nessun dorvelta trovato in %ld %s.\n",
-                       limite_tentativi, limite_tentativi == 1 ? "tentativo" : "tentativi");
 }

@@ -5,7 +5,8 @@
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/opzioni.h"
-#include "dorvelta/programma.h"
+#include "dorvelta/parametri.h"
+#include "dorvelta/usate.h"
 #include "dorvelta/utf8.h"
 #include "platform/terminale.h"
 #ifdef DORVELTA_CAIRO
@@ -106,22 +107,12 @@ std::string nome_seconda_pagina(const std::string& nome)
 
 #ifndef DORVELTA_CAIRO
 
-int stampa_disponibile()
-{
-    return 0;
-}
-
 int scrivi_pagine()
 {
     return 1;
 }
 
 #else
-
-int stampa_disponibile()
-{
-    return 1;
-}
 
 const double LARGHEZZA_A4 = 595.28, ALTEZZA_A4 = 841.89;  // points
 const double MARGINE = 48;
@@ -412,3 +403,8 @@ int scrivi_pagine()
 }
 
 #endif
+
+void azzera_pagine()
+{
+    parole_stampate.clear();
+}

@@ -11,9 +11,6 @@ struct parola_stampata {
 
 extern std::vector<parola_stampata> parole_stampate;  // the used words, alphabetical
 
-// 1 when this build can draw pages.
-int stampa_disponibile();
-
 // The letter of a grid byte as printed: its code-page-437 character, upper case, in UTF-8.
 std::string lettera_stampata(unsigned char c);
 
@@ -28,3 +25,6 @@ int scrivi_pagine();
 // The name of the answer key's file for a one-page format: "-soluzione"
 // before the extension.
 std::string nome_seconda_pagina(const std::string& nome);
+
+// No words collected, as at start.
+void azzera_pagine();

@@ -1,33 +1,28 @@
-// The generator's front end: start-up, dialogue, generation run and result file.
+// The generator's front end: start-up, dialogue and generation run.
 #include "dorvelta/programma.h"
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <errno.h>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <string>
 #include "dorvelta/apertura.h"
 #include "dorvelta/cache.h"
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
+#include "dorvelta/indice.h"
+#include "dorvelta/installazione.h"
+#include "dorvelta/limiti.h"
 #include "dorvelta/opzioni.h"
 #include "dorvelta/pagine.h"
+#include "dorvelta/parametri.h"
 #include "dorvelta/ricerca.h"
 #include "dorvelta/scrittura.h"
-#include "dorvelta/utf8.h"
+#include "dorvelta/usate.h"
 #include "platform/terminale.h"
 #include "platform/video.h"
 #include "textout/textout.h"
 
-int dimensione = 0;
-int soluzione = 0;
-const char* output = "output.txt";
 const char* const INDIRIZZO_CONTATTO = "dorvelta@pelunex.example";
 
 const char* const DIZIONARIO_PREDEFINITO = "dizio.txt";
-const int TASTO_ESC = 27;
-const int TASTO_INVIO = 13;
 
 // Writes each character of `testo` from (riga, colonna) as a one-character string.
 static void scrivi_lettere(int colonna, int riga, const char* testo, int attributo)
@@ -52,6 +47,13 @@ static FILE* apri_dizionario(int argc, char** argv, const char** nome)
     *nome = argc > 1 ? argv[1] : DIZIONARIO_PREDEFINITO;
     int non_regolare;
     FILE* f = apri_regolare(*nome, &non_regolare);
+    // An installed program with no "dizio.txt" at hand takes the dictionary installed with it.
+    const char* installato =
+        !f && !non_regolare && errno == ENOENT && argc <= 1 ? dizionario_installato() : nullptr;
+    if (installato) {
+        *nome = installato;
+        f = apri_regolare(*nome, &non_regolare);
+    }
     if (f)
         return f;
     if (non_regolare) {
@@ -76,20 +78,18 @@ static void chiedi(const char* domanda, int dato, int* valore)
     leggi_intero(valore);
 }
 
-int massimo_soluzione(int lato)
-{
-    return (lato * lato + 4) / 5;
-}
-
 int chiedi_parametri()
 {
-    chiedi("\nDimensione del quadrato?\n", lato_dato, &dimensione);
+    int lato = dimensione, caselle = soluzione;  // kept when no answer comes
+    chiedi("\nDimensione del quadrato?\n", lato_dato, &lato);
+    imposta_dimensione(lato);
     scrivi_console("Dimensione inserita -> %d\n", dimensione);
     if (dimensione < LATO_MINIMO || dimensione > LATO_MASSIMO) {
         scrivi_console("\nMisura errata!\n");
         return 0;
     }
-    chiedi("\nLunghezza soluzione?\n", soluzione_data, &soluzione);
+    chiedi("\nLunghezza soluzione?\n", soluzione_data, &caselle);
+    imposta_soluzione(caselle);
     scrivi_console("Lunghezza soluzione gioco -> %d\n", soluzione);
     const int massimo = massimo_soluzione(dimensione);
     if (soluzione < 1 || soluzione > massimo) {
@@ -115,6 +115,13 @@ int spazzata()
     return riuscita;
 }
 
+// The poll that may stop the solution cells' placement: takes one waiting
+// key, if any; 1 when it was Escape or the time is up.
+static int interrompi_generazione()
+{
+    return (kbhit() && getch() == TASTO_ESC) || tempo_scaduto();
+}
+
 // One attempt; returns the key that ended it (0 when none did) and sets
 // *pieno when the attempt may count as a full square.
 static int tentativo(int* pieno)
@@ -122,7 +129,8 @@ static int tentativo(int* pieno)
     unsigned char tasto = 0;
     int prosegui = 1;
     inizializza();
-    if (!inserisci_soluzione())
+    azzera_usate();
+    if (!inserisci_soluzione(interrompi_generazione))
         return TASTO_ESC;
     scrivi_console("\nSto cercando un dorvelta");
     while (blocchi_vuoti() && prosegui) {
@@ -154,61 +162,6 @@ int esegui_generazione()
     }
 }
 
-static int scrivi_griglia(FILE* f)
-{
-    for (int y = 1; y <= dimensione; y++) {
-        for (int x = 1; x <= dimensione; x++) {
-            putc(' ', f);
-            scrivi_lettera(griglia[x][y], f);
-            putc(' ', f);
-        }
-        fputs("\r\n", f);
-    }
-    fputs("\r\n", f);
-    return !ferror(f);
-}
-
-// Gives the new file the permissions a plain creation would have had.
-static void permessi_normali(int fd)
-{
-    mode_t maschera = umask(0);
-    umask(maschera);
-    fchmod(fd, 0666 & ~maschera);
-}
-
-static int scrivi_temporaneo(FILE* f, int fd)
-{
-    if (!scrivi_griglia(f) || !copia_usate(f))
-        return 0;
-    return fflush(f) == 0 && !ferror(f) && fsync(fd) == 0;
-}
-
-int scrivi_risultato(const char*)
-{
-    std::string temporaneo = std::string(output) + ".XXXXXX";
-    int fd = mkstemp(&temporaneo[0]);
-    FILE* f = fd >= 0 ? apri_uscita(fd) : nullptr;
-    int esito = 0;
-    if (f) {
-        file_temporaneo(temporaneo.c_str());
-        permessi_normali(fd);
-        esito = scrivi_temporaneo(f, fd);
-        if (fclose(f) != 0 && esito > 0)
-            esito = 0;
-        if (esito > 0 && rename(temporaneo.c_str(), output) != 0)
-            esito = 0;
-        if (esito <= 0)
-            unlink(temporaneo.c_str());
-        file_temporaneo(nullptr);
-    } else if (fd >= 0) {
-        close(fd);
-        unlink(temporaneo.c_str());
-    }
-    if (esito == 0)
-        scrivi_console("\nNon riesco a scrivere il file \"%s\".\n", output);
-    return esito > 0;
-}
-
 int dorvelta_main(int argc, char** argv)
 {
     int stato = leggi_opzioni(&argc, &argv);
@@ -221,7 +174,13 @@ int dorvelta_main(int argc, char** argv)
     disegna_intestazione();
     const char* nome;
     FILE* f = apri_dizionario(argc, argv, &nome);
-    if (!f || !carica_dizionario(nome, f) || !chiedi_parametri())
+    if (!f || !carica_dizionario(nome, f))
+        return 1;
+    if (!prepara_ricerca()) {
+        scrivi_memoria_insufficiente();
+        return 1;
+    }
+    if (!chiedi_parametri())
         return 1;
     while (kbhit())
         getch();
@@ -230,7 +189,9 @@ int dorvelta_main(int argc, char** argv)
     salva_tabelle();
     if (riuscita)
         raccogli_parole();
-    libera_parole();
+    libera_indice();
+    if (!riuscita)
+        libera_parole();
     if (!riuscita && motivo_rinuncia) {
         scrivi_rinuncia();
         return 1;
@@ -241,6 +202,7 @@ int dorvelta_main(int argc, char** argv)
     }
     scrivi_console("\nTrovato!\n");
     int scritto = scrivi_risultato(nome);
+    libera_parole();  // the used lines were copied from it
     libera_usate();
     if (!scritto)
         return 1;

@@ -1,13 +1,23 @@
 // The word placement search and word removal.
 #include "dorvelta/ricerca.h"
+#include <cassert>
 #include <cstdlib>
-#include <cstring>
+#include "dorvelta/confronto.h"
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/indice.h"
-#include "dorvelta/programma.h"
+#include "dorvelta/usate.h"
 
 int ricerca_lineare = 0;
+
+int prepara_ricerca()
+{
+    // Without an index the search scans the table: slower, same words. One
+    // may have come ready with the tables from the cache.
+    if (!indice_pronto())
+        costruisci_indice();
+    return alloca_usate();
+}
 
 // How many cells from (x, y) on in each direction are not blocked: a path of
 // n cells passes controlla_caselle_bloccate when n is at most that many.
@@ -54,18 +64,6 @@ int inserisci_parola(int x, int y)
     return 0;
 }
 
-int confronta(const char* lettere_percorso, const char* candidata, const unsigned char* conteggi,
-              int n, int livello)
-{
-    for (int i = 0; i < n; i++) {
-        if (conteggi[i] >= PAROLE_PER_CASELLA)
-            return 0;
-        if (conteggi[i] > livello && lettere_percorso[i] != candidata[i])
-            return 0;
-    }
-    return 1;
-}
-
 long cerca_parola(unsigned int inizio, const char* lettere_percorso, const unsigned char* conteggi,
                   int n, int livello)
 {
@@ -92,25 +90,12 @@ int scrivi_parola_dorvelta(int x, int y, int direzione, unsigned char n, int liv
                  : indice_cerca(inizio, lettere_percorso, conteggi, n, livello);
     if (w < 0)
         return 0;
-    parolausata[w] = 1;
-    indice_usa(static_cast<unsigned int>(w));
+    assert(!parolausata[w]);  // the index's free bits are in step with the flags
+    segna_usata(static_cast<unsigned int>(w));
     cancella_parole(x, y, direzione, n, livello);
     preleva(candidata, n, static_cast<unsigned int>(w));
     basegriglia(x, y, direzione, n, candidata, static_cast<int>(w), nullptr, 1);
     return 1;
-}
-
-static void togli_dalla_casella(int w, int x, int y)
-{
-    int* lista = griglia_parole[x][y];
-    for (int k = 0; k < griglia_numero[x][y]; k++) {
-        if (lista[k] != w)
-            continue;
-        memmove(lista + k, lista + k + 1, (PAROLE_PER_CASELLA - 1 - k) * sizeof(int));
-        lista[PAROLE_PER_CASELLA - 1] = 0;
-        if (--griglia_numero[x][y] == 0)
-            griglia[x][y] = 0;
-    }
 }
 
 void togli_parola(int w)
@@ -127,8 +112,7 @@ void togli_parola(int w)
                 togli_dalla_casella(w, x, y);
     }
     indice_tolta(w);
-    parolausata[w] = 0;
-    indice_libera(static_cast<unsigned int>(w));
+    segna_libera(static_cast<unsigned int>(w));
 }
 
 void cancella_parole(int x, int y, int direzione, int lungo, int livello)
@@ -140,4 +124,9 @@ void cancella_parole(int x, int y, int direzione, int lungo, int livello)
             while (griglia_numero[x][y] > 0)
                 togli_parola(griglia_parole[x][y][0]);
     }
+}
+
+void azzera_ricerca()
+{
+    ricerca_lineare = 0;
 }

@@ -5,16 +5,15 @@ const int LIVELLO_MASSIMO = 8;  // highest level: cells with up to 8 words may b
 
 extern int ricerca_lineare;  // 1: scan the whole word table instead of the index (the reference search)
 
+// Readies the loaded word table for the search: its index and its used
+// flags, all clear. 1 on success, 0 when memory runs out.
+int prepara_ricerca();
+
 // Starts a word at the empty interior cell (x, y); 1 on success, 0 with the grid unchanged.
 int inserisci_parola(int x, int y);
 
 // Lays a word of n letters along the path at the level; 1 on success, 0 with the grid unchanged.
 int scrivi_parola_dorvelta(int x, int y, int direzione, unsigned char n, int livello);
-
-// 1 if the candidate agrees with every path cell covered by more than `livello`
-// words and crosses no cell whose list is full.
-int confronta(const char* lettere_percorso, const char* candidata, const unsigned char* conteggi,
-              int n, int livello);
 
 // The first free word of n letters, at or after word `inizio` in cyclic order,
 // that passes confronta on the path; -1 if none does. Visits every word.
@@ -26,3 +25,6 @@ void togli_parola(int w);
 
 // Clears every path cell covered by 1 to `livello` words, removing those words.
 void cancella_parole(int x, int y, int direzione, int lungo, int livello);
+
+// The indexed search, as at start.
+void azzera_ricerca();

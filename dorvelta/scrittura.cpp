@@ -1,7 +1,17 @@
-// The result file's stream: the descriptor itself, or one that runs out of room after limite_scrittura bytes.
+// The result file: the grid and the used words' lines, written whole or not at all,
+// through a stream that may run out of room after limite_scrittura bytes.
 #include "dorvelta/scrittura.h"
-#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <string>
+#include "dorvelta/dizionario.h"
+#include "dorvelta/griglia.h"
+#include "dorvelta/opzioni.h"
+#include "dorvelta/usate.h"
+#include "dorvelta/utf8.h"
+#include "platform/terminale.h"
 
 long limite_scrittura = -1;
 
@@ -40,4 +50,69 @@ FILE* apri_uscita(int fd)
     limitata.scritti = 0;
     cookie_io_functions_t funzioni = {nullptr, scrivi_limitata, nullptr, chiudi_limitata};
     return fopencookie(&limitata, "wb", funzioni);
+}
+
+int copia_usate(FILE* uscita)
+{
+    return copia_righe(parolausata, uscita);
+}
+
+static int scrivi_griglia(FILE* f)
+{
+    for (int y = 1; y <= dimensione; y++) {
+        for (int x = 1; x <= dimensione; x++) {
+            putc(' ', f);
+            scrivi_lettera(griglia[x][y], f);
+            putc(' ', f);
+        }
+        fputs("\r\n", f);
+    }
+    fputs("\r\n", f);
+    return !ferror(f);
+}
+
+// Gives the new file the permissions a plain creation would have had.
+static void permessi_normali(int fd)
+{
+    mode_t maschera = umask(0);
+    umask(maschera);
+    fchmod(fd, 0666 & ~maschera);
+}
+
+static int scrivi_temporaneo(FILE* f, int fd)
+{
+    if (!scrivi_griglia(f) || !copia_usate(f))
+        return 0;
+    return fflush(f) == 0 && !ferror(f) && fsync(fd) == 0;
+}
+
+int scrivi_risultato(const char*)
+{
+    std::string temporaneo = std::string(output) + ".XXXXXX";
+    int fd = mkstemp(&temporaneo[0]);
+    FILE* f = fd >= 0 ? apri_uscita(fd) : nullptr;
+    int esito = 0;
+    if (f) {
+        file_temporaneo(temporaneo.c_str());
+        permessi_normali(fd);
+        esito = scrivi_temporaneo(f, fd);
+        if (fclose(f) != 0 && esito > 0)
+            esito = 0;
+        if (esito > 0 && rename(temporaneo.c_str(), output) != 0)
+            esito = 0;
+        if (esito <= 0)
+            unlink(temporaneo.c_str());
+        file_temporaneo(nullptr);
+    } else if (fd >= 0) {
+        close(fd);
+        unlink(temporaneo.c_str());
+    }
+    if (esito == 0)
+        scrivi_console("\nNon riesco a scrivere il file \"%s\".\n", output);
+    return esito > 0;
+}
+
+void azzera_scrittura()
+{
+    limite_scrittura = -1;
 }

@@ -1,12 +1,8 @@
-// UTF-8 dictionaries: detection, their characters as code-page-437 letters, and back.
+// UTF-8 dictionaries: detection over the file, and grid letters written back as UTF-8.
 #pragma once
 #include <cstddef>
-#include <cstdint>
 #include <cstdio>
-#include <string>
-#include "platform/terminale.h"  // accoda_utf8, cp437_unicode
-
-const int CARATTERE_ASSENTE = 0x100;  // a character that has no code-page-437 letter
+#include "platform/codifica.h"
 
 extern int dizionario_utf8;  // 1 while the loaded dictionary is read as UTF-8
 
@@ -16,17 +12,16 @@ void osserva_utf8(const unsigned char* byte, size_t n);
 // 1 when the bytes fed were valid UTF-8 holding at least one multi-byte sequence.
 int esito_utf8();
 
-// Continuation bytes that follow lead byte c: 0 for ASCII, -1 when c leads nothing.
-int continuazioni_utf8(unsigned char c);
+// The loaded dictionary is read as UTF-8 from now on when esito_utf8 says so.
+void adotta_utf8();
 
-// The code-page-437 byte of letter u, CARATTERE_ASSENTE when code page 437 has
-// no such letter (ASCII included: it keeps its own byte elsewhere).
-int cp437_di_lettera(uint32_t u);
-
-// The code point starting at s[*pos], moving *pos past it; -1 (and *pos
-// unchanged) when the bytes there are not valid UTF-8.
-long decodifica_utf8(const std::string& s, size_t* pos);
+// The loaded dictionary is read as UTF-8 (1) or not (0), as tables kept from
+// an earlier run on it say.
+void imposta_utf8(int si);
 
 // Writes a grid cell's byte: as its UTF-8 character when the dictionary was
 // read as UTF-8, else as it is.
 void scrivi_lettera(unsigned char c, FILE* f);
+
+// No dictionary read as UTF-8, as at start.
+void azzera_utf8();

@@ -1,5 +1,4 @@
 // Fuzz target: the font loader on a fuzzed "pefont.dat" and font file, then locc.
-#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +7,7 @@
 #include <string>
 #include "toolkit/carattere.h"
 #include "toolkit/grafica.h"
+#include "tests/cartella.h"
 
 static void scrivi(const char* nome, const uint8_t* dati, size_t n)
 {
@@ -19,25 +19,17 @@ static void scrivi(const char* nome, const uint8_t* dati, size_t n)
     fclose(f);
 }
 
-// The folder of its own where "pefont.dat" and "font.fnt" are rewritten per
-// input; entered only while loading, as libFuzzer reads its corpus by relative paths.
-static const std::string& cartella()
-{
-    static std::string nome;
-    if (nome.empty()) {
-        nome = (access("/dev/shm", W_OK) == 0 ? std::string("/dev/shm") : std::string("/tmp")) +
-               "/fuzz-carattere-" + std::to_string(getpid());
-        mkdir(nome.c_str(), 0700);
-    }
-    return nome;
-}
+// The scratch folder where "pefont.dat" and "font.fnt" are rewritten per
+// input, gone when the fuzzer exits; entered only while loading, as libFuzzer
+// reads its corpus by relative paths.
+static cartella_provvisoria cartella(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
 
 // The input is the font file; when it holds a zero byte, what comes before
 // it is "pefont.dat" instead and the rest the font file.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n)
 {
     char prima[4096];
-    if (!getcwd(prima, sizeof prima) || chdir(cartella().c_str()) != 0)
+    if (!getcwd(prima, sizeof prima) || chdir(cartella.percorso.c_str()) != 0)
         abort();
     const uint8_t* zero = static_cast<const uint8_t*>(memchr(dati, 0, n));
     if (zero) {

@@ -6,16 +6,21 @@
 #include <string>
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
+#include "dorvelta/indice.h"
+#include "dorvelta/parametri.h"
 #include "dorvelta/programma.h"
 #include "dorvelta/ricerca.h"
+#include "dorvelta/scrittura.h"
+#include "dorvelta/usate.h"
+#include "tests/cartella.h"
 
-static std::string percorso;  // one file in a memory-backed folder, rewritten per input
+// One file in a memory-backed scratch folder, rewritten per input; the folder
+// goes when the fuzzer exits.
+static cartella_provvisoria cartella(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+static const std::string percorso = cartella.percorso + "/dizio.txt";
 
 static void scrivi(const uint8_t* dati, size_t n)
 {
-    if (percorso.empty())
-        percorso = (access("/dev/shm", W_OK) == 0 ? std::string("/dev/shm") : std::string("/tmp")) +
-                   "/fuzz-dizionario-" + std::to_string(getpid()) + ".txt";
     FILE* f = fopen(percorso.c_str(), "wb");
     if (!f)
         abort();
@@ -32,6 +37,7 @@ static void cerca_un_poco()
     soluzione = 1;
     srand(1);
     inizializza();
+    azzera_usate();
     inserisci_soluzione();
     for (int giro = 0; giro < 2; giro++)
         for (int x = 1; x <= dimensione; x++)
@@ -46,12 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n)
     FILE* f = fopen(percorso.c_str(), "rb");
     if (!f)
         abort();
-    if (carica_dizionario(percorso.c_str(), f)) {
+    if (carica_dizionario(percorso.c_str(), f) && prepara_ricerca()) {
         cerca_un_poco();
         FILE* nulla = fopen("/dev/null", "wb");
         copia_usate(nulla);
         fclose(nulla);
     }
+    libera_indice();
     libera_parole();
     libera_usate();
     numeroparole = 0;

@@ -5,15 +5,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include "dorvelta/parametri.h"
 #include "dorvelta/programma.h"
+#include "tests/cartella.h"
 
-static std::string percorso;  // standard input's file, rewritten per input
+// Standard input's file, rewritten per input, in a scratch folder that goes
+// when the fuzzer exits.
+static cartella_provvisoria cartella(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+static const std::string percorso = cartella.percorso + "/ingresso.txt";
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n)
 {
-    if (percorso.empty())
-        percorso = (access("/dev/shm", W_OK) == 0 ? std::string("/dev/shm") : std::string("/tmp")) +
-                   "/fuzz-numero-" + std::to_string(getpid()) + ".txt";
     FILE* f = fopen(percorso.c_str(), "wb");
     if (!f || (n > 0 && fwrite(dati, 1, n, f) != n))
         abort();

@@ -57,3 +57,9 @@ void mouse_azzera_chiamate()
 {
     mouse_numero_chiamate = 0;
 }
+
+void azzera_driver_mouse()
+{
+    mouse_presente = mouse_x = mouse_y = mouse_pulsanti = mouse_visibile = 0;
+    mouse_azzera_chiamate();
+}

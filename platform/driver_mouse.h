@@ -25,3 +25,6 @@ void driver_mouse(registri* r);
 
 // Empties the call log.
 void mouse_azzera_chiamate();
+
+// No mouse, pointer hidden at 0,0, empty log: as at start.
+void azzera_driver_mouse();

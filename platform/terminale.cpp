@@ -1,5 +1,6 @@
 // The real terminal behind the emulated PC: raw keyboard, ANSI screen mirror, console output.
 #include "platform/terminale.h"
+#include "platform/codifica.h"
 #include "platform/numero.h"
 #include <atomic>
 #include <cerrno>
@@ -17,7 +18,6 @@
 int uscita_terminale = 0;
 int ingresso_terminale = 0;
 
-const int ESC = 27;
 
 static std::string script_tasti;
 static bool script_attivo = false;
@@ -36,57 +36,8 @@ static volatile sig_atomic_t temporaneo_valido = 0;
 static int tasto_in_attesa = -1;
 static bool ingresso_chiuso = false;
 
-// Unicode code points of the code-page-437 glyphs; 0x20..0x7E are ASCII.
-static const uint16_t cp437_basso[32] = {
-    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
-    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
-    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
-    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
-static const uint16_t cp437_alto[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
-    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
-    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
-const uint16_t CP437_CANC = 0x2302;  // the glyph of byte 0x7F
-
 // ANSI colour number of each of the BIOS's eight base colours.
 static const int ansi_di_bios[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-uint16_t cp437_unicode(uint8_t c)
-{
-    if (c < 0x20)
-        return cp437_basso[c];
-    if (c == 0x7F)
-        return CP437_CANC;
-    if (c >= 0x80)
-        return cp437_alto[c - 0x80];
-    return c;
-}
-
-void accoda_utf8(std::string* s, uint32_t u)
-{
-    if (u < 0x80) {
-        *s += static_cast<char>(u);
-        return;
-    }
-    static const unsigned char prefisso[4] = {0, 0xC0, 0xE0, 0xF0};
-    int n = u < 0x800 ? 1 : u < 0x10000 ? 2 : 3;
-    *s += static_cast<char>(prefisso[n] | (u >> (6 * n)));
-    for (int k = n - 1; k >= 0; k--)
-        *s += static_cast<char>(0x80 | ((u >> (6 * k)) & 0x3F));
-}
 
 // The byte as the terminal can show it: ASCII as is, the rest as CP437 in UTF-8 or '?'.
 static void aggiungi_visibile(std::string* s, uint8_t c)
@@ -405,7 +356,7 @@ static int getch_terminale()
     int c = prossimo_byte();
     if (c < 0)
         return 0;
-    if (c != ESC)
+    if (c != TASTO_ESC)
         return c;
     int dopo = byte_se_pronto();
     if (dopo == '[' || dopo == 'O') {
@@ -413,7 +364,7 @@ static int getch_terminale()
         return 0;  // an arrow or function key, not Escape
     }
     tasto_in_attesa = dopo;
-    return ESC;
+    return TASTO_ESC;
 }
 
 int kbhit()
@@ -443,4 +394,10 @@ void file_temporaneo(const char* percorso)
     strcpy(percorso_temporaneo, percorso);
     std::atomic_signal_fence(std::memory_order_seq_cst);  // the handler sees a whole path or none
     temporaneo_valido = 1;
+}
+
+void azzera_tasti()
+{
+    tasti_simulati(nullptr, 0);
+    tasto_in_attesa = -1;
 }

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 
+const int TASTO_ESC = 27;    // the byte getch gives for Escape
+const int TASTO_INVIO = 13;  // the byte getch gives for Enter
+
 extern int uscita_terminale;    // 1 while the screen model is mirrored to standard output
 extern int ingresso_terminale;  // 1 when standard input is a terminal read in raw mode
 
@@ -20,12 +23,6 @@ void ripristina_terminale();
 void terminale_cella(int riga, int colonna, uint8_t carattere, uint8_t attributo);
 void terminale_cursore(int riga, int colonna);
 void terminale_pulisci();
-
-// The Unicode code point of the code-page-437 glyph of byte c.
-uint16_t cp437_unicode(uint8_t c);
-
-// Appends code point u in UTF-8.
-void accoda_utf8(std::string* s, uint32_t u);
 
 // printf to the console, shown at once; on a UTF-8 terminal bytes 0x80 and up
 // are shown as their code-page-437 characters.
@@ -46,6 +43,9 @@ int getch();
 // getch() then takes) or consumes one 0 byte and reports no key. Past the end
 // no key is ever waiting. A null script returns to the real keyboard.
 void tasti_simulati(const char* tasti, int n);
+
+// The real keyboard again, with nothing held back from it.
+void azzera_tasti();
 
 // A file to delete if a signal ends the program (null for none); the path is copied.
 void file_temporaneo(const char* percorso);

@@ -131,3 +131,9 @@ int vga_salva_png(const char* nome)
         std::remove(provvisorio.c_str());
     return ok;
 }
+
+void azzera_vga()
+{
+    memset(vga_memoria, 0, sizeof vga_memoria);
+    vga_azzeramenti = 0;
+}

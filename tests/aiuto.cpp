@@ -1,17 +1,40 @@
 // Helpers shared by the tests.
 #include "tests/aiuto.h"
 #include <sys/wait.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include "dorvelta/dizionario.h"
+#include "dorvelta/ricerca.h"
 
-std::string cartella_temporanea()
+// Every run of the program from the tests keeps its cache files in a scratch
+// folder of this test process, removed at its end (not by forked children).
+struct cache_di_prova {
+    pid_t padre = getpid();
+    std::string percorso;
+    cache_di_prova()
+    {
+        char modello[] = "/tmp/dorvelta-cache-XXXXXX";
+        if (mkdtemp(modello)) {
+            percorso = modello;
+            setenv("XDG_CACHE_HOME", modello, 1);
+        }
+    }
+    ~cache_di_prova()
+    {
+        std::error_code errore;
+        if (getpid() == padre && !percorso.empty())
+            std::filesystem::remove_all(percorso, errore);
+    }
+};
+static cache_di_prova cache_dei_test;
+
+const std::string& cartella_cache_dei_test()
 {
-    char modello[] = "/tmp/dorvelta-test-XXXXXX";
-    char* nome = mkdtemp(modello);
-    return nome ? nome : "/tmp";
+    return cache_dei_test.percorso;
 }
 
 void scrivi_file(const std::string& percorso, const std::string& contenuto)
@@ -30,12 +53,14 @@ std::string leggi_file(const std::string& percorso)
 
 int carica_testo(const std::string& contenuto)
 {
-    static std::string cartella = cartella_temporanea();
-    std::string nome = cartella + "/dizio.txt";
+    static cartella_provvisoria cartella;
+    std::string nome = cartella.percorso + "/dizio.txt";
     scrivi_file(nome, contenuto);
     FILE* f = fopen(nome.c_str(), "rb");
-    return carica_dizionario(nome.c_str(), f);
+    return carica_dizionario(nome.c_str(), f) && prepara_ricerca();
 }
+
+static time_t corsa_dal = 0, corsa_al = 0;  // the clock's seconds around the last run
 
 int esegui_programma(const std::string& cartella, const std::string& argomenti,
                      const std::string& ingresso, std::string* uscita, int secondi,
@@ -47,7 +72,9 @@ int esegui_programma(const std::string& cartella, const std::string& argomenti,
     std::string comando = "cd '" + cartella + "' && timeout -s KILL " + std::to_string(secondi) +
                           " " DORVELTA_BIN " " + argomenti + " < .ingresso > .uscita " +
                           (errori ? "2> .errori" : "2>&1");
+    corsa_dal = time(nullptr);
     int stato = system(comando.c_str());
+    corsa_al = time(nullptr);
     if (uscita)
         *uscita = leggi_file(out);
     std::remove(in.c_str());
@@ -59,4 +86,13 @@ int esegui_programma(const std::string& cartella, const std::string& argomenti,
     if (WIFEXITED(stato))
         return WEXITSTATUS(stato);
     return 128 + WTERMSIG(stato);
+}
+
+std::string seme_della_corsa(const std::string& uscita)
+{
+    const std::string segno = "Seme usato: ";
+    size_t p = uscita.rfind(segno);
+    if (p != std::string::npos)
+        return "seme " + uscita.substr(p + segno.size(), uscita.find('\n', p) - p - segno.size());
+    return "seme dall'orologio, da " + std::to_string(corsa_dal) + " a " + std::to_string(corsa_al);
 }

@@ -1,9 +1,10 @@
 // Helpers shared by the tests: scratch folders, fixture files, child processes.
 #pragma once
 #include <string>
+#include "tests/cartella.h"
 
-// A fresh empty folder under the system's temporary folder.
-std::string cartella_temporanea();
+// The folder XDG_CACHE_HOME names for every run in this test process.
+const std::string& cartella_cache_dei_test();
 
 // Writes `contenuto` to `percorso`, replacing it.
 void scrivi_file(const std::string& percorso, const std::string& contenuto);
@@ -22,3 +23,8 @@ int carica_testo(const std::string& contenuto);
 int esegui_programma(const std::string& cartella, const std::string& argomenti,
                      const std::string& ingresso, std::string* uscita, int secondi = 60,
                      std::string* errori = nullptr);
+
+// For a run of esegui_programma seeded from the clock: the seed it reported,
+// else the clock's seconds while the last run went (the seed is one of them);
+// for failure messages, as SCOPED_TRACE(seme_della_corsa(uscita)).
+std::string seme_della_corsa(const std::string& uscita);

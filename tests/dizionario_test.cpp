@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "dorvelta/dizionario.h"
+#include "dorvelta/usate.h"
 #include "tests/aiuto.h"
 
 static std::string parola_di(unsigned int w)

@@ -4,13 +4,16 @@
 #include <vector>
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
+#include "dorvelta/parametri.h"
 #include "dorvelta/programma.h"
+#include "dorvelta/usate.h"
 #include "tests/aiuto.h"
 
 static void griglia_nuova(int lato)
 {
     dimensione = lato;
     inizializza();
+    azzera_usate();
 }
 
 TEST(Griglia, ResetBlocksTheBorderAcrossTheWholeStorage)
@@ -34,8 +37,9 @@ TEST(Griglia, ResetClearsCountsListsAndUsedFlags)
     griglia_nuova(5);
     char lettere[] = "CASA";
     basegriglia(1, 1, 2, 4, lettere, 1, nullptr, 1);
-    parolausata[1] = 1;
+    segna_usata(1);
     inizializza();
+    azzera_usate();
     EXPECT_EQ(griglia[1][1], 0);
     EXPECT_EQ(griglia_numero[1][1], 0);
     EXPECT_EQ(griglia_parole[1][1][0], 0);
@@ -69,6 +73,7 @@ TEST(Griglia, WalkWritesAndReadsInEveryDirection)
     griglia_nuova(7);
     for (int d = 0; d < 8; d++) {
         inizializza();
+        azzera_usate();
         char lettere[] = "ABC";
         basegriglia(4, 4, d, 3, lettere, 9, nullptr, 1);
         EXPECT_EQ(griglia[4 + 2 * passo_x[d]][4 + 2 * passo_y[d]], 'C') << d;

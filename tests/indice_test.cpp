@@ -7,8 +7,10 @@
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/indice.h"
+#include "dorvelta/parametri.h"
 #include "dorvelta/programma.h"
 #include "dorvelta/ricerca.h"
+#include "dorvelta/usate.h"
 #include "tests/aiuto.h"
 
 // A small generator of our own, so that drawing test cases leaves rand() alone.
@@ -41,12 +43,13 @@ static std::string dizionario_piccolo()
 }
 
 // Fills part of a fresh grid with the real search, then frees some words,
-// marks others used behind the index's back and fills one cell up.
+// marks others used and fills one cell up.
 static void griglia_a_caso(unsigned int* s)
 {
     dimensione = 5 + static_cast<int>(caso(s, 8));
     soluzione = 1 + static_cast<int>(caso(s, 4));
     inizializza();
+    azzera_usate();
     srand(caso(s, 100000));
     inserisci_soluzione();
     for (int k = 0, posate = static_cast<int>(caso(s, 12)); k < posate; k++) {
@@ -60,7 +63,7 @@ static void griglia_a_caso(unsigned int* s)
         if (parolausata[w] && caso(s, 4) == 0)
             togli_parola(static_cast<int>(w));
     for (int k = 0; k < 5; k++)
-        parolausata[caso(s, numeroparole)] = 1;
+        segna_usata(caso(s, numeroparole));
     int x = 1 + static_cast<int>(caso(s, dimensione)), y = 1 + static_cast<int>(caso(s, dimensione));
     if (griglia_numero[x][y] > 0 && caso(s, 3) == 0)
         griglia_numero[x][y] = PAROLE_PER_CASELLA;
@@ -214,11 +217,13 @@ TEST(Indice, RemovalFindsAWordOnEveryPathItIsListedOn)
     ASSERT_EQ(carica_testo("CASA\r\nSALE\r\nPINO\r\n"), 1);
     dimensione = 6;
     inizializza();
+    azzera_usate();
     std::string sale(lettere_di(1), 4), pino(lettere_di(2), 4);
     basegriglia(1, 1, 2, 4, &sale[0], 1, nullptr, 1);  // SALE twice: row 1 and column 6
     basegriglia(6, 2, 4, 4, &sale[0], 1, nullptr, 1);
     basegriglia(1, 3, 3, 4, &pino[0], 2, nullptr, 1);  // PINO once, diagonally
-    parolausata[1] = parolausata[2] = 1;
+    segna_usata(1);
+    segna_usata(2);
     togli_parola(1);
     togli_parola(2);
     EXPECT_EQ(blocchi_vuoti(), 1);
@@ -238,6 +243,7 @@ static std::string spazzate_fuzz(int lineare)
     soluzione = 1;
     srand(1);
     inizializza();
+    azzera_usate();
     inserisci_soluzione();
     for (int giro = 0; giro < 2; giro++)
         for (int x = 1; x <= dimensione; x++)

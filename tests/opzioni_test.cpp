@@ -19,7 +19,8 @@ static esito lancia(const std::string& argomenti, const std::string& ingresso = 
                     const std::string& dizionario = PAROLE,
                     const std::string& risultato = "output.txt")
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/dizio.txt", dizionario);
     esito e;
     e.stato = esegui_programma(cartella, argomenti, ingresso, &e.uscita, 60, &e.errori);
@@ -82,7 +83,7 @@ TEST(Opzioni, GivenParametersAreEchoedNotAsked)
 
     // Only the side given: the count is asked; the phrase gives the count.
     e = lancia("-l 6", "2\n", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
-    EXPECT_EQ(e.stato, 0);
+    EXPECT_EQ(e.stato, 0) << seme_della_corsa(e.uscita);
     EXPECT_NE(e.uscita.find("\nDimensione inserita -> 6\n\nLunghezza soluzione?\n"), std::string::npos);
     e = lancia("--frase 'Ro ma' --seme 5", "6\n");
     EXPECT_EQ(e.stato, 0);
@@ -118,6 +119,7 @@ TEST(Opzioni, SameSeedSamePuzzle)
     // A clock seed can be any: take a dictionary that fills the square for every seed.
     const std::string grande = leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt");
     esito d = lancia("-l 7 -s 4", "", grande);
+    SCOPED_TRACE(seme_della_corsa(d.uscita));
     size_t p = d.uscita.rfind("Seme usato: ");
     ASSERT_NE(p, std::string::npos);
     std::string seme = d.uscita.substr(p + 12, d.uscita.size() - p - 13);
@@ -126,7 +128,8 @@ TEST(Opzioni, SameSeedSamePuzzle)
 
 TEST(Opzioni, ResultFileNameAndOptionsAfterTheDictionary)
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/parole.txt", PAROLE);
     std::string uscita;
     ASSERT_EQ(esegui_programma(cartella, "parole.txt --seme 9 ignorato -o altro.txt -l 6 -s 2", "",

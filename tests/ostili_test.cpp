@@ -13,9 +13,13 @@
 #include <string>
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
+#include "dorvelta/indice.h"
+#include "dorvelta/opzioni.h"
+#include "dorvelta/parametri.h"
 #include "dorvelta/programma.h"
 #include "dorvelta/ricerca.h"
 #include "dorvelta/scrittura.h"
+#include "dorvelta/usate.h"
 #include "platform/numero.h"
 #include "tests/aiuto.h"
 
@@ -65,7 +69,8 @@ TEST(Numero, ReadsLikeScanfAndSaturatesOutOfRange)
 
 static std::string con_parole(const std::string& ingresso, int* stato, int secondi = 60)
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/dizio.txt", PAROLE);
     std::string uscita;
     *stato = esegui_programma(cartella, "", ingresso, &uscita, secondi);
@@ -101,7 +106,8 @@ TEST(RisposteOstili, OverflowNonNumbersAndEndOfInputAreRefused)
 
 TEST(RisposteOstili, ClosedStandardInput)
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/dizio.txt", PAROLE);
     std::string comando = "cd '" + cartella + "' && timeout -s KILL 20 " DORVELTA_BIN
                           " <&- > .uscita 2>&1";
@@ -114,7 +120,8 @@ TEST(RisposteOstili, ClosedStandardInput)
 
 TEST(DizionariOstili, WhatIsNoRegularFileIsRefusedAtOnce)
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     ASSERT_EQ(mkdir((cartella + "/cartella").c_str(), 0700), 0);
     ASSERT_EQ(mkfifo((cartella + "/fifo").c_str(), 0600), 0);
     ASSERT_EQ(mkdir((cartella + "/dizio.txt").c_str(), 0700), 0);
@@ -146,7 +153,8 @@ TEST(DizionariOstili, EmptyAndBinaryFilesStopWithAMessage)
         {binario, "Misura errata!"},
     };
     for (const caso& c : casi) {
-        std::string cartella = cartella_temporanea();
+        cartella_provvisoria provvisoria;
+        std::string cartella = provvisoria.percorso;
         scrivi_file(cartella + "/dizio.txt", c.testo);
         std::string uscita;
         EXPECT_EQ(esegui_programma(cartella, "", "", &uscita, 30), 1);
@@ -175,6 +183,7 @@ TEST(DizionariOstili, BinaryWordsAreLettersAndTheSearchRunsOnThem)
     soluzione = 3;
     srand(5);
     inizializza();
+    azzera_usate();
     ASSERT_EQ(inserisci_soluzione(), 1);
     for (int x = 1; x <= dimensione; x++)
         for (int y = 1; y <= dimensione; y++)
@@ -224,7 +233,8 @@ TEST(DizionariOstili, TenMillionLinesLoadInMemoryLinearInTheFile)
 {
     // One long word among ten million short ones: a table sized by the
     // longest word would take over a gigabyte.
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     {
         std::string testo(LETTERE_MASSIME, 'L');
         testo += "\n";
@@ -266,6 +276,7 @@ static void griglia_pronta(const std::string& cartella, std::string* nome)
     FILE* f = fopen(nome->c_str(), "rb");
     testing::internal::CaptureStdout();
     ASSERT_EQ(carica_dizionario(nome->c_str(), f), 1);
+    prepara_ricerca();
     dimensione = 6;
     soluzione = 2;
     srand(3);
@@ -285,7 +296,8 @@ static int scrivi_in(const std::string& percorso, const std::string& dizionario,
 
 TEST(RisultatoOstile, UnwritableFolderOrFullDiskKeepTheEarlierFileAndLeaveNoTemporary)
 {
-    std::string cartella = cartella_temporanea(), dizionario;
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso, dizionario;
     griglia_pronta(cartella, &dizionario);
     std::string buono;
     ASSERT_EQ(scrivi_in(cartella + "/buono.txt", dizionario, &buono), 1);
@@ -318,6 +330,7 @@ TEST(RisultatoOstile, UnwritableFolderOrFullDiskKeepTheEarlierFileAndLeaveNoTemp
     EXPECT_EQ(scrivi_in(cartella + "/output.txt", dizionario, &uscita), 1);
     limite_scrittura = -1;
     EXPECT_EQ(leggi_file(cartella + "/output.txt"), leggi_file(cartella + "/buono.txt"));
+    libera_indice();
     libera_parole();
 }
 
@@ -325,7 +338,8 @@ TEST(RisultatoOstile, ReadOnlyFolder)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "permissions do not stop root";
-    std::string cartella = cartella_temporanea(), dizionario;
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso, dizionario;
     griglia_pronta(cartella, &dizionario);
     std::string sola_lettura = cartella + "/chiusa";
     ASSERT_EQ(mkdir(sola_lettura.c_str(), 0700), 0);
@@ -337,12 +351,14 @@ TEST(RisultatoOstile, ReadOnlyFolder)
     EXPECT_EQ(leggi_file(sola_lettura + "/output.txt"), "vecchio");
     EXPECT_EQ(voci(sola_lettura), 1);
     chmod(sola_lettura.c_str(), 0700);
+    libera_indice();
     libera_parole();
 }
 
 TEST(RisultatoOstile, ASymbolicLinkIsReplacedNotFollowed)
 {
-    std::string cartella = cartella_temporanea(), dizionario;
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso, dizionario;
     griglia_pronta(cartella, &dizionario);
     const std::string risultato = cartella + "/output.txt";
     for (const char* bersaglio : {"bersaglio.txt", "manca.txt", "/dev/null"}) {
@@ -360,12 +376,14 @@ TEST(RisultatoOstile, ASymbolicLinkIsReplacedNotFollowed)
     }
     EXPECT_EQ(leggi_file(cartella + "/bersaglio.txt"), "da non toccare");
     EXPECT_NE(access((cartella + "/manca.txt").c_str(), F_OK), 0) << "a dangling link is not followed";
+    libera_indice();
     libera_parole();
 }
 
 TEST(RisultatoOstile, WholeProgramInAFolderThatNoLongerExists)
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/dizio.txt", PAROLE);
     std::string lavoro = cartella + "/sparita";
     ASSERT_EQ(mkdir(lavoro.c_str(), 0700), 0);

@@ -6,7 +6,9 @@
 #include "dorvelta/griglia.h"
 #include "dorvelta/opzioni.h"
 #include "dorvelta/pagine.h"
+#include "dorvelta/parametri.h"
 #include "dorvelta/programma.h"
+#include "dorvelta/usate.h"
 #include "tests/aiuto.h"
 
 TEST(Pagine, WordsInAlphabeticalOrderAccentsBesideTheirBase)
@@ -16,11 +18,13 @@ TEST(Pagine, WordsInAlphabeticalOrderAccentsBesideTheirBase)
               1);
     dimensione = 5;
     inizializza();
+    azzera_usate();
     for (unsigned int w = 0; w < numeroparole; w++)
-        parolausata[w] = w != 8;  // OCA is not in the grid
+        if (w != 8)  // OCA is not in the grid
+            segna_usata(w);
     raccogli_parole();
     const char* attese[] = {"ABETE", "ANCORA", "\xc3\x80NCORA", "CITT\xc3\x80", "CITTADINO",
-                            "ELICA", "\xc3\x89LITE", "STRA\xc3\x9f" "E", "ZETA"};
+                            "ELICA", "\xc3\x89LITE", ("STRA\xc3\x9f" "E"), "ZETA"};
     ASSERT_EQ(parole_stampate.size(), 9u);
     for (size_t i = 0; i < 9; i++)
         EXPECT_EQ(parole_stampate[i].lettere, attese[i]) << i;
@@ -99,7 +103,8 @@ TEST(Pagine, DrawnPagesHoldEveryWord)
                           "per\xc3\xb2"})
         dizionario += std::string(w) + "\r\n";
     dizionario += leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt");
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/dizio.txt", dizionario);
     std::string uscita;
     int stato = esegui_programma(cartella,

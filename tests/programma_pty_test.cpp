@@ -39,7 +39,8 @@ static int conta(const std::string& testo, const std::string& pezzo)
 class ProgrammaPty : public testing::Test {
 protected:
     processo_pty p;
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     void TearDown() override { pty_chiudi(&p); }
 
     void avvia(const std::string& dizionario)

@@ -6,7 +6,12 @@
 #include <string>
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
+#include "dorvelta/opzioni.h"
+#include "dorvelta/parametri.h"
+#include "dorvelta/ricerca.h"
 #include "dorvelta/programma.h"
+#include "dorvelta/scrittura.h"
+#include "dorvelta/usate.h"
 #include "platform/terminale.h"
 #include "tests/aiuto.h"
 
@@ -26,7 +31,8 @@ static int conta(const std::string& testo, const std::string& pezzo)
 static std::string prova(const std::string& argomenti, const std::string& ingresso, int* stato,
                          const std::string& dizionario = DIZIONARIO_PICCOLO)
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     if (!dizionario.empty())
         scrivi_file(cartella + "/dizio.txt", dizionario);
     std::string uscita;
@@ -96,10 +102,13 @@ TEST(Dialogo, BadDictionariesStopBeforeTheQuestions)
 
 TEST(Dialogo, WholeRunMessagesAndResultFile)
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/parole.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
     std::string uscita;
-    ASSERT_EQ(esegui_programma(cartella, "parole.txt ignorato", "6\n2\n", &uscita), 0);
+    int stato = esegui_programma(cartella, "parole.txt ignorato", "6\n2\n", &uscita);
+    SCOPED_TRACE(seme_della_corsa(uscita));
+    ASSERT_EQ(stato, 0);
     const std::string inizio =
         "\n\n\nNel file del dizionario ho trovato 311 parole.\n\nDimensione del quadrato?\n"
         "Dimensione inserita -> 6\n\nLunghezza soluzione?\nLunghezza soluzione gioco -> 2\n"
@@ -108,10 +117,10 @@ TEST(Dialogo, WholeRunMessagesAndResultFile)
     const std::string fine = "\nTrovato!\n\nLa soluzione \x8a nel file: output.txt\n\nSeme usato: ";
     size_t dove = uscita.rfind(fine);
     ASSERT_NE(dove, std::string::npos) << uscita;
-    std::string seme = uscita.substr(dove + fine.size());
-    ASSERT_GE(seme.size(), 2u);
-    EXPECT_EQ(seme.find_first_not_of("0123456789"), seme.size() - 1) << seme;
-    EXPECT_EQ(seme.back(), '\n');
+    std::string seme_letto = uscita.substr(dove + fine.size());
+    ASSERT_GE(seme_letto.size(), 2u);
+    EXPECT_EQ(seme_letto.find_first_not_of("0123456789"), seme_letto.size() - 1) << seme_letto;
+    EXPECT_EQ(seme_letto.back(), '\n');
     std::string risultato = leggi_file(cartella + "/output.txt");
     ASSERT_GT(risultato.size(), 6u * 20 + 2);
     for (int r = 0; r < 6; r++)
@@ -159,17 +168,19 @@ static void verifica_griglia()
         ASSERT_TRUE(!parolausata[w] || parola_in_griglia(w)) << w;
 }
 
-static std::string genera_con_seme(unsigned int seme, int lato, int celle,
+static std::string genera_con_seme(unsigned int seme_prova, int lato, int celle,
                                    const std::string& dizionario = DIZIONARIO_PICCOLO)
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     std::string nome = cartella + "/dizio.txt", risultato = cartella + "/output.txt";
     scrivi_file(nome, dizionario);
     FILE* f = fopen(nome.c_str(), "rb");
     EXPECT_EQ(carica_dizionario(nome.c_str(), f), 1);
+    prepara_ricerca();
     dimensione = lato;
     soluzione = celle;
-    srand(seme);
+    srand(seme_prova);
     testing::internal::CaptureStdout();
     int esito = esegui_generazione();
     testing::internal::GetCapturedStdout();
@@ -190,9 +201,9 @@ TEST(Generazione, ResultFileBytesForAFixedSeed)
 
 TEST(Generazione, SameSeedSameResultAndUsedLinesInDictionaryOrder)
 {
-    for (unsigned int seme : {1u, 2u, 3u, 99u}) {
-        std::string a = genera_con_seme(seme, 7, 4);
-        EXPECT_EQ(a, genera_con_seme(seme, 7, 4)) << seme;
+    for (unsigned int seme_prova : {1u, 2u, 3u, 99u}) {
+        std::string a = genera_con_seme(seme_prova, 7, 4);
+        EXPECT_EQ(a, genera_con_seme(seme_prova, 7, 4)) << seme_prova;
         // After the grid and its empty line come the used lines, each as in the
         // dictionary, in its order.
         size_t dopo = 7 * 23 + 2;
@@ -216,8 +227,8 @@ TEST(Generazione, WordZeroTakesPartAndIsCopied)
     const std::string prima = "ALBA\r\n";
     const std::string dizionario = prima + leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt");
     int volte = 0;
-    for (unsigned int seme = 1; seme <= 40; seme++) {
-        std::string r = genera_con_seme(seme, 6, 2, dizionario);
+    for (unsigned int seme_prova = 1; seme_prova <= 40; seme_prova++) {
+        std::string r = genera_con_seme(seme_prova, 6, 2, dizionario);
         volte += r.find("\r\n\r\n" + prima) != std::string::npos;
     }
     EXPECT_GT(volte, 0);
@@ -250,12 +261,14 @@ TEST(Generazione, KeysDuringTheSearch)
 
 TEST(Generazione, TheUsedLinesComeFromWhatWasReadNotFromTheFileNow)
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     std::string nome = cartella + "/dizio.txt";
     scrivi_file(nome, DIZIONARIO_PICCOLO);
     FILE* f = fopen(nome.c_str(), "rb");
     testing::internal::CaptureStdout();
     ASSERT_EQ(carica_dizionario(nome.c_str(), f), 1);
+    ASSERT_EQ(prepara_ricerca(), 1);
     dimensione = 5;
     soluzione = 1;
     srand(8);
@@ -270,11 +283,9 @@ TEST(Generazione, TheUsedLinesComeFromWhatWasReadNotFromTheFileNow)
         output = risultato.c_str();
         EXPECT_EQ(scrivi_risultato(nome.c_str()), 1) << passo;
         risultati[passo] = leggi_file(risultato);
-        unlink(risultato.c_str());
     }
     testing::internal::GetCapturedStdout();
     output = "output.txt";
-    rmdir(cartella.c_str());
     size_t righe = risultati[0].find("\r\n\r\n");
     ASSERT_NE(righe, std::string::npos);
     EXPECT_NE(DIZIONARIO_PICCOLO.find(risultati[0].substr(righe + 4, 6)), std::string::npos);

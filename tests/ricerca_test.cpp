@@ -3,10 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "dorvelta/confronto.h"
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
+#include "dorvelta/parametri.h"
 #include "dorvelta/programma.h"
 #include "dorvelta/ricerca.h"
+#include "dorvelta/usate.h"
 #include "tests/aiuto.h"
 
 static void prepara(const std::string& dizionario, int lato)
@@ -14,12 +17,13 @@ static void prepara(const std::string& dizionario, int lato)
     ASSERT_EQ(carica_testo(dizionario), 1);
     dimensione = lato;
     inizializza();
+    azzera_usate();
 }
 
 // Lays word w along a path as the search would, used flag included.
 static void posa(int w, int x, int y, int d)
 {
-    parolausata[w] = 1;
+    segna_usata(w);
     std::string lettere(lettere_di(w), lunghezza[w]);
     basegriglia(x, y, d, lunghezza[w], &lettere[0], w, nullptr, 1);
 }
@@ -93,7 +97,7 @@ TEST(Ricerca, ScanTakesTheFirstFitAtOrAfterTheRandomStartWrapping)
         prepara(dizionario, 6);
         char traccia[] = "C";
         basegriglia(1, 1, 2, 1, traccia, 0, nullptr, 1);
-        parolausata[2] = 1;
+        segna_usata(2);
         srand(seme);
         unsigned int inizio = static_cast<unsigned int>(rand()) % numeroparole;
         unsigned int atteso = 0;
@@ -155,7 +159,7 @@ TEST(Rimozione, CrossingWordLeavesSharedCellWithItsLetter)
     EXPECT_EQ(blocchi_vuoti(), 1);
     for (int x = 1; x <= 4; x++)
         EXPECT_EQ(griglia_numero[x][2] + griglia[x][2], 0);
-    parolausata[1] = 1;
+    segna_usata(1);
     togli_parola(1);  // not in the grid: only the flag changes
     EXPECT_EQ(parolausata[1], 0);
 }

@@ -45,7 +45,8 @@ protected:
 TEST_P(SegnaliPty, TerminalSettingsComeBackAndNothingIsLeft)
 {
     const caso_segnale& c = GetParam();
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/dizio.txt", c.quando == RICERCA ? POCHE_PAROLE : PAROLE);
     opzioni_pty o;
     o.cartella = cartella;

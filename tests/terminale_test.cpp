@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include "platform/terminale.h"
+#include "tests/cartella.h"
 #include "tests/pty_util.h"
 
 const int ATTESA = 5000;  // ms; a generous bound for one step of the probe
@@ -232,9 +233,8 @@ TEST_P(FinePty, SettingsComeBackAndTheTemporaryFileGoesOnSignals)
     const caso_fine& c = GetParam();
     const rlimit senza_core = {0, 0};  // SIGQUIT would leave a core file behind
     setrlimit(RLIMIT_CORE, &senza_core);
-    std::string cartella = testing::TempDir() + "terminale_XXXXXX";
-    ASSERT_NE(mkdtemp(&cartella[0]), nullptr);
-    std::string file = cartella + "/temporaneo";
+    cartella_provvisoria cartella;
+    std::string file = cartella.percorso + "/temporaneo";
     avvia({"attendi", file}, con_lingua("C.UTF-8"));
     ASSERT_TRUE(pty_attendi_testo(&p, "PRONTO", ATTESA)) << p.letto;
     ASSERT_TRUE(pty_attendi_termios(&p, modo_grezzo, ATTESA));
@@ -259,8 +259,6 @@ TEST_P(FinePty, SettingsComeBackAndTheTemporaryFileGoesOnSignals)
     termios t;
     ASSERT_TRUE(pty_termios(&p, &t));
     EXPECT_TRUE(termios_uguali(t, p.prima));
-    unlink(file.c_str());
-    rmdir(cartella.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Fini, FinePty,

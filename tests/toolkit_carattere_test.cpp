@@ -5,18 +5,20 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 #include "platform/vga.h"
 #include "toolkit/carattere.h"
 #include "toolkit/grafica.h"
+#include "tests/cartella.h"
 
 namespace {
 
 using Byte = std::vector<uint8_t>;
 
 std::string cartella_originale;
-std::string cartella_prova;
+std::optional<cartella_provvisoria> cartella_prova;
 
 // Runs the test inside a fresh temporary directory; lascia_cartella goes back.
 void entra_in_cartella()
@@ -24,17 +26,15 @@ void entra_in_cartella()
     char cwd[PATH_MAX];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     cartella_originale = cwd;
-    char modello[] = "/tmp/dorvelta_font_XXXXXX";
-    ASSERT_NE(mkdtemp(modello), nullptr);
-    cartella_prova = modello;
-    ASSERT_EQ(chdir(modello), 0);
+    cartella_prova.emplace();
+    ASSERT_FALSE(cartella_prova->percorso.empty());
+    ASSERT_EQ(chdir(cartella_prova->percorso.c_str()), 0);
 }
 
 void lascia_cartella()
 {
     ASSERT_EQ(chdir(cartella_originale.c_str()), 0);
-    std::string comando = "rm -rf '" + cartella_prova + "'";
-    ASSERT_EQ(std::system(comando.c_str()), 0);
+    cartella_prova.reset();
 }
 
 void scrivi_file(const std::string& nome, const std::string& dati)

@@ -7,15 +7,9 @@
 #include <string>
 #include <vector>
 #include "platform/vga.h"
+#include "tests/cartella.h"
 
 namespace {
-
-std::string cartella_temporanea()
-{
-    char modello[] = "/tmp/dorvelta_vga_XXXXXX";
-    const char* d = mkdtemp(modello);
-    return d ? d : "";
-}
 
 bool esiste(const std::string& percorso)
 {
@@ -63,7 +57,8 @@ TEST(ToolkitVga, DefaultPaletteEntries)
 
 TEST(ToolkitVga, SnapshotIsTheFramebufferThroughThePalette)
 {
-    std::string dir = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string dir = provvisoria.percorso;
     ASSERT_FALSE(dir.empty());
     vga_azzera();
     for (int i = 0; i < 256; i++)
@@ -82,7 +77,8 @@ TEST(ToolkitVga, SnapshotIsTheFramebufferThroughThePalette)
 
 TEST(ToolkitVga, UnwritableNamesFailWithoutLeavingFiles)
 {
-    std::string dir = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string dir = provvisoria.percorso;
     ASSERT_FALSE(dir.empty());
     EXPECT_EQ(vga_salva_png((dir + "/manca/x.png").c_str()), 0);
     EXPECT_EQ(vga_salva_png(dir.c_str()), 0);  // a directory

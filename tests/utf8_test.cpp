@@ -4,7 +4,12 @@
 #include <string>
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
+#include "dorvelta/opzioni.h"
+#include "dorvelta/parametri.h"
+#include "dorvelta/ricerca.h"
 #include "dorvelta/programma.h"
+#include "dorvelta/scrittura.h"
+#include "dorvelta/usate.h"
 #include "dorvelta/utf8.h"
 #include "tests/aiuto.h"
 
@@ -88,20 +93,23 @@ TEST(Utf8, SequenceAcrossReadBlocks)
 // Writes a 5 by 5 grid holding "=" and the byte 0x85 through the result file.
 static std::string risultato_con(const std::string& dizionario)
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     std::string nome = cartella + "/dizio.txt", uscita = cartella + "/output.txt";
     scrivi_file(nome, dizionario);
     FILE* f = fopen(nome.c_str(), "rb");
     EXPECT_EQ(carica_dizionario(nome.c_str(), f), 1);
+    prepara_ricerca();
     dimensione = 5;
     inizializza();
+    azzera_usate();
     for (int x = 1; x <= 5; x++)
         for (int y = 1; y <= 5; y++)
             griglia[x][y] = 'A';
     griglia[1][1] = 0x85;
     griglia[5][1] = BLOCCATA;
     griglia[2][5] = 0x8a;
-    parolausata[0] = 1;
+    segna_usata(0);
     output = uscita.c_str();
     testing::internal::CaptureStdout();
     EXPECT_EQ(scrivi_risultato(nome.c_str()), 1);

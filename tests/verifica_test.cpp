@@ -26,7 +26,8 @@ static const std::string PAROLE = "ALBA\r\nMELMA\r\nPIANO\r\nSERRA\r\nTORTA\r\n"
 
 static int verifica(const std::string& risultato, const std::string& celle, std::string* messaggi)
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/dizio.txt", DIZIONARIO);
     scrivi_file(cartella + "/output.txt", risultato);
     std::string comando = std::string(VERIFICA_PUZZLE_BIN) + " '" + cartella + "/dizio.txt' '" + cartella +
@@ -115,7 +116,8 @@ TEST(VerificaPuzzle, TheProgramsOwnResultPasses)
     const std::string accentate = "citt\xc3\xa0\r\nperch\xc3\xa9\r\nvirt\xc3\xb9\r\nper\xc3\xb2\r\n"
                                   "caff\xc3\xa8\r\nl\xc3\xacmite\r\n";
     for (const std::string& d : {dizionario, accentate + dizionario}) {
-        std::string cartella = cartella_temporanea();
+        cartella_provvisoria provvisoria;
+        std::string cartella = provvisoria.percorso;
         scrivi_file(cartella + "/dizio.txt", d);
         // Seed 4 lays an accented word on this dictionary.
         ASSERT_EQ(esegui_programma(cartella, "--seme 4", "7\n4\n", nullptr), 0);
@@ -127,7 +129,8 @@ TEST(VerificaPuzzle, TheProgramsOwnResultPasses)
 
 TEST(VerificaPuzzle, AnAccentedGridCellIsOneCharacter)
 {
-    std::string cartella = cartella_temporanea();
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/dizio.txt", "CITT\xc3\x80\r\nALBA\r\n");
     // CITTÀ on row 1 counts five cells though it takes six bytes; a cut byte is malformed.
     std::string riga = " C  I  T  T  \xc3\x80 \r\n", piena;

@@ -122,3 +122,9 @@ void locc(int x, int y, const char* testo, int colore)
         penna += larghezza + 1;
     }
 }
+
+void azzera_carattere()
+{
+    memset(carattere, 0, sizeof carattere);
+    memset(nome_font, 0, sizeof nome_font);
+}

@@ -19,3 +19,6 @@ int carica_carattere();
 // of the line; descender glyphs are drawn two rows lower. Each pixel gets
 // (colour's low byte * pixel byte) mod 256; the pen moves width + 1 per glyph.
 void locc(int x, int y, const char* testo, int colore);
+
+// No font loaded, as at start.
+void azzera_carattere();

@@ -97,3 +97,9 @@ void rettangolo(int x1, int y1, int x2, int y2, int colore)
     linea(fx1, fy2, fx2, fy2, colore);
     linea(fx2, fy1, fx2, static_cast<float>(y2 + 1), colore);
 }
+
+void azzera_grafica()
+{
+    schermo = vga_memoria;
+    resol = 0;
+}

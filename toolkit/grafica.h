@@ -25,3 +25,6 @@ void linea(float x1, float y1, float x2, float y2, int colore);
 // The outline of the rectangle with corners (x1, y1) and (x2, y2): top, left and
 // bottom edges, then the right edge from (x2, y1) down to (x2, y2 + 1).
 void rettangolo(int x1, int y1, int x2, int y2, int colore);
+
+// Drawing into the emulated framebuffer, no mode saved: as at start.
+void azzera_grafica();

@@ -46,3 +46,9 @@ void puliscischermomouse()
     int86(0x10, &regs, &regs);
     accendim();
 }
+
+void azzera_mouse()
+{
+    mouseb1 = mouseb2 = 0;
+    mousex = mousey = 0;
+}

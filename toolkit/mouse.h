@@ -21,3 +21,6 @@ void infomouse();
 
 // Hides the pointer, sets mode 13h (which clears the screen), shows the pointer.
 void puliscischermomouse();
+
+// The four variables back to zero, as at start.
+void azzera_mouse();

@@ -1,0 +1,27 @@
+// The limits a run may be given: attempts and seconds, with the run's clock.
+#pragma once
+
+const int RINUNCIA_TENTATIVI = 1;  // motivo_rinuncia: the attempts ran out
+const int RINUNCIA_SECONDI = 2;    // motivo_rinuncia: the time ran out
+
+extern long limite_tentativi;  // attempts before giving up, 0 for no limit
+extern long limite_secondi;    // seconds before giving up, 0 for no limit
+extern int motivo_rinuncia;    // why the run gave up: 0 or a RINUNCIA_ code
+
+// Sets the limits; 0 for none.
+void imposta_limiti(long tentativi, long secondi);
+
+// Starts the clock of the seconds limit.
+void avvia_limiti();
+
+// 1, with motivo_rinuncia set, once the seconds limit has passed.
+int tempo_scaduto();
+
+// 1, with motivo_rinuncia set, once `fatti` attempts reach the limit.
+int tentativi_esauriti(long fatti);
+
+// Tells the user why the run gave up.
+void scrivi_rinuncia();
+
+// No limits, no reason to give up.
+void azzera_limiti();

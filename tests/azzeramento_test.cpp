@@ -1,0 +1,51 @@
+// Puts every module's state back as at start before each test, so that the
+// tests pass in any order within one process.
+#include <gtest/gtest.h>
+#include "dorvelta/dizionario.h"
+#include "dorvelta/griglia.h"
+#include "dorvelta/indice.h"
+#include "dorvelta/opzioni.h"
+#include "dorvelta/pagine.h"
+#include "dorvelta/parametri.h"
+#include "dorvelta/ricerca.h"
+#include "dorvelta/scrittura.h"
+#include "dorvelta/usate.h"
+#include "dorvelta/utf8.h"
+#include "platform/driver_mouse.h"
+#include "platform/terminale.h"
+#include "platform/vga.h"
+#include "platform/video.h"
+#include "toolkit/carattere.h"
+#include "toolkit/grafica.h"
+#include "toolkit/mouse.h"
+
+static void azzera_tutto()
+{
+    azzera_opzioni();  // the limits too
+    azzera_parametri();
+    libera_usate();
+    azzera_indice();
+    azzera_dizionario();
+    azzera_utf8();
+    azzera_griglia();
+    azzera_ricerca();
+    azzera_scrittura();
+    azzera_pagine();
+    azzera_tasti();
+    azzera_pc();
+    azzera_vga();
+    azzera_driver_mouse();
+    azzera_mouse();
+    azzera_grafica();
+    azzera_carattere();
+}
+
+struct azzeramento : testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { azzera_tutto(); }
+};
+
+// Registered before main runs the tests.
+static const bool registrato = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new azzeramento);
+    return true;
+}();
