@@ -32,6 +32,11 @@ struct cache_di_prova {
 };
 static cache_di_prova cache_dei_test;
 
+const std::string DIZIONARIO_PICCOLO =
+    "CASA\r\nALBERO\r\nPANE\r\nLUNA\r\nSOLE\r\nMARE\r\nORSO\r\nRANA\r\nARCO\r\nNASO\r\n"
+    "SALE\r\nLANA\r\nCANE\r\nOCA\r\nRAME\r\nREMO\r\nNOTA\r\nROSA\r\nMELA\r\nPERA\r\n"
+    "ANCORA\nSERA\r\nTANA\r\nCENA\r\nMANO\r\nMORA\r\nLAMA\r\nNAVE\r\nVELA\r\nORTO\r\n";
+
 const std::string& cartella_cache_dei_test()
 {
     return cache_dei_test.percorso;

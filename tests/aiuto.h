@@ -3,6 +3,9 @@
 #include <string>
 #include "tests/cartella.h"
 
+// Thirty short words, the dictionary of the result-file fixture.
+extern const std::string DIZIONARIO_PICCOLO;
+
 // The folder XDG_CACHE_HOME names for every run in this test process.
 const std::string& cartella_cache_dei_test();
 

@@ -15,10 +15,6 @@
 #include "platform/terminale.h"
 #include "tests/aiuto.h"
 
-static const std::string DIZIONARIO_PICCOLO =
-    "CASA\r\nALBERO\r\nPANE\r\nLUNA\r\nSOLE\r\nMARE\r\nORSO\r\nRANA\r\nARCO\r\nNASO\r\n"
-    "SALE\r\nLANA\r\nCANE\r\nOCA\r\nRAME\r\nREMO\r\nNOTA\r\nROSA\r\nMELA\r\nPERA\r\n"
-    "ANCORA\nSERA\r\nTANA\r\nCENA\r\nMANO\r\nMORA\r\nLAMA\r\nNAVE\r\nVELA\r\nORTO\r\n";
 
 static int conta(const std::string& testo, const std::string& pezzo)
 {
