@@ -75,7 +75,7 @@ const char* cartella_cache()
     return cartella.c_str();
 }
 
-static std::string nome_cache(const chiave_cache* k)
+std::string nome_file_cache(const chiave_cache* k)
 {
     const char* c = cartella_cache();
     if (!c[0])
@@ -117,7 +117,7 @@ static int valida(const chiave_cache* chiave)
 int apri_cache(const chiave_cache* chiave)
 {
     chiudi_cache();
-    std::string nome = nome_cache(chiave);
+    std::string nome = nome_file_cache(chiave);
     if (!cache_attiva || nome.empty())
         return 0;
     int fd = open(nome.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -160,6 +160,21 @@ void chiudi_cache()
         munmap(const_cast<unsigned char*>(mappa), byte_mappa);
     mappa = nullptr;
     byte_mappa = 0;
+}
+
+void sigilla_cache(unsigned char* dati, size_t n, const chiave_cache* chiave, int anche_sezioni)
+{
+    if (n < sizeof(testata))
+        return;
+    testata t;
+    memcpy(&t, dati, sizeof t);
+    t.chiave = *chiave;
+    for (voce_sezione& s : t.sezioni)
+        if (anche_sezioni && s.byte != 0 && s.inizio <= n && s.byte <= n - s.inizio)
+            s.impronta = impronta_byte(dati + s.inizio, s.byte);
+    memcpy(dati, &t, sizeof t);
+    t.impronta = impronta_byte(dati, offsetof(testata, impronta));
+    memcpy(dati, &t, sizeof t);
 }
 
 static int scrivi_tutto(int fd, const void* dati, size_t n)
@@ -208,7 +223,7 @@ static int scrivi_sezioni(int fd, const testata& t, const sezione_cache* sezioni
 
 void scrivi_cache(const chiave_cache* chiave, const sezione_cache* sezioni)
 {
-    std::string nome = nome_cache(chiave);
+    std::string nome = nome_file_cache(chiave);
     if (!cache_attiva || nome.empty() || !prepara_cartella(cartella))
         return;
     static testata t;

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // What a cache file must match to serve a run.
 struct chiave_cache {
@@ -41,6 +42,15 @@ void chiudi_cache();
 // Writes a cache file for the key with SEZIONI_CACHE sections, replacing the
 // old one only once complete. Failures are silent: the run goes on without.
 void scrivi_cache(const chiave_cache* chiave, const sezione_cache* sezioni);
+
+// The name of the cache file of the key ("" when there is no cache folder).
+std::string nome_file_cache(const chiave_cache* chiave);
+
+// Puts the key and the header's fingerprint scrivi_cache would write (with
+// anche_sezioni, every section's fingerprint too) into the header of the
+// cache file image `dati` (n bytes), when it is long enough to hold one: what
+// a damaged file needs to get past the fingerprints, for fuzzing.
+void sigilla_cache(unsigned char* dati, size_t n, const chiave_cache* chiave, int anche_sezioni);
 
 // A fast fingerprint of n bytes, for finding damage, not for security.
 uint64_t impronta_byte(const void* dati, size_t n);

@@ -241,15 +241,20 @@ static uint64_t parametri_tabelle()
     return impronta_byte(p, sizeof p);
 }
 
-static int prendi_chiave(int fd)
+int chiave_tabelle(int fd, chiave_cache* k)
 {
     struct stat st;
     if (fstat(fd, &st) != 0)
         return 0;
-    chiave = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+    *k = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
               static_cast<uint64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
               static_cast<int64_t>(st.st_mtim.tv_nsec), parametri_tabelle()};
     return 1;
+}
+
+static int prendi_chiave(int fd)
+{
+    return chiave_tabelle(fd, &chiave);
 }
 
 // 1 when every length and letter offset of the cached tables lies within them.

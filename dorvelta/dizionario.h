@@ -37,6 +37,11 @@ int carica_dizionario(const char* nome, FILE* flusso);
 // built something the cache lacks). Call before libera_parole.
 void salva_tabelle();
 
+// The key the cache file of the open dictionary fd is looked up by; 0 when
+// the file cannot be told.
+struct chiave_cache;
+int chiave_tabelle(int fd, chiave_cache* k);
+
 // Where word w's line starts in the text read (lunghezza_riga gives its length).
 size_t inizio_riga(unsigned int w);
 
