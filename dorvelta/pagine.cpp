@@ -10,6 +10,7 @@
 #include "dorvelta/utf8.h"
 #include "platform/terminale.h"
 #ifdef DORVELTA_CAIRO
+#include <dlfcn.h>
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
@@ -114,6 +115,63 @@ int scrivi_pagine()
 
 #else
 
+// The printing libraries are loaded only when a page is asked for: a run
+// without pages starts without them. Each function is taken by name.
+#define FUNZIONI_CAIRO(F) \
+    F(cairo_create) \
+    F(cairo_debug_reset_static_data) \
+    F(cairo_destroy) \
+    F(cairo_fill) \
+    F(cairo_image_surface_create) \
+    F(cairo_line_to) \
+    F(cairo_move_to) \
+    F(cairo_paint) \
+    F(cairo_pdf_surface_create) \
+    F(cairo_rectangle) \
+    F(cairo_rel_line_to) \
+    F(cairo_scale) \
+    F(cairo_select_font_face) \
+    F(cairo_set_font_size) \
+    F(cairo_set_line_cap) \
+    F(cairo_set_line_width) \
+    F(cairo_set_source_rgb) \
+    F(cairo_set_source_rgba) \
+    F(cairo_show_page) \
+    F(cairo_show_text) \
+    F(cairo_stroke) \
+    F(cairo_surface_destroy) \
+    F(cairo_surface_finish) \
+    F(cairo_surface_status) \
+    F(cairo_surface_write_to_png) \
+    F(cairo_svg_surface_create) \
+    F(cairo_text_extents)
+
+static struct {
+#define DICHIARA(nome) decltype(&::nome) nome;
+    FUNZIONI_CAIRO(DICHIARA)
+#undef DICHIARA
+    decltype(&::FcFini) FcFini;
+} lib;
+
+// 1 when every function was found; 0 after telling the user what is missing.
+static int carica_librerie()
+{
+    static int esito = -1;
+    if (esito >= 0)
+        return esito;
+    void* cairo = dlopen("libcairo.so.2", RTLD_NOW | RTLD_LOCAL);
+    void* fc = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+    esito = cairo && fc;
+#define TROVA(nome) esito = esito && (*reinterpret_cast<void**>(&lib.nome) = dlsym(cairo, #nome));
+    FUNZIONI_CAIRO(TROVA)
+#undef TROVA
+    esito = esito && (*reinterpret_cast<void**>(&lib.FcFini) = dlsym(fc, "FcFini"));
+    if (!esito)
+        scrivi_console("\nNon riesco a caricare le librerie di stampa (libcairo2, libfontconfig1):"
+                       " installale per avere PDF, SVG e PNG.\n");
+    return esito;
+}
+
 const double LARGHEZZA_A4 = 595.28, ALTEZZA_A4 = 841.89;  // points
 const double MARGINE = 48;
 const double PUNTI_PNG = 150;  // dots per inch of the PNG pages
@@ -126,22 +184,22 @@ static int colonne_elenco;
 
 static void carattere(cairo_t* cr, double corpo, bool neretto)
 {
-    cairo_select_font_face(cr, CARATTERE, CAIRO_FONT_SLANT_NORMAL,
+    lib.cairo_select_font_face(cr, CARATTERE, CAIRO_FONT_SLANT_NORMAL,
                            neretto ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, corpo);
+    lib.cairo_set_font_size(cr, corpo);
 }
 
 static double larghezza_testo(cairo_t* cr, const std::string& s)
 {
     cairo_text_extents_t e;
-    cairo_text_extents(cr, s.c_str(), &e);
+    lib.cairo_text_extents(cr, s.c_str(), &e);
     return e.x_advance;
 }
 
 static void testo_centrato(cairo_t* cr, double cx, double y, const std::string& s)
 {
-    cairo_move_to(cr, cx - larghezza_testo(cr, s) / 2, y);
-    cairo_show_text(cr, s.c_str());
+    lib.cairo_move_to(cr, cx - larghezza_testo(cr, s) / 2, y);
+    lib.cairo_show_text(cr, s.c_str());
 }
 
 static double altezza_elenco(int righe)
@@ -183,7 +241,7 @@ static double centro_y(int y)
 
 static void intestazione(cairo_t* cr, const char* titolo, const std::string& sotto)
 {
-    cairo_set_source_rgb(cr, 0, 0, 0);
+    lib.cairo_set_source_rgb(cr, 0, 0, 0);
     carattere(cr, 26, true);
     testo_centrato(cr, LARGHEZZA_A4 / 2, 80, titolo);
     carattere(cr, 10, false);
@@ -192,29 +250,29 @@ static void intestazione(cairo_t* cr, const char* titolo, const std::string& sot
 
 static void caselle_soluzione(cairo_t* cr)
 {
-    cairo_set_source_rgb(cr, 0.78, 0.78, 0.78);
+    lib.cairo_set_source_rgb(cr, 0.78, 0.78, 0.78);
     for (int y = 1; y <= dimensione; y++)
         for (int x = 1; x <= dimensione; x++)
             if (griglia[x][y] == BLOCCATA)
-                cairo_rectangle(cr, griglia_x + (x - 1) * casella, griglia_y + (y - 1) * casella,
+                lib.cairo_rectangle(cr, griglia_x + (x - 1) * casella, griglia_y + (y - 1) * casella,
                                 casella, casella);
-    cairo_fill(cr);
+    lib.cairo_fill(cr);
 }
 
 static void reticolo(cairo_t* cr)
 {
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_set_line_width(cr, 0.6);
+    lib.cairo_set_source_rgb(cr, 0, 0, 0);
+    lib.cairo_set_line_width(cr, 0.6);
     for (int i = 1; i < dimensione; i++) {
-        cairo_move_to(cr, griglia_x + i * casella, griglia_y);
-        cairo_rel_line_to(cr, 0, dimensione * casella);
-        cairo_move_to(cr, griglia_x, griglia_y + i * casella);
-        cairo_rel_line_to(cr, dimensione * casella, 0);
+        lib.cairo_move_to(cr, griglia_x + i * casella, griglia_y);
+        lib.cairo_rel_line_to(cr, 0, dimensione * casella);
+        lib.cairo_move_to(cr, griglia_x, griglia_y + i * casella);
+        lib.cairo_rel_line_to(cr, dimensione * casella, 0);
     }
-    cairo_stroke(cr);
-    cairo_set_line_width(cr, 1.8);
-    cairo_rectangle(cr, griglia_x, griglia_y, dimensione * casella, dimensione * casella);
-    cairo_stroke(cr);
+    lib.cairo_stroke(cr);
+    lib.cairo_set_line_width(cr, 1.8);
+    lib.cairo_rectangle(cr, griglia_x, griglia_y, dimensione * casella, dimensione * casella);
+    lib.cairo_stroke(cr);
 }
 
 // The letters of the grid; on the answer key the phrase fills the "=" cells.
@@ -222,7 +280,7 @@ static void lettere_griglia(cairo_t* cr, bool con_frase)
 {
     carattere(cr, casella * 0.56, false);
     cairo_text_extents_t e;
-    cairo_text_extents(cr, "H", &e);
+    lib.cairo_text_extents(cr, "H", &e);
     const double scarto = -e.y_bearing / 2;
     size_t p = 0;
     for (int y = 1; y <= dimensione; y++)
@@ -230,11 +288,11 @@ static void lettere_griglia(cairo_t* cr, bool con_frase)
             std::string s;
             if (griglia[x][y] != BLOCCATA) {
                 s = lettera_stampata(griglia[x][y]);
-                cairo_set_source_rgb(cr, 0, 0, 0);
+                lib.cairo_set_source_rgb(cr, 0, 0, 0);
             } else if (con_frase && p < frase.size()) {
                 uint32_t u = static_cast<uint32_t>(decodifica_utf8(frase, &p));
                 accoda_utf8(&s, maiuscola(u));
-                cairo_set_source_rgb(cr, 0.65, 0.05, 0.05);
+                lib.cairo_set_source_rgb(cr, 0.65, 0.05, 0.05);
             }
             testo_centrato(cr, centro_x(x), centro_y(y) + scarto, s);
         }
@@ -243,18 +301,18 @@ static void lettere_griglia(cairo_t* cr, bool con_frase)
 static void elenco(cairo_t* cr)
 {
     double y = griglia_y + dimensione * casella + 34;
-    cairo_set_source_rgb(cr, 0, 0, 0);
+    lib.cairo_set_source_rgb(cr, 0, 0, 0);
     carattere(cr, 12, true);
-    cairo_move_to(cr, MARGINE, y);
-    cairo_show_text(cr, "Parole da trovare");
+    lib.cairo_move_to(cr, MARGINE, y);
+    lib.cairo_show_text(cr, "Parole da trovare");
     carattere(cr, corpo_elenco, false);
     int righe = (static_cast<int>(parole_stampate.size()) + colonne_elenco - 1) / colonne_elenco;
     double x0 = (LARGHEZZA_A4 - colonne_elenco * colonna_elenco) / 2 + corpo_elenco;
     x0 = std::min(x0, static_cast<double>(MARGINE));
     for (size_t i = 0; i < parole_stampate.size(); i++) {
-        cairo_move_to(cr, x0 + static_cast<double>(i / righe) * colonna_elenco,
+        lib.cairo_move_to(cr, x0 + static_cast<double>(i / righe) * colonna_elenco,
                       y + 20 + static_cast<double>(i % righe) * corpo_elenco * 1.45);
-        cairo_show_text(cr, parole_stampate[i].lettere.c_str());
+        lib.cairo_show_text(cr, parole_stampate[i].lettere.c_str());
     }
 }
 
@@ -262,15 +320,15 @@ static void percorsi(cairo_t* cr)
 {
     static const double colori[6][3] = {{0.90, 0.30, 0.25}, {0.20, 0.50, 0.85}, {0.25, 0.65, 0.30},
                                         {0.85, 0.60, 0.10}, {0.60, 0.35, 0.75}, {0.10, 0.65, 0.65}};
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_width(cr, casella * 0.62);
+    lib.cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    lib.cairo_set_line_width(cr, casella * 0.62);
     for (size_t i = 0; i < parole_stampate.size(); i++) {
         const parola_stampata& p = parole_stampate[i];
         const double* c = colori[i % 6];
-        cairo_set_source_rgba(cr, c[0], c[1], c[2], 0.38);
-        cairo_move_to(cr, centro_x(p.x0), centro_y(p.y0));
-        cairo_line_to(cr, centro_x(p.x1), centro_y(p.y1));
-        cairo_stroke(cr);
+        lib.cairo_set_source_rgba(cr, c[0], c[1], c[2], 0.38);
+        lib.cairo_move_to(cr, centro_x(p.x0), centro_y(p.y0));
+        lib.cairo_line_to(cr, centro_x(p.x1), centro_y(p.y1));
+        lib.cairo_stroke(cr);
     }
 }
 
@@ -308,7 +366,7 @@ static void pagina_soluzione(cairo_t* cr)
         std::string maiuscole;
         for (size_t p = 0; p < frase.size();)
             accoda_utf8(&maiuscole, maiuscola(static_cast<uint32_t>(decodifica_utf8(frase, &p))));
-        cairo_set_source_rgb(cr, 0, 0, 0);
+        lib.cairo_set_source_rgb(cr, 0, 0, 0);
         carattere(cr, 14, true);
         testo_centrato(cr, LARGHEZZA_A4 / 2, griglia_y + dimensione * casella + 40,
                        "Soluzione: " + maiuscole);
@@ -326,45 +384,45 @@ static void pagina(cairo_t* cr, int numero)
 
 static int scrivi_pdf(const char* nome)
 {
-    cairo_surface_t* s = cairo_pdf_surface_create(nome, LARGHEZZA_A4, ALTEZZA_A4);
-    cairo_t* cr = cairo_create(s);
+    cairo_surface_t* s = lib.cairo_pdf_surface_create(nome, LARGHEZZA_A4, ALTEZZA_A4);
+    cairo_t* cr = lib.cairo_create(s);
     pagina(cr, 1);
-    cairo_show_page(cr);
+    lib.cairo_show_page(cr);
     pagina(cr, 2);
-    cairo_show_page(cr);
-    cairo_destroy(cr);
-    cairo_surface_finish(s);
-    int esito = cairo_surface_status(s) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
+    lib.cairo_show_page(cr);
+    lib.cairo_destroy(cr);
+    lib.cairo_surface_finish(s);
+    int esito = lib.cairo_surface_status(s) == CAIRO_STATUS_SUCCESS;
+    lib.cairo_surface_destroy(s);
     return esito;
 }
 
 static int scrivi_svg(const char* nome, int numero)
 {
-    cairo_surface_t* s = cairo_svg_surface_create(nome, LARGHEZZA_A4, ALTEZZA_A4);
-    cairo_t* cr = cairo_create(s);
+    cairo_surface_t* s = lib.cairo_svg_surface_create(nome, LARGHEZZA_A4, ALTEZZA_A4);
+    cairo_t* cr = lib.cairo_create(s);
     pagina(cr, numero);
-    cairo_destroy(cr);
-    cairo_surface_finish(s);
-    int esito = cairo_surface_status(s) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
+    lib.cairo_destroy(cr);
+    lib.cairo_surface_finish(s);
+    int esito = lib.cairo_surface_status(s) == CAIRO_STATUS_SUCCESS;
+    lib.cairo_surface_destroy(s);
     return esito;
 }
 
 static int scrivi_png(const char* nome, int numero)
 {
     const double scala = PUNTI_PNG / 72;
-    cairo_surface_t* s = cairo_image_surface_create(
+    cairo_surface_t* s = lib.cairo_image_surface_create(
         CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(LARGHEZZA_A4 * scala)),
         static_cast<int>(std::lround(ALTEZZA_A4 * scala)));
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_scale(cr, scala, scala);
+    cairo_t* cr = lib.cairo_create(s);
+    lib.cairo_set_source_rgb(cr, 1, 1, 1);
+    lib.cairo_paint(cr);
+    lib.cairo_scale(cr, scala, scala);
     pagina(cr, numero);
-    cairo_destroy(cr);
-    int esito = cairo_surface_write_to_png(s, nome) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
+    lib.cairo_destroy(cr);
+    int esito = lib.cairo_surface_write_to_png(s, nome) == CAIRO_STATUS_SUCCESS;
+    lib.cairo_surface_destroy(s);
     return esito;
 }
 
@@ -389,6 +447,8 @@ int scrivi_pagine()
 {
     if (!file_pdf && !file_svg && !file_png)
         return 1;
+    if (!carica_librerie())
+        return 0;
     int esito = 1;
     if (file_pdf && (esito = riuscito(scrivi_pdf(file_pdf), file_pdf)))
         scrivi_console("\nIl gioco da stampare \x8a nel file: %s\n", file_pdf);
@@ -397,8 +457,8 @@ int scrivi_pagine()
     if (esito && file_png)
         esito = scrivi_due(file_png, scrivi_png);
     // Hands back the font caches so that leak checkers see a clean exit.
-    cairo_debug_reset_static_data();
-    FcFini();
+    lib.cairo_debug_reset_static_data();
+    lib.FcFini();
     return esito;
 }
 

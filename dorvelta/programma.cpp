@@ -187,8 +187,8 @@ int dorvelta_main(int argc, char** argv)
     avvia_limiti();
     int riuscita = esegui_generazione();
     salva_tabelle();
-    if (riuscita)
-        raccogli_parole();
+    if (riuscita && (file_pdf || file_svg || file_png))
+        raccogli_parole();  // for the pages only
     libera_indice();
     if (!riuscita)
         libera_parole();
