@@ -22,10 +22,25 @@ const char* file_svg = nullptr;
 const char* file_png = nullptr;
 std::string frase;
 int senza_cache = 0;
+long quanti = 0;
+const char* file_frasi = nullptr;
+long processi = 0;
+int uscita_data = 0;
 
 const char* const VERSIONE = "dorvelta " DORVELTA_VERSIONE;  // from the build's project version
 
-enum { OPZ_SEME = 256, OPZ_TENTATIVI, OPZ_SECONDI, OPZ_PDF, OPZ_SVG, OPZ_PNG, OPZ_SENZA_CACHE };
+enum {
+    OPZ_SEME = 256,
+    OPZ_TENTATIVI,
+    OPZ_SECONDI,
+    OPZ_PDF,
+    OPZ_SVG,
+    OPZ_PNG,
+    OPZ_SENZA_CACHE,
+    OPZ_QUANTI,
+    OPZ_FRASI,
+    OPZ_PROCESSI
+};
 
 static const option opzioni_lunghe[] = {
     {"lato", required_argument, nullptr, 'l'},
@@ -39,6 +54,9 @@ static const option opzioni_lunghe[] = {
     {"svg", required_argument, nullptr, OPZ_SVG},
     {"png", required_argument, nullptr, OPZ_PNG},
     {"senza-cache", no_argument, nullptr, OPZ_SENZA_CACHE},
+    {"quanti", required_argument, nullptr, OPZ_QUANTI},
+    {"frasi", required_argument, nullptr, OPZ_FRASI},
+    {"processi", required_argument, nullptr, OPZ_PROCESSI},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0}};
@@ -67,6 +85,16 @@ static const char* const AIUTO =
     "      --svg FILE        le stesse due pagine in SVG: FILE e FILE-soluzione\n"
     "      --png FILE        le stesse due pagine in PNG a 150 punti per pollice:\n"
     "                        FILE e FILE-soluzione\n"
+    "      --quanti N        un libro di N giochi, con i semi da S a S+N-1 (S da --seme,\n"
+    "                        altrimenti dall'ora), ognuno lo stesso gioco di una corsa\n"
+    "                        con quel seme, su tutti i processori: i risultati\n"
+    "                        puzzle-001.txt, ... (e le pagine puzzle-001.pdf, ... se\n"
+    "                        chieste) vanno nella cartella data con -o (se non\n"
+    "                        indicata, \"libro\")\n"
+    "      --frasi FILE      una frase per riga: il gioco i-esimo del libro ha la\n"
+    "                        frase della riga i-esima (senza --quanti, un gioco per riga)\n"
+    "      --processi N      giochi del libro composti insieme (se non indicato, uno\n"
+    "                        per processore)\n"
     "      --senza-cache     non usa e non scrive le tabelle del dizionario tenute\n"
     "                        fra una corsa e l'altra (in $XDG_CACHE_HOME/dorvelta,\n"
     "                        altrimenti ~/.cache/dorvelta)\n"
@@ -128,6 +156,25 @@ static int lettere_della_frase(const char* testo)
     return n;
 }
 
+int usa_frase(const char* testo)
+{
+    int n = lettere_della_frase(testo);
+    if (n > 0)
+        soluzione_data = n;
+    return n;
+}
+
+void cambia_corsa(unsigned int seme_nuovo, const char* risultato, const char* pdf, const char* svg,
+                  const char* png)
+{
+    seme = seme_nuovo;
+    seme_dato = 1;
+    output = risultato;
+    file_pdf = pdf;
+    file_svg = svg;
+    file_png = png;
+}
+
 static const char* nome_opzione(int c)
 {
     for (const option* o = opzioni_lunghe; o->name; o++)
@@ -159,6 +206,16 @@ static int applica(int c, const char* valore)
         seme = static_cast<unsigned int>(n);
         seme_dato = 1;
         return -1;
+    case OPZ_QUANTI:
+    case OPZ_PROCESSI:
+        if (!numero(valore, 1, 1000000, &n))
+            return uso_errato("--%s vuole un numero da 1 a 1000000, non \"%s\".", nome_opzione(c),
+                              valore);
+        if (c == OPZ_QUANTI)
+            quanti = n;
+        else
+            processi = n;
+        return -1;
     case OPZ_TENTATIVI:
     case OPZ_SECONDI:
         if (!numero(valore, 1, INT_MAX, &n))
@@ -172,9 +229,12 @@ static int applica(int c, const char* valore)
     }
     if (valore[0] == 0)
         return uso_errato("--%s vuole il nome di un file.", nome_opzione(c));
-    if (c == 'o')
+    if (c == 'o') {
         output = valore;
-    else if (c == OPZ_PDF)
+        uscita_data = 1;
+    } else if (c == OPZ_FRASI) {
+        file_frasi = valore;
+    } else if (c == OPZ_PDF)
         file_pdf = valore;
     else if (c == OPZ_SVG)
         file_svg = valore;
@@ -186,6 +246,12 @@ static int applica(int c, const char* valore)
 // Checks the options against one another once all are read.
 static int accorda(const char* testo_frase)
 {
+    if (file_frasi && testo_frase)
+        return uso_errato("--frase e --frasi non vanno insieme: la frase di ogni gioco viene dal file.");
+    if (processi && !quanti && !file_frasi)
+        return uso_errato("--processi vale solo per un libro (--quanti o --frasi).");
+    if ((quanti || file_frasi) && !uscita_data)
+        output = "libro";
     if (testo_frase) {
         int n = lettere_della_frase(testo_frase);
         if (n < 0)
@@ -224,6 +290,9 @@ void azzera_opzioni()
     file_pdf = file_svg = file_png = nullptr;
     frase.clear();
     senza_cache = 0;
+    quanti = processi = 0;
+    file_frasi = nullptr;
+    uscita_data = 0;
     output = "output.txt";
     azzera_limiti();
 }

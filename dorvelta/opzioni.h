@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-extern const char* output;         // the result file's name
+extern const char* output;         // the result file's name (the book's folder with --quanti)
 extern int lato_dato;              // side given as an option, 0 to ask it
 extern int soluzione_data;         // solution cells given (or the phrase's letters), 0 to ask
 extern int seme_dato;              // 1 when the seed was given
@@ -12,6 +12,9 @@ extern const char* file_svg;
 extern const char* file_png;
 extern std::string frase;          // the solution phrase without its spaces, UTF-8
 extern int senza_cache;            // 1 after --senza-cache
+extern long quanti;                // puzzles of the book, 0 for a single run
+extern const char* file_frasi;     // the book's phrase file, one phrase per line; null when none
+extern long processi;              // puzzles of the book made at once, 0 for one per processor
 
 // Reads the options and leaves in *argc, *argv the program name followed by
 // the other arguments (the dictionary first). Returns -1 when the run is to
@@ -25,6 +28,15 @@ int stampa_disponibile();
 
 // Puts back the state of a command line with no options, limits included.
 void azzera_opzioni();
+
+// Makes the phrase of `testo` the solution's, its letters the number of
+// solution cells; returns that number, 0 when it has no letters, -1 when it
+// is not UTF-8 without control characters.
+int usa_frase(const char* testo);
+
+// For one puzzle of a book: its seed and the files it goes to (null for a page not asked).
+void cambia_corsa(unsigned int seme_nuovo, const char* risultato, const char* pdf, const char* svg,
+                  const char* png);
 
 // The seed given, else the current time; kept in `seme`.
 unsigned int scegli_seme();

@@ -9,6 +9,7 @@
 #include "dorvelta/griglia.h"
 #include "dorvelta/indice.h"
 #include "dorvelta/installazione.h"
+#include "dorvelta/libro.h"
 #include "dorvelta/limiti.h"
 #include "dorvelta/opzioni.h"
 #include "dorvelta/pagine.h"
@@ -162,28 +163,10 @@ int esegui_generazione()
     }
 }
 
-int dorvelta_main(int argc, char** argv)
+// One puzzle from a loaded dictionary and the parameters asked: the search,
+// the result file, the pages, the seed. Returns the exit status.
+static int una_corsa(const char* nome)
 {
-    int stato = leggi_opzioni(&argc, &argv);
-    if (stato >= 0)
-        return stato;
-    srand(scegli_seme());
-    usa_cache(!senza_cache);
-    avvia_terminale();
-    pulisci_testo();
-    disegna_intestazione();
-    const char* nome;
-    FILE* f = apri_dizionario(argc, argv, &nome);
-    if (!f || !carica_dizionario(nome, f))
-        return 1;
-    if (!prepara_ricerca()) {
-        scrivi_memoria_insufficiente();
-        return 1;
-    }
-    if (!chiedi_parametri())
-        return 1;
-    while (kbhit())
-        getch();
     avvia_limiti();
     int riuscita = esegui_generazione();
     salva_tabelle();
@@ -211,4 +194,33 @@ int dorvelta_main(int argc, char** argv)
         return 1;
     scrivi_console("\nSeme usato: %u\n", seme);
     return 0;
+}
+
+int dorvelta_main(int argc, char** argv)
+{
+    int stato = leggi_opzioni(&argc, &argv);
+    if (stato >= 0)
+        return stato;
+    srand(scegli_seme());
+    usa_cache(!senza_cache);
+    avvia_terminale();
+    pulisci_testo();
+    disegna_intestazione();
+    const char* nome;
+    FILE* f = apri_dizionario(argc, argv, &nome);
+    if (!f || !carica_dizionario(nome, f))
+        return 1;
+    if (!prepara_ricerca()) {
+        scrivi_memoria_insufficiente();
+        return 1;
+    }
+    if ((quanti || file_frasi) && !prepara_libro())
+        return 1;
+    if (!chiedi_parametri())
+        return 1;
+    while (kbhit())
+        getch();
+    if (quanti || file_frasi)
+        return scrivi_libro(una_corsa, nome);
+    return una_corsa(nome);
 }

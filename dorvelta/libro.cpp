@@ -1,0 +1,220 @@
+// A book of puzzles: worker processes, one puzzle each, their files numbered in one folder.
+#include "dorvelta/libro.h"
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cerrno>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+#include "dorvelta/cache.h"
+#include "dorvelta/dizionario.h"
+#include "dorvelta/indice.h"
+#include "dorvelta/limiti.h"
+#include "dorvelta/opzioni.h"
+#include "dorvelta/parametri.h"
+#include "platform/terminale.h"
+
+const int ESCE_FRASE = 3;    // a puzzle's exit status: its phrase does not fit the square
+const int ESCE_MOTIVO = 10;  // plus motivo_rinuncia: the limits ran out
+
+static std::vector<std::string> frasi;  // the phrase file's lines
+static long totale = 0;                 // puzzles in the book
+
+static int leggi_frasi()
+{
+    FILE* f = fopen(file_frasi, "rb");
+    if (!f) {
+        scrivi_console("\nNon riesco a leggere il file delle frasi \"%s\".\n", file_frasi);
+        return 0;
+    }
+    frasi.clear();
+    std::string riga;
+    for (int c; (c = getc(f)) != EOF;) {
+        if (c != '\n') {
+            riga += static_cast<char>(c);
+            continue;
+        }
+        if (!riga.empty() && riga.back() == '\r')
+            riga.pop_back();
+        frasi.push_back(riga);
+        riga.clear();
+    }
+    if (!riga.empty())
+        frasi.push_back(riga);
+    fclose(f);
+    for (size_t i = 0; i < frasi.size(); i++)
+        if (usa_frase(frasi[i].c_str()) <= 0) {
+            scrivi_console("\nLa riga %zu del file delle frasi non ha lettere o non \x8a UTF-8.\n",
+                           i + 1);
+            return 0;
+        }
+    return 1;
+}
+
+int prepara_libro()
+{
+    totale = quanti;
+    if (file_frasi) {
+        if (!leggi_frasi())
+            return 0;
+        if (frasi.empty()) {
+            scrivi_console("\nIl file delle frasi \"%s\" \x8a vuoto.\n", file_frasi);
+            return 0;
+        }
+        if (totale > static_cast<long>(frasi.size())) {
+            scrivi_console("\nIl file delle frasi ha %zu righe: non bastano per %ld giochi.\n",
+                           frasi.size(), totale);
+            return 0;
+        }
+        totale = totale ? totale : static_cast<long>(frasi.size());
+        usa_frase(frasi[0].c_str());  // the dialogue shows the first one's cells
+    }
+    struct stat st;
+    if (mkdir(output, 0777) != 0 && (errno != EEXIST || stat(output, &st) != 0 || !S_ISDIR(st.st_mode))) {
+        scrivi_console("\nNon riesco a fare la cartella \"%s\" per il libro.\n", output);
+        return 0;
+    }
+    return 1;
+}
+
+static long processori()
+{
+    cpu_set_t insieme;
+    if (sched_getaffinity(0, sizeof insieme, &insieme) == 0 && CPU_COUNT(&insieme) > 0)
+        return CPU_COUNT(&insieme);
+    long n = sysconf(_SC_NPROCESSORS_ONLN);
+    return n > 0 ? n : 1;
+}
+
+// A file of puzzle i in the folder: puzzle-NNN.ext.
+static std::string nome_numerato(long i, const char* estensione)
+{
+    std::string numero = std::to_string(i + 1);
+    size_t cifre = std::max<size_t>(3, std::to_string(totale).size());
+    numero.insert(0, cifre - numero.size(), '0');
+    return std::string(output) + "/puzzle-" + numero + estensione;
+}
+
+// In the worker process: puzzle i, then its exit status.
+static void fai_gioco(int (*una_corsa)(const char*), const char* nome, long i, unsigned int primo)
+{
+    int nulla = open("/dev/null", O_RDWR);
+    if (nulla >= 0) {
+        dup2(nulla, STDIN_FILENO);  // the keyboard stays with the book
+        dup2(nulla, STDOUT_FILENO);
+    }
+    usa_cache(0);
+    std::string risultato = nome_numerato(i, ".txt"), pdf = nome_numerato(i, ".pdf"),
+                svg = nome_numerato(i, ".svg"), png = nome_numerato(i, ".png");
+    unsigned int seme_gioco = primo + static_cast<unsigned int>(i);
+    cambia_corsa(seme_gioco, risultato.c_str(), file_pdf ? pdf.c_str() : nullptr,
+                 file_svg ? svg.c_str() : nullptr, file_png ? png.c_str() : nullptr);
+    if (!frasi.empty()) {
+        int n = usa_frase(frasi[i].c_str());
+        if (n > massimo_soluzione(dimensione))
+            _exit(ESCE_FRASE);
+        imposta_soluzione(n);
+    }
+    srand(seme_gioco);
+    int esito = una_corsa(nome);
+    _exit(esito == 0 ? 0 : motivo_rinuncia ? ESCE_MOTIVO + motivo_rinuncia : 1);
+}
+
+static std::string perche(int stato)
+{
+    if (WIFSIGNALED(stato))
+        return "interrotto dal segnale " + std::to_string(WTERMSIG(stato));
+    int codice = WEXITSTATUS(stato);
+    if (codice == ESCE_FRASE)
+        return "la frase ha troppe lettere per il quadrato";
+    if (codice == ESCE_MOTIVO + RINUNCIA_TENTATIVI)
+        return "tentativi esauriti";
+    if (codice == ESCE_MOTIVO + RINUNCIA_SECONDI)
+        return "tempo scaduto";
+    return "non riuscito (stato " + std::to_string(codice) + ")";
+}
+
+static void barra(long fatti)
+{
+    const int LARGA = 40;
+    std::string pieno(static_cast<size_t>(LARGA * fatti / totale), '#');
+    pieno.resize(LARGA, '.');
+    scrivi_console("\r%*ld/%ld [%s]", static_cast<int>(std::to_string(totale).size()), fatti, totale,
+                   pieno.c_str());
+}
+
+static double secondi_da(const timespec& inizio)
+{
+    timespec ora;
+    clock_gettime(CLOCK_MONOTONIC, &ora);
+    return static_cast<double>(ora.tv_sec - inizio.tv_sec) +
+           static_cast<double>(ora.tv_nsec - inizio.tv_nsec) / 1e9;
+}
+
+// Every length a path of the square can have, built once here rather than in every worker.
+static void prepara_indice()
+{
+    for (int n = 4; n <= dimensione && n <= static_cast<int>(maxlung); n++)
+        indice_prepara(n);
+    salva_tabelle();
+}
+
+int scrivi_libro(int (*una_corsa)(const char* nome), const char* nome)
+{
+    const long insieme = processi ? processi : processori();
+    const unsigned int primo = seme;
+    const bool terminale = isatty(STDOUT_FILENO);
+    prepara_indice();
+    scrivi_console("\nLibro di %ld giochi nella cartella \"%s\", semi da %u, %ld alla volta.\n",
+                   totale, output, primo, insieme);
+    timespec inizio;
+    clock_gettime(CLOCK_MONOTONIC, &inizio);
+    std::map<pid_t, long> in_corso;
+    std::map<long, std::string> falliti;
+    long prossimo = 0, fatti = 0;
+    if (terminale)
+        barra(0);
+    while (prossimo < totale || !in_corso.empty()) {
+        while (prossimo < totale && static_cast<long>(in_corso.size()) < insieme) {
+            fflush(stdout);
+            pid_t pid = fork();
+            if (pid == 0)
+                fai_gioco(una_corsa, nome, prossimo, primo);
+            if (pid < 0) {
+                falliti[prossimo++] = "non riesco ad avviare un processo";
+                continue;
+            }
+            in_corso[pid] = prossimo++;
+        }
+        int stato;
+        pid_t finito = wait(&stato);
+        if (finito < 0 && errno == EINTR)
+            continue;
+        if (finito < 0)
+            break;
+        auto voce = in_corso.find(finito);
+        if (voce == in_corso.end())
+            continue;
+        if (!WIFEXITED(stato) || WEXITSTATUS(stato) != 0)
+            falliti[voce->second] = perche(stato);
+        in_corso.erase(voce);
+        fatti++;
+        if (terminale)
+            barra(fatti);
+    }
+    double durata = secondi_da(inizio);
+    long riusciti = totale - static_cast<long>(falliti.size());
+    scrivi_console("\n\nFatti %ld giochi su %ld in %.2f secondi (%.1f al secondo).\n", riusciti,
+                   totale, durata, durata > 0 ? riusciti / durata : 0.0);
+    for (const auto& f : falliti)
+        scrivi_console("Gioco %ld (seme %u): %s.\n", f.first + 1,
+                       primo + static_cast<unsigned int>(f.first), f.second.c_str());
+    return falliti.empty() ? 0 : 1;
+}
