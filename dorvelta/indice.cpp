@@ -98,16 +98,6 @@ static int alloca_libere()
     return libere != nullptr && posate != nullptr;
 }
 
-// Marks in the length's table every (position, byte) some word has.
-static void segna_lettere(int n, uint32_t* t)
-{
-    for (unsigned int p = da_elenco[n]; p < da_elenco[n + 1]; p++) {
-        const unsigned char* lettere = reinterpret_cast<const unsigned char*>(lettere_di(elenco[p]));
-        for (int i = 0; i < n; i++)
-            t[i * 256 + lettere[i]] = 0;
-    }
-}
-
 // The length's share of the budget, in proportion to its letters.
 static size_t quota(int n)
 {
@@ -145,42 +135,78 @@ static size_t assegna_bitset(int n, uint32_t* t)
     return usati;
 }
 
-static void riempi_bitset(int n, const uint32_t* t, uint64_t* bit)
+// Marks in each chosen length's table every (position, byte) some word has,
+// in one pass over the words in dictionary order (so over the letters in the
+// order they lie in memory).
+static void segna_lettere(uint32_t* const* t)
 {
-    const unsigned int* parole = elenco + da_elenco[n];
-    for (unsigned int p = 0; p < quante(n); p++) {
-        const unsigned char* lettere = reinterpret_cast<const unsigned char*>(lettere_di(parole[p]));
+    for (unsigned int w = 0; w < numeroparole; w++) {
+        int n = lunghezza[w];
+        if (!t[n])
+            continue;
+        const unsigned char* lettere = reinterpret_cast<const unsigned char*>(lettere_di(w));
+        for (int i = 0; i < n; i++)
+            t[n][i * 256 + lettere[i]] = 0;
+    }
+}
+
+// Sets each chosen length's bits, again in one pass in dictionary order: a
+// word's place in its length's list is the count of those before it.
+static void riempi_bitset(uint32_t* const* t, uint64_t* const* bit)
+{
+    unsigned int dove[LUNGHEZZE] = {};
+    for (unsigned int w = 0; w < numeroparole; w++) {
+        int n = lunghezza[w];
+        if (!bit[n])
+            continue;
+        unsigned int p = dove[n]++;
+        const unsigned char* lettere = reinterpret_cast<const unsigned char*>(lettere_di(w));
+        const uint32_t* riga = t[n];
+        uint64_t* b = bit[n] + p / 64;
         const uint64_t questo = uint64_t(1) << (p % 64);
-        for (int i = 0; i < n; i++) {
-            uint32_t o = t[i * 256 + lettere[i]];
+        for (int i = 0; i < n; i++, riga += 256) {
+            uint32_t o = riga[lettere[i]];
             if (o != NON_INDICIZZATA)
-                bit[o + p / 64] |= questo;
+                b[o] |= questo;
         }
     }
 }
 
-// The letter bitsets of length n, built on its first search.
-static void costruisci_lunghezza(int n)
+// The letter bitsets of the lengths chosen (scelta[n] not 0), built together.
+static void costruisci_lunghezze(const bool* scelta)
 {
-    fatta[n] = -1;
-    uint32_t* t = static_cast<uint32_t*>(malloc(sizeof(uint32_t) * 256 * n));
-    if (!t)
-        return;
-    std::fill(t, t + 256 * n, ASSENTE);
-    segna_lettere(n, t);
-    size_t usati = assegna_bitset(n, t);
-    uint64_t* bit = static_cast<uint64_t*>(calloc(usati + 1, sizeof(uint64_t)));
-    if (!bit) {
-        for (int e = 0; e < 256 * n; e++)
-            t[e] = t[e] == ASSENTE ? ASSENTE : NON_INDICIZZATA;
-        usati = 0;
-    } else {
-        riempi_bitset(n, t, bit);
+    uint32_t* t[LUNGHEZZE] = {};
+    uint64_t* bit[LUNGHEZZE] = {};
+    size_t usati[LUNGHEZZE] = {};
+    for (int n = 1; n < LUNGHEZZE; n++) {
+        if (!scelta[n])
+            continue;
+        fatta[n] = -1;
+        t[n] = static_cast<uint32_t*>(malloc(sizeof(uint32_t) * 256 * n));
+        if (t[n])
+            std::fill(t[n], t[n] + 256 * n, ASSENTE);
     }
-    posti[n] = t;
-    bit_lettere[n] = bit;
-    blocchi_bit[n] = bit ? usati + 1 : 0;
-    fatta[n] = 1;
+    segna_lettere(t);
+    for (int n = 1; n < LUNGHEZZE; n++) {
+        if (!t[n])
+            continue;
+        usati[n] = assegna_bitset(n, t[n]);
+        bit[n] = static_cast<uint64_t*>(calloc(usati[n] + 1, sizeof(uint64_t)));
+        if (!bit[n]) {
+            for (int e = 0; e < 256 * n; e++)
+                t[n][e] = t[n][e] == ASSENTE ? ASSENTE : NON_INDICIZZATA;
+            usati[n] = 0;
+        }
+    }
+    riempi_bitset(t, bit);
+    for (int n = 1; n < LUNGHEZZE; n++) {
+        if (!t[n])
+            continue;
+        posti[n] = t[n];
+        bit_lettere[n] = bit[n];
+        blocchi_bit[n] = bit[n] ? usati[n] + 1 : 0;
+        fatta[n] = 1;
+    }
 }
 
 // Starts the index over elenco, built here unless `dato` (borrowed, with
@@ -271,8 +297,14 @@ int indice_tavole(int n, const uint32_t** t, const uint64_t** bit, size_t* blocc
 
 void indice_prepara(int n)
 {
-    if (pronto && n > 0 && n < LUNGHEZZE && fatta[n] == 0 && quante(n) > 0)
-        costruisci_lunghezza(n);
+    if (!pronto || n <= 0 || n >= LUNGHEZZE || fatta[n] != 0 || quante(n) == 0)
+        return;
+    // With it every length a path of the square can have: one pass serves them all.
+    bool scelta[LUNGHEZZE] = {};
+    scelta[n] = true;
+    for (int altra = 1; altra <= dimensione && altra < LUNGHEZZE; altra++)
+        scelta[altra] = fatta[altra] == 0 && quante(altra) > 0;
+    costruisci_lunghezze(scelta);
 }
 
 void libera_indice()

@@ -17,7 +17,8 @@ extern unsigned int indice_byte_per_lettera;
 // memory runs out.
 int costruisci_indice();
 
-// Builds the letter bitsets of length n now, if they are not built yet.
+// Builds the letter bitsets of length n now, if they are not built yet, and
+// in the same pass those of every other length up to the square's side.
 void indice_prepara(int n);
 
 // Tables kept from an earlier run. indice_adotta_elenco starts the index on

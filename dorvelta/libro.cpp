@@ -162,7 +162,7 @@ static double secondi_da(const timespec& inizio)
 static void prepara_indice()
 {
     for (int n = 4; n <= dimensione && n <= static_cast<int>(maxlung); n++)
-        indice_prepara(n);
+        indice_prepara(n);  // the first one builds them all
     salva_tabelle();
 }
 
