@@ -41,8 +41,33 @@ static unsigned int direzioni_adatte(const unsigned int* liberi, unsigned int n,
     return ((adatte >> d0) | (adatte << (8 - d0))) & 0xFF;
 }
 
+// inserisci_parola as the plain transcription has it: every direction's path
+// tested cell by cell, for the reference search.
+static int inserisci_parola_piana(int x, int y)
+{
+    const unsigned int massimo = maxlung;
+    for (int livello = 0; livello <= LIVELLO_MASSIMO; livello++) {
+        unsigned int base = static_cast<unsigned int>(rand()) % (massimo - 3) + 4;
+        for (unsigned int k = 0; k <= massimo - 4; k++) {
+            unsigned int n = base + k;
+            if (n > massimo)
+                n = base + k - massimo + 3;
+            int d0 = rand() % 8;
+            for (int j = 0; j < 8; j++) {
+                int d = (d0 + j) % 8;
+                if (controlla_caselle_bloccate(x, y, d, static_cast<int>(n)) &&
+                    scrivi_parola_dorvelta(x, y, d, static_cast<unsigned char>(n), livello))
+                    return 1;
+            }
+        }
+    }
+    return 0;
+}
+
 int inserisci_parola(int x, int y)
 {
+    if (ricerca_lineare)
+        return inserisci_parola_piana(x, y);
     // Placements change letters but never which cells are blocked.
     unsigned int liberi[8];
     cammini_liberi(x, y, liberi);
@@ -102,7 +127,7 @@ void togli_parola(int w)
 {
     int x, y, d, n;
     // A word listed along one known path is only in the cells of that path.
-    if (indice_percorso(w, &x, &y, &d, &n)) {
+    if (!ricerca_lineare && indice_percorso(w, &x, &y, &d, &n)) {
         for (int i = 0; i < n; i++, avanza(&x, &y, d))
             if (x >= 1 && x <= dimensione && y >= 1 && y <= dimensione)
                 togli_dalla_casella(w, x, y);
