@@ -166,9 +166,33 @@ static void prepara_indice()
     salva_tabelle();
 }
 
+// What a worker tells the book of each puzzle it made.
+struct esito_gioco {
+    long gioco;
+    int stato;  // as waitpid gives it
+};
+
+// In worker k of `insieme`: puzzles k, k + insieme, ..., each in a process
+// of its own, their outcomes written to `uscita`.
+static void lavora(int (*una_corsa)(const char*), const char* nome, long k, long insieme,
+                   unsigned int primo, int uscita)
+{
+    for (long i = k; i < totale; i += insieme) {
+        esito_gioco e = {i, 0};
+        pid_t pid = fork();
+        if (pid == 0)
+            fai_gioco(una_corsa, nome, i, primo);
+        if (pid < 0 || waitpid(pid, &e.stato, 0) != pid)
+            e.stato = 1 << 8;  // as an exit status of 1
+        if (write(uscita, &e, sizeof e) != static_cast<ssize_t>(sizeof e))
+            _exit(1);
+    }
+    _exit(0);
+}
+
 int scrivi_libro(int (*una_corsa)(const char* nome), const char* nome)
 {
-    const long insieme = processi ? processi : processori();
+    const long insieme = std::min(processi ? processi : processori(), totale);
     const unsigned int primo = seme;
     const bool terminale = isatty(STDOUT_FILENO);
     prepara_indice();
@@ -176,39 +200,52 @@ int scrivi_libro(int (*una_corsa)(const char* nome), const char* nome)
                    totale, output, primo, insieme);
     timespec inizio;
     clock_gettime(CLOCK_MONOTONIC, &inizio);
-    std::map<pid_t, long> in_corso;
+    // The workers fork each puzzle's process themselves, so that starting
+    // and ending them is spread over every processor too.
+    int tubo[2];
+    if (pipe(tubo) != 0) {
+        scrivi_console("\nNon riesco ad avviare i processi del libro.\n");
+        return 1;
+    }
+    std::vector<pid_t> operai;
+    for (long k = 0; k < insieme; k++) {
+        fflush(stdout);
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(tubo[0]);
+            lavora(una_corsa, nome, k, insieme, primo, tubo[1]);
+        }
+        if (pid > 0)
+            operai.push_back(pid);
+    }
+    close(tubo[1]);
     std::map<long, std::string> falliti;
-    long prossimo = 0, fatti = 0;
+    std::vector<bool> finiti(static_cast<size_t>(totale), false);
+    long fatti = 0;
     if (terminale)
         barra(0);
-    while (prossimo < totale || !in_corso.empty()) {
-        while (prossimo < totale && static_cast<long>(in_corso.size()) < insieme) {
-            fflush(stdout);
-            pid_t pid = fork();
-            if (pid == 0)
-                fai_gioco(una_corsa, nome, prossimo, primo);
-            if (pid < 0) {
-                falliti[prossimo++] = "non riesco ad avviare un processo";
-                continue;
-            }
-            in_corso[pid] = prossimo++;
-        }
-        int stato;
-        pid_t finito = wait(&stato);
-        if (finito < 0 && errno == EINTR)
+    esito_gioco e;
+    for (;;) {
+        ssize_t letti = read(tubo[0], &e, sizeof e);
+        if (letti < 0 && errno == EINTR)
             continue;
-        if (finito < 0)
+        if (letti != static_cast<ssize_t>(sizeof e))
             break;
-        auto voce = in_corso.find(finito);
-        if (voce == in_corso.end())
+        if (e.gioco < 0 || e.gioco >= totale || finiti[static_cast<size_t>(e.gioco)])
             continue;
-        if (!WIFEXITED(stato) || WEXITSTATUS(stato) != 0)
-            falliti[voce->second] = perche(stato);
-        in_corso.erase(voce);
+        finiti[static_cast<size_t>(e.gioco)] = true;
+        if (!WIFEXITED(e.stato) || WEXITSTATUS(e.stato) != 0)
+            falliti[e.gioco] = perche(e.stato);
         fatti++;
         if (terminale)
             barra(fatti);
     }
+    close(tubo[0]);
+    for (pid_t pid : operai)
+        waitpid(pid, nullptr, 0);
+    for (long i = 0; i < totale; i++)
+        if (!finiti[static_cast<size_t>(i)])
+            falliti[i] = "non fatto: il suo processo si \x8a fermato prima";
     double durata = secondi_da(inizio);
     long riusciti = totale - static_cast<long>(falliti.size());
     scrivi_console("\n\nFatti %ld giochi su %ld in %.2f secondi (%.1f al secondo).\n", riusciti,
