@@ -198,6 +198,20 @@ static int misura_parole()
         uint64_t resto = ~uint64_t(0);
         while (resto) {
             uint64_t qui = a_capo & resto;
+            if (qui && r.inizio >= b) {
+                // A whole line inside the block: its first non-letter at
+                // once, and whether any letter or high byte follows it.
+                int s = static_cast<int>(r.inizio - b), a = __builtin_ctzll(qui);
+                uint64_t dentro = (uint64_t(1) << (a - s)) - 1;
+                uint64_t l = (lettere >> s) & dentro;
+                int k = __builtin_ctzll(~l);
+                r.prima_non = k < a - s ? r.inizio + k : NESSUNA;
+                r.mista = (l >> k) != 0;
+                r.alta = ((alti >> s) & dentro) != 0;
+                chiudi_riga(w++, &r, b + a, &blocco, &da_convertire);
+                resto = a == 63 ? 0 : ~uint64_t(0) << (a + 1);
+                continue;
+            }
             uint64_t parte = qui ? resto & ((qui & -qui) - 1) : resto;
             segui_riga(&r, b, parte, lettere, alti);
             if (!qui)

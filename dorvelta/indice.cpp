@@ -26,6 +26,10 @@ static const uint64_t* bit_lettere[LUNGHEZZE];  // per length, the letter bitset
 static size_t blocchi_bit[LUNGHEZZE];      // how many blocks bit_lettere[n] holds
 static signed char fatta[LUNGHEZZE];       // 1 once built here, 2 once borrowed, -1 when memory ran out
 static uint32_t* posate = nullptr;        // per word: its path, packed, and how many paths list it
+const int SEGNATE_MASSIME = 4096;
+static unsigned int segnate[SEGNATE_MASSIME];  // words whose posate entry was set since it was last cleared
+static int quante_segnate = 0;
+static bool segnate_troppe = false;            // more than those: clear them all
 static size_t bilancio = 0;               // blocks the letter bitsets may take, all lengths together
 static size_t lettere_totali = 0;         // letters of all listed words
 static int pronto = 0;
@@ -230,7 +234,8 @@ static int avvia(const unsigned int* dato)
     bilancio = indice_blocchi_massimi + lettere_totali * indice_byte_per_lettera / sizeof(uint64_t);
     pronto = 1;
     indice_tutte_libere();
-    indice_svuota_posate();
+    quante_segnate = 0;  // posate comes zeroed from calloc
+    segnate_troppe = false;
     return 1;
 }
 
@@ -377,8 +382,16 @@ void indice_tutte_libere()
 
 void indice_svuota_posate()
 {
-    if (pronto)
+    if (!pronto)
+        return;
+    // Only the entries set since the last time, unless too many were.
+    if (segnate_troppe)
         memset(posate, 0, sizeof(uint32_t) * numeroparole);
+    else
+        for (int k = 0; k < quante_segnate; k++)
+            posate[segnate[k]] = 0;
+    quante_segnate = 0;
+    segnate_troppe = false;
 }
 
 static bool in_griglia(int x, int y)
@@ -394,6 +407,12 @@ void indice_posata(int w, int x, int y, int direzione, int lungo)
     bool semplice = posate[w] == 0 && direzione >= 0 && direzione <= 7 && n > 0 &&
                     in_griglia(x, y) &&
                     in_griglia(x + passo_x[direzione] * (n - 1), y + passo_y[direzione] * (n - 1));
+    if (n > 0 && posate[w] == 0) {
+        if (quante_segnate < SEGNATE_MASSIME)
+            segnate[quante_segnate++] = static_cast<unsigned int>(w);
+        else
+            segnate_troppe = true;
+    }
     if (semplice)
         posate[w] = uint32_t(1) << VOLTE | x | y << 5 | direzione << 10 | n << 13;
     else if (n > 0)
