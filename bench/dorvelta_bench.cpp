@@ -219,14 +219,14 @@ BENCHMARK_CAPTURE(corsa, calda, 2)->UseManualTime()->Unit(benchmark::kMillisecon
 
 // ---- sweeps ----
 
-// SPAZZATE sweeps over as many attempts as they take.
-static unsigned long long spazzate(unsigned long long h)
+// `quante` sweeps over as many attempts as they take.
+static unsigned long long spazzate(unsigned long long h, int quante = SPAZZATE)
 {
     imposta_dimensione(12);
     imposta_soluzione(10);
     srand(1);
     bool nuovo = true;
-    for (int s = 0; s < SPAZZATE; s++) {
+    for (int s = 0; s < quante; s++) {
         if (nuovo) {
             inizializza();
             azzera_usate();
@@ -325,17 +325,38 @@ __attribute__((noinline)) static void misura_una_corsa(int modo)
     una_corsa(modo, SEMI[0], &uscita);
 }
 
+// The first SPAZZATE_CONTATE sweeps alone (--spazzate=lineare|indice),
+// counted the same way with --toggle-collect=*misura_spazzate*; the
+// dictionary is loaded before.
+const int SPAZZATE_CONTATE = 200;
+__attribute__((noinline)) static void misura_spazzate()
+{
+    spazzate(0, SPAZZATE_CONTATE);
+}
+
+static int misura_da_sola(const char* richiesta)
+{
+    const char* modi[] = {"--una-corsa=piana", "--una-corsa=fredda", "--una-corsa=calda"};
+    for (int m = 0; m < 3; m++)
+        if (strcmp(richiesta, modi[m]) == 0) {
+            misura_una_corsa(m);
+            return 1;
+        }
+    if (strcmp(richiesta, "--spazzate=lineare") != 0 && strcmp(richiesta, "--spazzate=indice") != 0)
+        return 0;
+    carica_programma(dizionario("DORVELTA_DIZIONARIO_3000"));
+    imposta_dimensione(12);
+    indice_prepara(4);
+    ricerca_lineare = strcmp(richiesta, "--spazzate=lineare") == 0;
+    misura_spazzate();
+    return 1;
+}
+
 int main(int argc, char** argv)
 {
     freopen("/dev/null", "w", stdout);  // the program's console
-    for (int i = 1; i < argc; i++) {
-        const char* modi[] = {"--una-corsa=piana", "--una-corsa=fredda", "--una-corsa=calda"};
-        for (int m = 0; m < 3; m++)
-            if (strcmp(argv[i], modi[m]) == 0) {
-                misura_una_corsa(m);
-                return 0;
-            }
-    }
+    if (argc == 2 && misura_da_sola(argv[1]))
+        return 0;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
