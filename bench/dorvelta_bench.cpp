@@ -18,7 +18,6 @@
 #include "dorvelta/ricerca.h"
 #include "dorvelta/scrittura.h"
 #include "dorvelta/usate.h"
-#include "dorvelta/utf8.h"
 
 const unsigned int SEMI[] = {1, 2, 3, 4, 5};
 const int SPAZZATE = 2000;
@@ -109,19 +108,11 @@ static void carica_a_byte(const char* nome, tabella_piana* t)
     fclose(f);
 }
 
-// The grid and the used lines, the file read again a byte at a time.
+// The grid and the used lines, the file read again a byte at a time for them.
 static void scrivi_a_byte(const char* nome, const char* uscita)
 {
     FILE* o = fopen(uscita, "wb");
-    for (int y = 1; y <= dimensione; y++) {
-        for (int x = 1; x <= dimensione; x++) {
-            putc(' ', o);
-            scrivi_lettera(griglia[x][y], o);
-            putc(' ', o);
-        }
-        fputs("\r\n", o);
-    }
-    fputs("\r\n", o);
+    scrivi_griglia(o);
     FILE* f = fopen(nome, "rb");
     int c = 0;
     for (unsigned int i = 0; i < numeroparole && c != EOF; i++)

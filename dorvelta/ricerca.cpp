@@ -41,36 +41,35 @@ static unsigned int direzioni_adatte(const unsigned int* liberi, unsigned int n,
     return ((adatte >> d0) | (adatte << (8 - d0))) & 0xFF;
 }
 
-// inserisci_parola as the plain transcription has it: every direction's path
-// tested cell by cell, for the reference search.
-static int inserisci_parola_piana(int x, int y)
+// The directions from d0 on, in turn, for a word of n letters at the level.
+// The plain transcription (liberi null) tests every direction's path cell
+// by cell; otherwise only the directions whose free run is long enough are
+// tried (placements change letters but never which cells are blocked).
+static int prova_direzioni(int x, int y, const unsigned int* liberi, unsigned int n, int d0,
+                           int livello)
 {
-    const unsigned int massimo = maxlung;
-    for (int livello = 0; livello <= LIVELLO_MASSIMO; livello++) {
-        unsigned int base = static_cast<unsigned int>(rand()) % (massimo - 3) + 4;
-        for (unsigned int k = 0; k <= massimo - 4; k++) {
-            unsigned int n = base + k;
-            if (n > massimo)
-                n = base + k - massimo + 3;
-            int d0 = rand() % 8;
-            for (int j = 0; j < 8; j++) {
-                int d = (d0 + j) % 8;
-                if (controlla_caselle_bloccate(x, y, d, static_cast<int>(n)) &&
-                    scrivi_parola_dorvelta(x, y, d, static_cast<unsigned char>(n), livello))
-                    return 1;
-            }
+    if (!liberi) {
+        for (int j = 0; j < 8; j++) {
+            int d = (d0 + j) % 8;
+            if (controlla_caselle_bloccate(x, y, d, static_cast<int>(n)) &&
+                scrivi_parola_dorvelta(x, y, d, static_cast<unsigned char>(n), livello))
+                return 1;
         }
+        return 0;
+    }
+    for (unsigned int a = direzioni_adatte(liberi, n, d0); a; a &= a - 1) {
+        int d = (d0 + __builtin_ctz(a)) % 8;
+        if (scrivi_parola_dorvelta(x, y, d, static_cast<unsigned char>(n), livello))
+            return 1;
     }
     return 0;
 }
 
 int inserisci_parola(int x, int y)
 {
-    if (ricerca_lineare)
-        return inserisci_parola_piana(x, y);
-    // Placements change letters but never which cells are blocked.
     unsigned int liberi[8];
-    cammini_liberi(x, y, liberi);
+    if (!ricerca_lineare)
+        cammini_liberi(x, y, liberi);
     const unsigned int massimo = maxlung;
     for (int livello = 0; livello <= LIVELLO_MASSIMO; livello++) {
         unsigned int base = static_cast<unsigned int>(rand()) % (massimo - 3) + 4;
@@ -79,11 +78,8 @@ int inserisci_parola(int x, int y)
             if (n > massimo)
                 n = base + k - massimo + 3;
             int d0 = rand() % 8;
-            for (unsigned int a = direzioni_adatte(liberi, n, d0); a; a &= a - 1) {
-                int d = (d0 + __builtin_ctz(a)) % 8;
-                if (scrivi_parola_dorvelta(x, y, d, static_cast<unsigned char>(n), livello))
-                    return 1;
-            }
+            if (prova_direzioni(x, y, ricerca_lineare ? nullptr : liberi, n, d0, livello))
+                return 1;
         }
     }
     return 0;

@@ -20,6 +20,7 @@
 #include "dorvelta/ricerca.h"
 #include "dorvelta/scrittura.h"
 #include "dorvelta/usate.h"
+#include "fuzz/ricerca_breve.h"
 #include "tests/cartella.h"
 
 // Run with FUZZ_CACHE_SEME=file to write a sound cache file of the fixed
@@ -34,20 +35,10 @@ static const char* const PAROLE =
     "ANCORA\nSERA\r\nTANA\r\nCENA\r\nMANO\r\nMORA\r\nLAMA\r\nNAVE\r\nVELA\r\nORTO\r\n"
     "citt\xc3\xa0\r\nperch\xc3\xa9\r\n";
 
-// Two sweeps over a 6 by 6 square; the grid and the used flags it leaves.
-static std::string cerca_un_poco()
+// Two sweeps over a 6 by 6 square; the grid and the used flags they leave.
+static std::string stato_dopo_la_ricerca()
 {
-    dimensione = 6;
-    soluzione = 2;
-    srand(1);
-    inizializza();
-    azzera_usate();
-    inserisci_soluzione();
-    for (int giro = 0; giro < 2; giro++)
-        for (int x = 1; x <= dimensione; x++)
-            for (int y = 1; y <= dimensione; y++)
-                if (griglia[x][y] == 0)
-                    inserisci_parola(x, y);
+    cerca_un_poco(6, 2, 2);
     std::string stato(reinterpret_cast<const char*>(griglia), sizeof griglia);
     return stato + std::string(reinterpret_cast<const char*>(parolausata), numeroparole);
 }
@@ -59,15 +50,10 @@ static std::string corsa(int con_cache, int salva)
     FILE* f = fopen(dizionario.c_str(), "rb");
     if (!f || !carica_dizionario(dizionario.c_str(), f) || !prepara_ricerca())
         abort();
-    std::string stato = cerca_un_poco();
+    std::string stato = stato_dopo_la_ricerca();
     if (salva)
         salva_tabelle();
-    FILE* nulla = fopen("/dev/null", "wb");
-    copia_usate(nulla);
-    fclose(nulla);
-    libera_indice();
-    libera_parole();
-    libera_usate();
+    copia_e_libera(true);
     usa_cache(0);
     return stato;
 }
