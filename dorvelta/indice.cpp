@@ -465,7 +465,8 @@ long indice_cerca(unsigned int inizio, const char* lettere_percorso, const unsig
 {
     if (n < 0 || n >= LUNGHEZZE || quante(n) == 0)
         return -1;
-    indice_prepara(n);
+    if (fatta[n] == 0)
+        indice_prepara(n);
     const uint64_t* filtri[LUNGHEZZE + 1];
     int k = filtri_del_percorso(filtri, lettere_percorso, conteggi, n, livello);
     if (k < 0)

@@ -248,6 +248,9 @@ static int accorda(const char* testo_frase)
 {
     if (file_frasi && testo_frase)
         return uso_errato("--frase e --frasi non vanno insieme: la frase di ogni gioco viene dal file.");
+    if (file_frasi && soluzione_data)
+        return uso_errato("--soluzione e --frasi non vanno insieme: le caselle di ogni gioco sono "
+                          "le lettere della sua frase.");
     if (processi && !quanti && !file_frasi)
         return uso_errato("--processi vale solo per un libro (--quanti o --frasi).");
     if ((quanti || file_frasi) && !uscita_data)

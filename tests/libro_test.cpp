@@ -1,5 +1,6 @@
 // A book of puzzles: each the puzzle a single run with its seed (and phrase) makes.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <string>
 #include "tests/aiuto.h"
 
@@ -76,13 +77,15 @@ TEST(Libro, WrongBooksAreRefusedBeforeAnyPuzzle)
         {"--quanti 0", 2, "--quanti vuole un numero"},
         {"--processi 3", 2, "--processi vale solo per un libro"},
         {"--frasi frasi.txt --frase ciao", 2, "non vanno insieme"},
+        {"--frasi frasi.txt -s 3", 2, "--soluzione e --frasi non vanno insieme"},
         {"--frasi frasi.txt", 1, "La riga 2 del file delle frasi"},
         {"--frasi manca.txt", 1, "Non riesco a leggere il file delle frasi"},
         {"--quanti 2 -o file", 1, "Non riesco a fare la cartella"},
     };
     for (const caso& k : casi) {
         std::string uscita;
-        EXPECT_EQ(esegui_programma(c, std::string(k.opzioni) + " -l 6 -s 2 dizio.txt", "", &uscita),
+        std::string celle = strstr(k.opzioni, "frasi") ? "" : " -s 2";
+        EXPECT_EQ(esegui_programma(c, std::string(k.opzioni) + " -l 6" + celle + " dizio.txt", "", &uscita),
                   k.stato)
             << k.opzioni;
         EXPECT_NE(uscita.find(k.messaggio), std::string::npos) << k.opzioni << "\n" << uscita;
