@@ -151,13 +151,24 @@ struct riga_in_corso {
 const size_t NESSUNA = ~size_t(0);
 
 // Word w ends with the line feed at `a`.
-static void chiudi_riga(unsigned int w, riga_in_corso* r, size_t a, std::vector<char>* blocco,
-                        std::vector<std::pair<unsigned int, size_t>>* da_convertire)
+// The letters of lines read as UTF-8 characters, while the text is scanned.
+struct convertite {
+    std::vector<char> blocco;                              // as they will follow the text
+    std::vector<std::pair<unsigned int, size_t>> parole;  // each word's place in blocco
+};
+
+static void converti(unsigned int w, const riga_in_corso* r, size_t a, convertite* c)
+{
+    c->parole.push_back({w, c->blocco.size() + TESTA});
+    lunghezze_proprie[w] = static_cast<signed char>(converti_riga(r->inizio, a, &c->blocco));
+}
+
+static inline void chiudi_riga(unsigned int w, riga_in_corso* r, size_t a, convertite* c)
 {
     int n;
-    if (dizionario_utf8 && r->alta) {
-        da_convertire->push_back({w, blocco->size() + TESTA});
-        n = converti_riga(r->inizio, a, blocco);
+    if (__builtin_expect(dizionario_utf8 && r->alta, 0)) {
+        converti(w, r, a, c);
+        n = lunghezze_proprie[w];
     } else {
         size_t k = (r->prima_non == NESSUNA ? a : r->prima_non) - r->inizio;
         n = !r->mista && k <= static_cast<size_t>(LETTERE_MASSIME) ? static_cast<int>(k) : 0;
@@ -188,8 +199,7 @@ static void segui_riga(riga_in_corso* r, size_t base, uint64_t parte, uint64_t l
 // Lengths and letters of every word, in one scan of the text.
 static int misura_parole()
 {
-    std::vector<char> blocco;
-    std::vector<std::pair<unsigned int, size_t>> da_convertire;
+    convertite c;
     riga_in_corso r = {0, NESSUNA, false, false};
     unsigned int w = 0;
     for (size_t b = 0; b < byte_letti && w < numeroparole; b += 64) {
@@ -208,7 +218,7 @@ static int misura_parole()
                 r.prima_non = k < a - s ? r.inizio + k : NESSUNA;
                 r.mista = (l >> k) != 0;
                 r.alta = ((alti >> s) & dentro) != 0;
-                chiudi_riga(w++, &r, b + a, &blocco, &da_convertire);
+                chiudi_riga(w++, &r, b + a, &c);
                 resto = a == 63 ? 0 : ~uint64_t(0) << (a + 1);
                 continue;
             }
@@ -217,18 +227,18 @@ static int misura_parole()
             if (!qui)
                 break;
             int a = __builtin_ctzll(qui);
-            chiudi_riga(w++, &r, b + a, &blocco, &da_convertire);
+            chiudi_riga(w++, &r, b + a, &c);
             resto = a == 63 ? 0 : ~uint64_t(0) << (a + 1);
         }
     }
     byte_lettere = byte_letti + SPAZIO_DOPO;
-    if (!da_convertire.empty()) {
-        size_t da = accoda_al_testo(blocco.data(), blocco.size());
+    if (!c.parole.empty()) {
+        size_t da = accoda_al_testo(c.blocco.data(), c.blocco.size());
         if (da == 0)
             return 0;
-        for (const auto& c : da_convertire)
-            posti_propri[c.first] = da + c.second;
-        byte_lettere = da + blocco.size();
+        for (const auto& p : c.parole)
+            posti_propri[p.first] = da + p.second;
+        byte_lettere = da + c.blocco.size();
     }
     lettere_base = reinterpret_cast<const char*>(testo_letto);
     inizio_testo = 0;

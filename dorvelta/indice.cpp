@@ -149,8 +149,10 @@ static void segna_lettere(uint32_t* const* t)
         if (!t[n])
             continue;
         const unsigned char* lettere = reinterpret_cast<const unsigned char*>(lettere_di(w));
-        for (int i = 0; i < n; i++)
-            t[n][i * 256 + lettere[i]] = 0;
+        uint32_t* riga = t[n];
+#pragma GCC unroll 4
+        for (int i = 0; i < n; i++, riga += 256)
+            riga[lettere[i]] = 0;
     }
 }
 
@@ -168,6 +170,7 @@ static void riempi_bitset(uint32_t* const* t, uint64_t* const* bit)
         const uint32_t* riga = t[n];
         uint64_t* b = bit[n] + p / 64;
         const uint64_t questo = uint64_t(1) << (p % 64);
+#pragma GCC unroll 4
         for (int i = 0; i < n; i++, riga += 256) {
             uint32_t o = riga[lettere[i]];
             if (o != NON_INDICIZZATA)

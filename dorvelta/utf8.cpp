@@ -16,20 +16,20 @@ void inizia_utf8()
     multibyte = false;
 }
 
-// 1 when the 8 bytes at p are all ASCII.
-static bool otto_ascii(const unsigned char* p)
+// 1 when the 16 bytes at p are all ASCII.
+static bool sedici_ascii(const unsigned char* p)
 {
-    uint64_t v;
-    memcpy(&v, p, sizeof v);
-    return (v & 0x8080808080808080ull) == 0;
+    uint64_t v[2];
+    memcpy(v, p, sizeof v);
+    return ((v[0] | v[1]) & 0x8080808080808080ull) == 0;
 }
 
 void osserva_utf8(const unsigned char* byte, size_t n)
 {
     for (size_t i = 0; i < n && valido; i++) {
-        // Runs of ASCII between sequences go eight bytes at a time.
-        while (continuazioni_attese == 0 && i + 8 <= n && otto_ascii(byte + i))
-            i += 8;
+        // Runs of ASCII between sequences go sixteen bytes at a time.
+        while (continuazioni_attese == 0 && i + 16 <= n && sedici_ascii(byte + i))
+            i += 16;
         if (i == n)
             break;
         unsigned char c = byte[i];
