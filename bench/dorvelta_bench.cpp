@@ -204,9 +204,9 @@ static void corsa(benchmark::State& state, int modo)
     if (modo == 0)
         impronte[1]["corsa calda"] = h;
 }
-BENCHMARK_CAPTURE(corsa, piana, 0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(corsa, fredda, 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_CAPTURE(corsa, calda, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(corsa, piana, 0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(corsa, fredda, 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(corsa, calda, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // ---- sweeps ----
 
@@ -250,7 +250,7 @@ static void sweep(benchmark::State& state, int lineare)
     state.counters["spazzate_al_s"] =
         benchmark::Counter(SPAZZATE, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK_CAPTURE(sweep, lineare, 1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(sweep, lineare, 1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(sweep, indice, 0)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // ---- ten million lines ----
