@@ -208,6 +208,24 @@ BENCHMARK_CAPTURE(corsa, piana, 0)->UseManualTime()->Unit(benchmark::kMillisecon
 BENCHMARK_CAPTURE(corsa, fredda, 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(corsa, calda, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// ---- placing the solution cells ----
+
+// Placing the solution cells once: by the passes, where about as many are
+// expected as the bound allows (side 20, 53 cells: 8.4e5), and by the direct
+// draw just beyond it (side 20, 54 cells: 4.1e6 passes would be expected).
+static void celle_soluzione(benchmark::State& state, int celle)
+{
+    dimensione = 20;
+    soluzione = celle;
+    srand(1);
+    for (auto _ : state) {
+        inizializza();
+        benchmark::DoNotOptimize(inserisci_soluzione());
+    }
+}
+BENCHMARK_CAPTURE(celle_soluzione, passate_53, 53)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(celle_soluzione, diretta_54, 54)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+
 // ---- sweeps ----
 
 // `quante` sweeps over as many attempts as they take.

@@ -354,6 +354,13 @@ static int dalla_cache(int fd)
     return 0;
 }
 
+static void scrivi_conteggio()
+{
+    // The figure has always been one less than the lines; an empty file has none.
+    scrivi_console("\nNel file del dizionario ho trovato %u parole.\n",
+                   numeroparole > 0 ? numeroparole - 1 : 0);
+}
+
 // The text read and measured. 1 when the table is loaded, 0 after telling
 // the user why not.
 static int dal_testo(const char* nome, int fd, int gia_letto)
@@ -371,8 +378,7 @@ static int dal_testo(const char* nome, int fd, int gia_letto)
     inizia_utf8();
     osserva_utf8(testo_letto, byte_letti);
     adotta_utf8();
-    scrivi_console("\nNel file del dizionario ho trovato %d parole.\n",
-                   static_cast<int>(numeroparole) - 1);
+    scrivi_conteggio();
     if (numeroparole == 0) {
         scrivi_console("\nIl dizionario non contiene nessuna riga terminata da un a capo.\n");
         return 0;
@@ -412,8 +418,7 @@ int carica_dizionario(const char* nome, FILE* flusso)
     }
     if (da_cache) {
         fclose(flusso);
-        scrivi_console("\nNel file del dizionario ho trovato %d parole.\n",
-                       static_cast<int>(numeroparole) - 1);
+        scrivi_conteggio();
         return 1;
     }
     int esito = dal_testo(nome, fd, letto);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "dorvelta/indice.h"
+#include "dorvelta/probabilita.h"
 
 unsigned char griglia[LATO_GRIGLIA][LATO_GRIGLIA];
 unsigned char griglia_numero[LATO_GRIGLIA][LATO_GRIGLIA];
@@ -96,9 +97,32 @@ static void svuota_interno()
             griglia[x][y] = 0;
 }
 
+// Blocks `soluzione` cells at least five apart, every such choice alike likely:
+// picks `soluzione` of the area - 4 * (soluzione - 1) slots one by one (each
+// slot with the chance still needed over the slots left), then spreads them
+// four positions apart per cell before them. 0 when the square cannot hold them.
+static int estrai_direttamente(int area)
+{
+    const int slot = area - 4 * (soluzione - 1);
+    if (soluzione < 1 || slot < soluzione)
+        return 0;
+    int poste = 0;
+    for (int s = 0; poste < soluzione; s++)
+        if (rand() % (slot - s) < soluzione - poste) {
+            const int p = s + 4 * poste;
+            griglia[p % dimensione + 1][p / dimensione + 1] = BLOCCATA;
+            poste++;
+        }
+    return 1;
+}
+
 int inserisci_soluzione(int (*interrompi)())
 {
     const int area = dimensione * dimensione;
+    // Passes that would take too long are replaced by the direct draw; the
+    // others run as they always have, so a seed keeps its puzzle.
+    if (passate_attese(area, soluzione) > PASSATE_ATTESE_MASSIME)
+        return estrai_direttamente(area);
     const int periodo = area / soluzione;
     int p = 0, poste = 0;
     long passate = 0;

@@ -34,8 +34,10 @@ void basegriglia(int x, int y, int direzione, int lungo, char* lettere, int nume
 void togli_dalla_casella(int w, int x, int y);
 
 // Blocks `soluzione` interior cells at random, at least five apart in reading
-// order. Every so often asks `interrompi` (when given), which returns 1 to
-// stop. Returns 1 when done, 0 when stopped.
+// order: by random passes over the square while they are expected to succeed
+// soon (see probabilita.h), else by one direct draw. Every so often the passes
+// ask `interrompi` (when given), which returns 1 to stop. Returns 1 when done,
+// 0 when stopped or when the square cannot hold them.
 int inserisci_soluzione(int (*interrompi)() = nullptr);
 
 // Every cell zero, border included, as at start.

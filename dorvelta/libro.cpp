@@ -17,6 +17,7 @@
 #include "dorvelta/dizionario.h"
 #include "dorvelta/indice.h"
 #include "dorvelta/limiti.h"
+#include "dorvelta/massimi.h"
 #include "dorvelta/opzioni.h"
 #include "dorvelta/parametri.h"
 #include "platform/terminale.h"
@@ -112,13 +113,15 @@ static void fai_gioco(int (*una_corsa)(const char*), const char* nome, long i, u
     }
     usa_cache(0);
     std::string risultato = nome_numerato(i, ".txt"), pdf = nome_numerato(i, ".pdf"),
-                svg = nome_numerato(i, ".svg"), png = nome_numerato(i, ".png");
+                svg = nome_numerato(i, ".svg"), png = nome_numerato(i, ".png"),
+                json = nome_numerato(i, ".json"), html = nome_numerato(i, ".html");
     unsigned int seme_gioco = primo + static_cast<unsigned int>(i);
     cambia_corsa(seme_gioco, risultato.c_str(), file_pdf ? pdf.c_str() : nullptr,
-                 file_svg ? svg.c_str() : nullptr, file_png ? png.c_str() : nullptr);
+                 file_svg ? svg.c_str() : nullptr, file_png ? png.c_str() : nullptr,
+                 file_json ? json.c_str() : nullptr, file_html ? html.c_str() : nullptr);
     if (!frasi.empty()) {
         int n = usa_frase(frasi[i].c_str());
-        if (n > massimo_soluzione(dimensione))
+        if (n > massimo_pratico(dimensione))
             _exit(ESCE_FRASE);
         imposta_soluzione(n);
     }

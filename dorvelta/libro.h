@@ -7,7 +7,7 @@ int prepara_libro();
 
 // Makes the book: puzzle i (from 0) gets the seed seme + i, the phrase of
 // line i + 1 of the phrase file when there is one, and the files
-// puzzle-NNN.txt (and puzzle-NNN.pdf, .svg, .png as asked) in the folder;
+// puzzle-NNN.txt (and puzzle-NNN.pdf, .svg, .png, .json, .html as asked) in the folder;
 // a process of its own calls una_corsa(nome) for it just as a single run
 // would. At most `processi` (else one per processor) at a time, with a
 // progress bar on a terminal and a summary at the end. Returns the exit

@@ -4,10 +4,11 @@
 #include "platform/terminale.h"
 
 long limite_tentativi = 0;
-long limite_secondi = 0;
+long limite_secondi = -1;
 int motivo_rinuncia = 0;
 
 static timespec inizio_corsa;
+static int secondi_predefiniti = 0;  // the limit is SECONDI_SENZA_TERMINALE, not given
 
 void imposta_limiti(long tentativi, long secondi)
 {
@@ -18,18 +19,25 @@ void imposta_limiti(long tentativi, long secondi)
 void avvia_limiti()
 {
     motivo_rinuncia = 0;
+    secondi_predefiniti = limite_secondi < 0 && !ingresso_terminale;
+    if (limite_secondi < 0)
+        limite_secondi = ingresso_terminale ? 0 : SECONDI_SENZA_TERMINALE;
     clock_gettime(CLOCK_MONOTONIC, &inizio_corsa);
+}
+
+double secondi_passati()
+{
+    timespec ora;
+    clock_gettime(CLOCK_MONOTONIC, &ora);
+    return static_cast<double>(ora.tv_sec - inizio_corsa.tv_sec) +
+           static_cast<double>(ora.tv_nsec - inizio_corsa.tv_nsec) / 1e9;
 }
 
 int tempo_scaduto()
 {
-    if (limite_secondi == 0)
+    if (limite_secondi <= 0)
         return 0;
-    timespec ora;
-    clock_gettime(CLOCK_MONOTONIC, &ora);
-    double passati = static_cast<double>(ora.tv_sec - inizio_corsa.tv_sec) +
-                     static_cast<double>(ora.tv_nsec - inizio_corsa.tv_nsec) / 1e9;
-    if (passati < static_cast<double>(limite_secondi))
+    if (secondi_passati() < static_cast<double>(limite_secondi))
         return 0;
     motivo_rinuncia = RINUNCIA_SECONDI;
     return 1;
@@ -45,16 +53,22 @@ int tentativi_esauriti(long fatti)
 
 void scrivi_rinuncia()
 {
-    if (motivo_rinuncia == RINUNCIA_SECONDI)
-        scrivi_console("\nTempo scaduto: nessun dorvelta trovato in %ld %s.\n", limite_secondi,
-                       limite_secondi == 1 ? "secondo" : "secondi");
-    else
+    if (motivo_rinuncia != RINUNCIA_SECONDI) {
         scrivi_console("\nTentativi esauriti: nessun dorvelta trovato in %ld %s.\n",
                        limite_tentativi, limite_tentativi == 1 ? "tentativo" : "tentativi");
+        return;
+    }
+    scrivi_console("\nTempo scaduto: nessun dorvelta trovato in %ld %s.\n", limite_secondi,
+                   limite_secondi == 1 ? "secondo" : "secondi");
+    if (secondi_predefiniti)
+        scrivi_console("Senza un terminale la ricerca dura al massimo %ld secondi: --secondi N "
+                       "ne concede N, --secondi 0 toglie il limite.\n",
+                       SECONDI_SENZA_TERMINALE);
 }
 
 void azzera_limiti()
 {
-    imposta_limiti(0, 0);
+    imposta_limiti(0, -1);
     motivo_rinuncia = 0;
+    secondi_predefiniti = 0;
 }

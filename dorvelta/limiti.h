@@ -5,14 +5,19 @@ const int RINUNCIA_TENTATIVI = 1;  // motivo_rinuncia: the attempts ran out
 const int RINUNCIA_SECONDI = 2;    // motivo_rinuncia: the time ran out
 
 extern long limite_tentativi;  // attempts before giving up, 0 for no limit
-extern long limite_secondi;    // seconds before giving up, 0 for no limit
+extern long limite_secondi;    // seconds before giving up, 0 for no limit, -1 not given
+const long SECONDI_SENZA_TERMINALE = 60;  // the limit when not given and no terminal types
 extern int motivo_rinuncia;    // why the run gave up: 0 or a RINUNCIA_ code
 
-// Sets the limits; 0 for none.
+// Sets the limits; 0 for none, and for the seconds -1 for not given.
 void imposta_limiti(long tentativi, long secondi);
 
-// Starts the clock of the seconds limit.
+// Starts the clock of the seconds limit; a limit not given becomes
+// SECONDI_SENZA_TERMINALE when standard input is not a terminal, else none.
 void avvia_limiti();
+
+// Seconds since avvia_limiti.
+double secondi_passati();
 
 // 1, with motivo_rinuncia set, once the seconds limit has passed.
 int tempo_scaduto();
@@ -23,5 +28,5 @@ int tentativi_esauriti(long fatti);
 // Tells the user why the run gave up.
 void scrivi_rinuncia();
 
-// No limits, no reason to give up.
+// No limits given, no reason to give up.
 void azzera_limiti();

@@ -8,11 +8,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include "dorvelta/frase.h"
 #include "dorvelta/limiti.h"
+#include "dorvelta/massimi.h"
 #include "dorvelta/parametri.h"
 #include "dorvelta/utf8.h"
 
 const char* output = "output.txt";
+static const char* const TITOLO_PREDEFINITO = "Crucipuzzle";
+
 int lato_dato = 0;
 int soluzione_data = 0;
 int seme_dato = 0;
@@ -20,12 +24,16 @@ unsigned int seme = 0;
 const char* file_pdf = nullptr;
 const char* file_svg = nullptr;
 const char* file_png = nullptr;
+const char* file_json = nullptr;
+const char* file_html = nullptr;
+const char* titolo = TITOLO_PREDEFINITO;
 std::string frase;
+std::string frase_scritta;
 int senza_cache = 0;
 long quanti = 0;
 const char* file_frasi = nullptr;
 long processi = 0;
-int uscita_data = 0;
+static int uscita_data = 0;  // 1 when -o was given
 
 const char* const VERSIONE = "dorvelta " DORVELTA_VERSIONE;  // from the build's project version
 
@@ -36,6 +44,9 @@ enum {
     OPZ_PDF,
     OPZ_SVG,
     OPZ_PNG,
+    OPZ_JSON,
+    OPZ_HTML,
+    OPZ_TITOLO,
     OPZ_SENZA_CACHE,
     OPZ_QUANTI,
     OPZ_FRASI,
@@ -53,6 +64,9 @@ static const option opzioni_lunghe[] = {
     {"pdf", required_argument, nullptr, OPZ_PDF},
     {"svg", required_argument, nullptr, OPZ_SVG},
     {"png", required_argument, nullptr, OPZ_PNG},
+    {"json", required_argument, nullptr, OPZ_JSON},
+    {"html", required_argument, nullptr, OPZ_HTML},
+    {"titolo", required_argument, nullptr, OPZ_TITOLO},
     {"senza-cache", no_argument, nullptr, OPZ_SENZA_CACHE},
     {"quanti", required_argument, nullptr, OPZ_QUANTI},
     {"frasi", required_argument, nullptr, OPZ_FRASI},
@@ -61,7 +75,7 @@ static const option opzioni_lunghe[] = {
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0}};
 
-// A printf format: the side bounds, then the largest seed.
+// A printf format: the side bounds, the largest seed, the limit without a terminal.
 static const char* const AIUTO =
     "Uso: dorvelta [opzioni] [dizionario]\n"
     "Compone un dorvelta: un quadrato riempito di parole del dizionario (se non\n"
@@ -70,27 +84,36 @@ static const char* const AIUTO =
     "del dizionario delle parole usate.\n"
     "\n"
     "  -l, --lato N          lato del quadrato, da %d a %d (allora non viene chiesto)\n"
-    "  -s, --soluzione N     caselle della soluzione, da 1 a lato*lato/5 arrotondato\n"
-    "                        per eccesso (allora non viene chiesto)\n"
-    "  -f, --frase TESTO     la frase della soluzione: le sue lettere, spazi esclusi,\n"
-    "                        danno il numero di caselle e, nella soluzione stampata,\n"
-    "                        riempiono le caselle \"=\" nell'ordine di lettura\n"
+    "  -s, --soluzione N     caselle della soluzione, da 1 al massimo del lato (allora\n"
+    "                        non viene chiesto); i massimi sono nel manuale\n"
+    "  -f, --frase TESTO     la frase della soluzione: le sue lettere (spazi,\n"
+    "                        apostrofi, punteggiatura e cifre esclusi) danno il\n"
+    "                        numero di caselle e riempiono le caselle \"=\"\n"
+    "                        nell'ordine di lettura nella soluzione stampata, nel\n"
+    "                        JSON e nella pagina HTML (il risultato tiene gli \"=\")\n"
     "      --seme N          seme dei numeri casuali, da 0 a %u, al posto\n"
     "                        dell'ora: lo stesso seme rifà lo stesso gioco\n"
     "      --tentativi N     rinuncia dopo N tentativi falliti (stato 1)\n"
-    "      --secondi N       rinuncia dopo N secondi di ricerca (stato 1)\n"
+    "      --secondi N       rinuncia dopo N secondi di ricerca (stato 1); 0 per nessun\n"
+    "                        limite. Se lo standard input non è un terminale, il\n"
+    "                        limite è di %ld secondi\n"
     "  -o, --uscita FILE     file del risultato (se non indicato, \"output.txt\")\n"
     "      --pdf FILE        il gioco da stampare in PDF: due pagine A4, il gioco\n"
     "                        con l'elenco delle parole e la soluzione\n"
     "      --svg FILE        le stesse due pagine in SVG: FILE e FILE-soluzione\n"
     "      --png FILE        le stesse due pagine in PNG a 150 punti per pollice:\n"
     "                        FILE e FILE-soluzione\n"
+    "      --json FILE       il gioco in JSON, per altri programmi: griglia, caselle\n"
+    "                        della soluzione, frase e parole con posizione e verso\n"
+    "      --html FILE       il gioco da risolvere nel browser: una pagina sola,\n"
+    "                        senza collegamenti; FILE#soluzione mostra la soluzione\n"
+    "      --titolo TESTO    titolo del gioco (se non indicato, \"Crucipuzzle\")\n"
     "      --quanti N        un libro di N giochi, con i semi da S a S+N-1 (S da\n"
     "                        --seme, altrimenti dall'ora), ognuno lo stesso gioco\n"
     "                        di una corsa con quel seme, su tutti i processori: i\n"
-    "                        risultati puzzle-001.txt, ... (e le pagine\n"
-    "                        puzzle-001.pdf, ... se chieste) vanno nella cartella\n"
-    "                        data con -o (se non indicata, \"libro\")\n"
+    "                        risultati puzzle-001.txt, ... (e le pagine e i file\n"
+    "                        puzzle-001.pdf, .json, ... se chiesti) vanno nella\n"
+    "                        cartella data con -o (se non indicata, \"libro\")\n"
     "      --frasi FILE      una frase per riga: il gioco i-esimo del libro ha la\n"
     "                        frase della riga i-esima (senza --quanti, un gioco\n"
     "                        per riga)\n"
@@ -138,23 +161,11 @@ static int numero(const char* testo, long minimo, long massimo, long* valore)
     return 1;
 }
 
-// The phrase's letters without spaces; -1 when it is not valid UTF-8.
+// Keeps the phrase and its letters; their count, -1 when it is not valid UTF-8.
 static int lettere_della_frase(const char* testo)
 {
-    std::string s = testo;
-    frase.clear();
-    int n = 0;
-    for (size_t p = 0; p < s.size();) {
-        size_t da = p;
-        long u = decodifica_utf8(s, &p);
-        if (u < 0 || u < 0x20 || u == 0x7F)
-            return -1;
-        if (u != ' ') {
-            frase.append(s, da, p - da);
-            n++;
-        }
-    }
-    return n;
+    frase_scritta = testo;
+    return lettere_frase(frase_scritta, &frase);
 }
 
 int usa_frase(const char* testo)
@@ -166,7 +177,7 @@ int usa_frase(const char* testo)
 }
 
 void cambia_corsa(unsigned int seme_nuovo, const char* risultato, const char* pdf, const char* svg,
-                  const char* png)
+                  const char* png, const char* json, const char* html)
 {
     seme = seme_nuovo;
     seme_dato = 1;
@@ -174,6 +185,8 @@ void cambia_corsa(unsigned int seme_nuovo, const char* risultato, const char* pd
     file_pdf = pdf;
     file_svg = svg;
     file_png = png;
+    file_json = json;
+    file_html = html;
 }
 
 static const char* nome_opzione(int c)
@@ -196,9 +209,9 @@ static int applica(int c, const char* valore)
         lato_dato = static_cast<int>(n);
         return -1;
     case 's':
-        if (!numero(valore, 1, massimo_soluzione(LATO_MASSIMO), &n))
+        if (!numero(valore, 1, massimo_pratico(LATO_MASSIMO), &n))
             return uso_errato("--soluzione vuole un numero da 1 a %d, non \"%s\".",
-                              massimo_soluzione(LATO_MASSIMO), valore);
+                              massimo_pratico(LATO_MASSIMO), valore);
         soluzione_data = static_cast<int>(n);
         return -1;
     case OPZ_SEME:
@@ -206,6 +219,11 @@ static int applica(int c, const char* valore)
             return uso_errato("--seme vuole un numero da 0 a %u, non \"%s\".", UINT_MAX, valore);
         seme = static_cast<unsigned int>(n);
         seme_dato = 1;
+        return -1;
+    case OPZ_SECONDI:
+        if (!numero(valore, 0, INT_MAX, &n))
+            return uso_errato("--secondi vuole un numero intero da 0 in su, non \"%s\".", valore);
+        imposta_limiti(limite_tentativi, n);
         return -1;
     case OPZ_QUANTI:
     case OPZ_PROCESSI:
@@ -218,35 +236,54 @@ static int applica(int c, const char* valore)
             processi = n;
         return -1;
     case OPZ_TENTATIVI:
-    case OPZ_SECONDI:
         if (!numero(valore, 1, INT_MAX, &n))
-            return uso_errato("--%s vuole un numero intero da 1 in su, non \"%s\".",
-                              nome_opzione(c), valore);
-        if (c == OPZ_SECONDI)
-            imposta_limiti(limite_tentativi, n);
-        else
-            imposta_limiti(n, limite_secondi);
+            return uso_errato("--tentativi vuole un numero intero da 1 in su, non \"%s\".", valore);
+        imposta_limiti(n, limite_secondi);
         return -1;
     }
+    if (c == OPZ_TITOLO && (valore[0] == 0 || !testo_valido(valore)))
+        return uso_errato("--titolo vuole un testo in UTF-8 senza caratteri di controllo.");
     if (valore[0] == 0)
         return uso_errato("--%s vuole il nome di un file.", nome_opzione(c));
-    if (c == 'o') {
+    if (c == OPZ_TITOLO)
+        titolo = valore;
+    else if (c == OPZ_FRASI)
+        file_frasi = valore;
+    else if (c == 'o') {
         output = valore;
         uscita_data = 1;
-    } else if (c == OPZ_FRASI) {
-        file_frasi = valore;
     } else if (c == OPZ_PDF)
         file_pdf = valore;
     else if (c == OPZ_SVG)
         file_svg = valore;
     else if (c == OPZ_PNG)
         file_png = valore;
+    else if (c == OPZ_JSON)
+        file_json = valore;
+    else if (c == OPZ_HTML)
+        file_html = valore;
+    return -1;
+}
+
+// Two output options naming the same file would overwrite one another: a
+// usage error naming them, else -1.
+static int file_distinti()
+{
+    const char* nomi[] = {output, file_pdf, file_svg, file_png, file_json, file_html};
+    const char* opzioni[] = {"uscita", "pdf", "svg", "png", "json", "html"};
+    for (int i = 0; i < 6; i++)
+        for (int j = i + 1; j < 6; j++)
+            if (nomi[i] && nomi[j] && strcmp(nomi[i], nomi[j]) == 0)
+                return uso_errato("--%s e --%s indicano lo stesso file \"%s\".", opzioni[i],
+                                  opzioni[j], nomi[i]);
     return -1;
 }
 
 // Checks the options against one another once all are read.
 static int accorda(const char* testo_frase)
 {
+    if (file_distinti() >= 0)
+        return 2;
     if (file_frasi && testo_frase)
         return uso_errato("--frase e --frasi non vanno insieme: la frase di ogni gioco viene dal file.");
     if (file_frasi && soluzione_data)
@@ -267,10 +304,17 @@ static int accorda(const char* testo_frase)
                               soluzione_data, testo_frase, n);
         soluzione_data = n;
     }
-    int massimo = massimo_soluzione(lato_dato ? lato_dato : LATO_MASSIMO);
+    const int lato = lato_dato ? lato_dato : LATO_MASSIMO;
+    const int massimo = massimo_pratico(lato);
+    const char* piu_grande = lato < LATO_MASSIMO ? " o un lato più grande" : "";
+    if (soluzione_data > massimo && testo_frase)
+        return uso_errato("la frase ha %d lettere, troppe per il lato %d: al massimo %d si "
+                          "trovano in tempi ragionevoli.\nUsa una frase più corta%s.",
+                          soluzione_data, lato, massimo, piu_grande);
     if (soluzione_data > massimo)
-        return uso_errato("%d caselle della soluzione sono troppe: con lato %d al massimo %d.",
-                          soluzione_data, lato_dato ? lato_dato : LATO_MASSIMO, massimo);
+        return uso_errato("%d caselle della soluzione sono troppe per il lato %d: al massimo %d "
+                          "si trovano in tempi ragionevoli.\nUsa meno caselle%s.",
+                          soluzione_data, lato, massimo, piu_grande);
     if ((file_pdf || file_svg || file_png) && !stampa_disponibile()) {
         fprintf(stderr, "dorvelta: compilato senza cairo, non sa scrivere PDF, SVG e PNG.\n");
         return 1;
@@ -291,8 +335,10 @@ void azzera_opzioni()
 {
     lato_dato = soluzione_data = seme_dato = 0;
     seme = 0;
-    file_pdf = file_svg = file_png = nullptr;
+    file_pdf = file_svg = file_png = file_json = file_html = nullptr;
+    titolo = TITOLO_PREDEFINITO;
     frase.clear();
+    frase_scritta.clear();
     senza_cache = 0;
     quanti = processi = 0;
     file_frasi = nullptr;
@@ -317,7 +363,7 @@ int leggi_opzioni(int* argc, char*** argv)
         if (c == ':')
             return uso_errato("all'opzione \"%s\" manca il valore.", scritta);
         if (c == 'h') {
-            printf(AIUTO, LATO_MINIMO, LATO_MASSIMO, UINT_MAX);
+            printf(AIUTO, LATO_MINIMO, LATO_MASSIMO, UINT_MAX, SECONDI_SENZA_TERMINALE);
             return 0;
         }
         if (c == 'V') {

@@ -10,7 +10,11 @@ extern unsigned int seme;          // the seed of the run
 extern const char* file_pdf;       // printable puzzle files, null when not asked
 extern const char* file_svg;
 extern const char* file_png;
-extern std::string frase;          // the solution phrase without its spaces, UTF-8
+extern const char* file_json;      // the puzzle as JSON, null when not asked
+extern const char* file_html;      // the puzzle as a page to play in a browser, null when not asked
+extern const char* titolo;         // the puzzle's title on its pages
+extern std::string frase;          // the solution phrase's letters only, UTF-8
+extern std::string frase_scritta;  // the solution phrase as given, empty when none
 extern int senza_cache;            // 1 after --senza-cache
 extern long quanti;                // puzzles of the book, 0 for a single run
 extern const char* file_frasi;     // the book's phrase file, one phrase per line; null when none
@@ -36,7 +40,7 @@ int usa_frase(const char* testo);
 
 // For one puzzle of a book: its seed and the files it goes to (null for a page not asked).
 void cambia_corsa(unsigned int seme_nuovo, const char* risultato, const char* pdf, const char* svg,
-                  const char* png);
+                  const char* png, const char* json, const char* html);
 
 // The seed given, else the current time; kept in `seme`.
 unsigned int scegli_seme();

@@ -2,7 +2,7 @@
 #include "dorvelta/pagine.h"
 #include <algorithm>
 #include <cmath>
-#include "dorvelta/dizionario.h"
+#include "dorvelta/frase.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/opzioni.h"
 #include "dorvelta/parametri.h"
@@ -19,81 +19,15 @@
 
 std::vector<parola_stampata> parole_stampate;
 
-// Base letters of U+00C0..U+00DF, for the alphabetical order.
-static const char* const base_latina[32] = {
-    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
-    "D", "N", "O", "O", "O", "O", "O", "",  "O", "U", "U", "U", "U", "Y", "TH", "SS"};
-
-static uint32_t maiuscola(uint32_t u)
-{
-    if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7))
-        return u - 0x20;
-    return u == 0xFF ? 0x178 : u;
-}
-
-static uint32_t unicode_di(unsigned char c)
-{
-    return c < 0x80 ? c : cp437_unicode(c);
-}
-
-std::string lettera_stampata(unsigned char c)
-{
-    std::string s;
-    accoda_utf8(&s, maiuscola(unicode_di(c)));
-    return s;
-}
-
-// The letter's base: A for À, SS for ß; the upper-case letter itself otherwise.
-static std::string base(uint32_t u)
-{
-    if (u >= 0xC0 && u <= 0xDF)
-        return base_latina[u - 0xC0];
-    if (u == 0x178)
-        return "Y";
-    std::string s;
-    accoda_utf8(&s, u);
-    return s;
-}
-
-// Orders by base letters first, then accented after plain (by code point).
-static bool prima(const parola_stampata& a, const parola_stampata& b)
-{
-    if (a.chiave != b.chiave)
-        return a.chiave < b.chiave;
-    return a.lettere < b.lettere;
-}
-
-// The two end cells of word w: the smallest and largest of the cells that list it.
-static void estremi(int w, parola_stampata* p)
-{
-    bool trovata = false;
-    for (int x = 1; x <= dimensione; x++)
-        for (int y = 1; y <= dimensione; y++)
-            for (int k = 0; k < griglia_numero[x][y]; k++)
-                if (griglia_parole[x][y][k] == w) {
-                    if (!trovata)
-                        p->x0 = x, p->y0 = y;
-                    p->x1 = x, p->y1 = y;
-                    trovata = true;
-                }
-}
-
 void raccogli_parole()
 {
     parole_stampate.clear();
-    for (unsigned int w = 0; w < numeroparole; w++) {
-        if (!parolausata[w])
-            continue;
-        parola_stampata p = {"", "", 0, 0, 0, 0};
-        for (int i = 0; i < lunghezza[w]; i++) {
-            uint32_t u = maiuscola(unicode_di(static_cast<unsigned char>(lettere_di(w)[i])));
-            accoda_utf8(&p.lettere, u);
-            p.chiave += base(u);
-        }
-        estremi(static_cast<int>(w), &p);
-        parole_stampate.push_back(p);
+    for (const parola_gioco& p : gioco.parole) {
+        int d = std::max(p.direzione, 0), n = p.direzione < 0 ? 0 : p.lunghezza - 1;
+        int x0 = p.colonna + 1, y0 = p.riga + 1;
+        parole_stampate.push_back(
+            {p.parola, p.chiave, x0, y0, x0 + passo_x[d] * n, y0 + passo_y[d] * n});
     }
-    std::stable_sort(parole_stampate.begin(), parole_stampate.end(), prima);
 }
 
 std::string nome_seconda_pagina(const std::string& nome)
@@ -239,11 +173,11 @@ static double centro_y(int y)
     return griglia_y + (y - 0.5) * casella;
 }
 
-static void intestazione(cairo_t* cr, const char* titolo, const std::string& sotto)
+static void intestazione(cairo_t* cr, const std::string& testo, const std::string& sotto)
 {
     lib.cairo_set_source_rgb(cr, 0, 0, 0);
     carattere(cr, 26, true);
-    testo_centrato(cr, LARGHEZZA_A4 / 2, 80, titolo);
+    testo_centrato(cr, LARGHEZZA_A4 / 2, 80, testo);
     carattere(cr, 10, false);
     testo_centrato(cr, LARGHEZZA_A4 / 2, 104, sotto);
 }
@@ -341,7 +275,7 @@ static std::string riassunto()
 
 static void pagina_gioco(cairo_t* cr)
 {
-    intestazione(cr, "Dorvelta", riassunto());
+    intestazione(cr, gioco.titolo, riassunto());
     carattere(cr, 10, false);
     testo_centrato(cr, LARGHEZZA_A4 / 2, 124,
                    "Trova le parole nella griglia: in orizzontale, in verticale e in diagonale, "
@@ -357,7 +291,7 @@ static void pagina_gioco(cairo_t* cr)
 
 static void pagina_soluzione(cairo_t* cr)
 {
-    intestazione(cr, "Dorvelta \xe2\x80\x94 soluzione", riassunto());
+    intestazione(cr, gioco.titolo + " \xe2\x80\x94 soluzione", riassunto());
     caselle_soluzione(cr);
     percorsi(cr);
     reticolo(cr);
@@ -439,7 +373,7 @@ static int scrivi_due(const char* nome, int (*scrivi)(const char*, int))
     std::string seconda = nome_seconda_pagina(nome);
     if (!riuscito(scrivi(nome, 1), nome) || !riuscito(scrivi(seconda.c_str(), 2), seconda))
         return 0;
-    scrivi_console("\nIl gioco da stampare \x8a nei file: %s e %s\n", nome, seconda.c_str());
+    scrivi_console("\nIl gioco da stampare è nei file: %s e %s\n", nome, seconda.c_str());
     return 1;
 }
 
@@ -451,7 +385,7 @@ int scrivi_pagine()
         return 0;
     int esito = 1;
     if (file_pdf && (esito = riuscito(scrivi_pdf(file_pdf), file_pdf)))
-        scrivi_console("\nIl gioco da stampare \x8a nel file: %s\n", file_pdf);
+        scrivi_console("\nIl gioco da stampare è nel file: %s\n", file_pdf);
     if (esito && file_svg)
         esito = scrivi_due(file_svg, scrivi_svg);
     if (esito && file_png)

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "dorvelta/gioco.h"
 
 struct parola_stampata {
     std::string lettere;  // upper case, UTF-8
@@ -9,13 +10,9 @@ struct parola_stampata {
     int x0, y0, x1, y1;   // its two end cells
 };
 
-extern std::vector<parola_stampata> parole_stampate;  // the used words, alphabetical
+extern std::vector<parola_stampata> parole_stampate;  // the listed words, in listed order
 
-// The letter of a grid byte as printed: its code-page-437 character, upper case, in UTF-8.
-std::string lettera_stampata(unsigned char c);
-
-// Takes the used words and their paths from the word table and the grid;
-// to be called before the letters are given back.
+// Takes the listed words and their paths from the puzzle content (`gioco`).
 void raccogli_parole();
 
 // Writes the files asked for with --pdf, --svg and --png; 1 on success (or

@@ -6,11 +6,14 @@
 #include "dorvelta/apertura.h"
 #include "dorvelta/cache.h"
 #include "dorvelta/dizionario.h"
+#include "dorvelta/esporta.h"
+#include "dorvelta/gioco.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/indice.h"
 #include "dorvelta/installazione.h"
 #include "dorvelta/libro.h"
 #include "dorvelta/limiti.h"
+#include "dorvelta/massimi.h"
 #include "dorvelta/opzioni.h"
 #include "dorvelta/pagine.h"
 #include "dorvelta/parametri.h"
@@ -58,7 +61,7 @@ static FILE* apri_dizionario(int argc, char** argv, const char** nome)
     if (f)
         return f;
     if (non_regolare) {
-        scrivi_console("\nIl file \"%s\" non \x8a un file regolare.\n", *nome);
+        scrivi_console("\nIl file \"%s\" non è un file regolare.\n", *nome);
         return nullptr;
     }
     scrivi_console("\nNon esiste il file \"%s\".\n", *nome);
@@ -92,9 +95,13 @@ int chiedi_parametri()
     chiedi("\nLunghezza soluzione?\n", soluzione_data, &caselle);
     imposta_soluzione(caselle);
     scrivi_console("Lunghezza soluzione gioco -> %d\n", soluzione);
-    const int massimo = massimo_soluzione(dimensione);
+    const int massimo = massimo_pratico(dimensione);
     if (soluzione < 1 || soluzione > massimo) {
         scrivi_console("\nLunghezza soluzione errata: deve essere da 1 a %d.\n", massimo);
+        if (soluzione > massimo && soluzione <= massimo_soluzione(dimensione))
+            scrivi_console("Con lato %d e più di %d caselle la ricerca non finisce in tempi "
+                           "ragionevoli: scegli meno caselle%s.\n",
+                           dimensione, massimo, dimensione < LATO_MASSIMO ? " o un lato più grande" : "");
         return 0;
     }
     return 1;
@@ -114,6 +121,21 @@ int spazzata()
             }
         }
     return riuscita;
+}
+
+const double SECONDI_AVVISO = 8;  // search time after which a terminal is told why it is slow
+static int avviso_dato = 0;
+
+// Once per run, on a terminal: what makes the search slow and what would help.
+static void avvisa_se_lenta()
+{
+    if (avviso_dato || !uscita_terminale || secondi_passati() < SECONDI_AVVISO)
+        return;
+    avviso_dato = 1;
+    scrivi_console("\nLa ricerca va per le lunghe: con lato %d e %d caselle della soluzione le "
+                   "parole si incastrano a fatica. Aiutano meno caselle, un lato più grande o "
+                   "un dizionario con più parole. Esc rinuncia.\n",
+                   dimensione, soluzione);
 }
 
 // The poll that may stop the solution cells' placement: takes one waiting
@@ -137,6 +159,7 @@ static int tentativo(int* pieno)
     while (blocchi_vuoti() && prosegui) {
         if (tempo_scaduto())
             return TASTO_ESC;
+        avvisa_se_lenta();
         scrivi_console(".");
         if (kbhit())
             tasto = static_cast<unsigned char>(getch());
@@ -151,6 +174,7 @@ static int tentativo(int* pieno)
 
 int esegui_generazione()
 {
+    avviso_dato = 0;
     for (long fatti = 1;; fatti++) {
         int pieno = 0;
         int tasto = tentativo(&pieno);
@@ -170,8 +194,10 @@ static int una_corsa(const char* nome)
     avvia_limiti();
     int riuscita = esegui_generazione();
     salva_tabelle();
-    if (riuscita && (file_pdf || file_svg || file_png))
-        raccogli_parole();  // for the pages only
+    if (riuscita) {
+        componi_gioco();
+        raccogli_parole();
+    }
     libera_indice();
     if (!riuscita)
         libera_parole();
@@ -189,8 +215,8 @@ static int una_corsa(const char* nome)
     libera_usate();
     if (!scritto)
         return 1;
-    scrivi_console("\nLa soluzione \x8a nel file: %s\n", output);
-    if (!scrivi_pagine())
+    scrivi_console("\nLa soluzione è nel file: %s\n", output);
+    if (!scrivi_pagine() || !scrivi_esportazioni())
         return 1;
     scrivi_console("\nSeme usato: %u\n", seme);
     return 0;

@@ -1,5 +1,5 @@
-// The result file: the grid and the used words' lines, written whole or not at all,
-// through a stream that may run out of room after limite_scrittura bytes.
+// Output files: the result file (the grid and the used words' lines) and whole files, each
+// written through a temporary, on a stream that may run out of room after limite_scrittura bytes.
 #include "dorvelta/scrittura.h"
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,8 +71,7 @@ int scrivi_griglia(FILE* f)
     return !ferror(f);
 }
 
-// Gives the new file the permissions a plain creation would have had.
-static void permessi_normali(int fd)
+void permessi_normali(int fd)
 {
     mode_t maschera = umask(0);
     umask(maschera);
@@ -110,6 +109,37 @@ int scrivi_risultato(const char*)
     if (esito == 0)
         scrivi_console("\nNon riesco a scrivere il file \"%s\".\n", output);
     return esito > 0;
+}
+
+static int scrivi_tutto(FILE* f, int fd, const std::string& contenuto)
+{
+    size_t scritti = fwrite(contenuto.data(), 1, contenuto.size(), f);
+    return scritti == contenuto.size() && fflush(f) == 0 && !ferror(f) && fsync(fd) == 0;
+}
+
+int scrivi_file_intero(const char* nome, const std::string& contenuto)
+{
+    std::string temporaneo = std::string(nome) + ".XXXXXX";
+    int fd = mkstemp(&temporaneo[0]);
+    if (fd < 0)
+        return 0;
+    FILE* f = apri_uscita(fd);
+    if (!f) {
+        close(fd);
+        unlink(temporaneo.c_str());
+        return 0;
+    }
+    file_temporaneo(temporaneo.c_str());
+    permessi_normali(fd);
+    int esito = scrivi_tutto(f, fd, contenuto);
+    if (fclose(f) != 0)
+        esito = 0;
+    if (esito && rename(temporaneo.c_str(), nome) != 0)
+        esito = 0;
+    if (!esito)
+        unlink(temporaneo.c_str());
+    file_temporaneo(nullptr);
+    return esito;
 }
 
 void azzera_scrittura()

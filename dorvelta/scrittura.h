@@ -1,6 +1,7 @@
-// The result file, and the stream it is written through with a test seam for a full disk.
+// Output files: the result file and its stream (with a test seam for a full disk), and whole files.
 #pragma once
 #include <cstdio>
+#include <string>
 
 extern long limite_scrittura;  // test seam: bytes the result file may take before writes fail with ENOSPC; -1 no limit
 
@@ -19,6 +20,15 @@ int copia_usate(FILE* uscita);
 // (named `dizionario`), to `output`, replacing it only once complete; 1 on
 // success, 0 after a message.
 int scrivi_risultato(const char* dizionario);
+
+// Gives the new file on descriptor fd the permissions a plain creation would have had.
+void permessi_normali(int fd);
+
+// Writes `contenuto` as the whole of file `nome`: into a temporary file in the
+// same folder, flushed to disk, then renamed over `nome`, so that `nome` is
+// either its old self or complete. 1 on success; 0, with no temporary left
+// behind and `nome` untouched, on failure.
+int scrivi_file_intero(const char* nome, const std::string& contenuto);
 
 // Writes without a limit, as at start.
 void azzera_scrittura();

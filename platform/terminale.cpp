@@ -25,6 +25,11 @@ static size_t script_pos = 0;
 
 static bool avviato = false;
 static bool terminale_utf8 = false;
+static bool terminale_ansi = false;  // cursor moves by escape sequences; else plain text
+static bool con_colori = false;      // colours too (not under NO_COLOR)
+// Plain text: where the last cell shown left the cursor; riga -1 when console
+// text has moved it somewhere unknown.
+static int semplice_riga = 0, semplice_colonna = 0;
 static termios termios_originale;
 static volatile sig_atomic_t termios_salvato = 0;
 
@@ -38,6 +43,21 @@ static bool ingresso_chiuso = false;
 
 // ANSI colour number of each of the BIOS's eight base colours.
 static const int ansi_di_bios[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// Terminals that take the ANSI cursor and colour sequences, by the start of TERM.
+static bool terminale_conosciuto(const char* term)
+{
+    static const char* const noti[] = {"xterm", "screen", "tmux", "vt1", "vt2", "linux", "rxvt",
+                                       "konsole", "gnome", "alacritty", "kitty", "foot", "st-",
+                                       "putty", "cygwin", "ansi", "wezterm", "iterm", "eterm",
+                                       "contour", "ghostty", "mintty"};
+    if (term == nullptr)
+        return false;
+    for (const char* n : noti)
+        if (strncmp(term, n, strlen(n)) == 0)
+            return true;
+    return strcmp(term, "st") == 0;
+}
 
 // The byte as the terminal can show it: ASCII as is, the rest as CP437 in UTF-8 or '?'.
 static void aggiungi_visibile(std::string* s, uint8_t c)
@@ -99,7 +119,7 @@ static void pulizia_da_segnale()
 {
     if (termios_salvato)
         tcsetattr(STDIN_FILENO, TCSANOW, &termios_originale);
-    if (uscita_terminale) {
+    if (con_colori) {
         static const char reset[] = "\x1b[0m";
         ssize_t scritti = write(STDOUT_FILENO, reset, sizeof reset - 1);
         (void)scritti;
@@ -157,6 +177,9 @@ void avvia_terminale()
     uscita_terminale = isatty(STDOUT_FILENO) ? 1 : 0;
     ingresso_terminale = isatty(STDIN_FILENO) ? 1 : 0;
     terminale_utf8 = uscita_terminale && locale_utf8();
+    terminale_ansi = uscita_terminale && terminale_conosciuto(getenv("TERM"));
+    const char* nessun_colore = getenv("NO_COLOR");
+    con_colori = terminale_ansi && !(nessun_colore && nessun_colore[0]);
     if (ingresso_terminale && tcgetattr(STDIN_FILENO, &termios_originale) == 0)
         termios_salvato = 1;
     else
@@ -177,12 +200,13 @@ void ripristina_terminale()
         imposta_termios(&termios_originale);
 }
 
+// The BIOS's black background is the terminal's own (49), so no box shows on a light one.
 static void aggiungi_colori(std::string* s, uint8_t attributo)
 {
     int primo = attributo & 0x0F, sfondo = attributo >> 4;
     char sgr[32];
     snprintf(sgr, sizeof sgr, "\x1b[%d;%dm", (primo & 8 ? 90 : 30) + ansi_di_bios[primo & 7],
-             (sfondo & 8 ? 100 : 40) + ansi_di_bios[sfondo & 7]);
+             sfondo == 0 ? 49 : (sfondo & 8 ? 100 : 40) + ansi_di_bios[sfondo & 7]);
     *s += sgr;
 }
 
@@ -193,21 +217,44 @@ static void aggiungi_posizione(std::string* s, int riga, int colonna)
     *s += cup;
 }
 
+// Plain text reaches a cell only going down or right: line feeds, then spaces.
+static void cella_semplice(int riga, int colonna, uint8_t carattere)
+{
+    std::string s;
+    if (semplice_riga < 0 || riga > semplice_riga) {
+        s.append(semplice_riga < 0 ? 1 : static_cast<size_t>(riga - semplice_riga), '\n');
+        semplice_colonna = 0;
+    } else if (riga < semplice_riga || colonna < semplice_colonna) {
+        return;  // a dumb terminal cannot go back there
+    }
+    s.append(static_cast<size_t>(colonna - semplice_colonna), ' ');
+    aggiungi_visibile(&s, carattere);
+    semplice_riga = riga;
+    semplice_colonna = colonna + 1;
+    scrivi_uscita(s);
+}
+
 void terminale_cella(int riga, int colonna, uint8_t carattere, uint8_t attributo)
 {
     if (!uscita_terminale || riga < 0 || colonna < 0)
         return;
+    if (!terminale_ansi) {
+        cella_semplice(riga, colonna, carattere);
+        return;
+    }
     std::string s;
     aggiungi_posizione(&s, riga, colonna);
-    aggiungi_colori(&s, attributo);
+    if (con_colori)
+        aggiungi_colori(&s, attributo);
     aggiungi_visibile(&s, carattere);
-    s += "\x1b[0m";
+    if (con_colori)
+        s += "\x1b[0m";
     scrivi_uscita(s);
 }
 
 void terminale_cursore(int riga, int colonna)
 {
-    if (!uscita_terminale || riga < 0 || colonna < 0)
+    if (!terminale_ansi || riga < 0 || colonna < 0)
         return;
     std::string s;
     aggiungi_posizione(&s, riga, colonna);
@@ -216,22 +263,9 @@ void terminale_cursore(int riga, int colonna)
 
 void terminale_pulisci()
 {
-    if (uscita_terminale)
-        scrivi_uscita("\x1b[0m\x1b[2J\x1b[H");
-}
-
-// Bytes 0x80 and up become CP437 glyphs on a terminal; control bytes pass unchanged.
-static std::string per_la_console(const char* testo, size_t n)
-{
-    std::string s;
-    for (size_t i = 0; i < n; i++) {
-        uint8_t c = static_cast<uint8_t>(testo[i]);
-        if (c < 0x80)
-            s += static_cast<char>(c);
-        else
-            aggiungi_visibile(&s, c);
-    }
-    return s;
+    semplice_riga = semplice_colonna = 0;
+    if (terminale_ansi)
+        scrivi_uscita(con_colori ? "\x1b[0m\x1b[2J\x1b[H" : "\x1b[2J\x1b[H");
 }
 
 static std::string formatta(const char* formato, va_list ap)
@@ -258,8 +292,8 @@ void scrivi_console(const char* formato, ...)
     va_start(ap, formato);
     std::string testo = formatta(formato, ap);
     va_end(ap);
-    if (uscita_terminale)
-        testo = per_la_console(testo.data(), testo.size());
+    if (!testo.empty())
+        semplice_riga = -1;
     scrivi_uscita(testo);
 }
 

@@ -6,7 +6,7 @@
 const int TASTO_ESC = 27;    // the byte getch gives for Escape
 const int TASTO_INVIO = 13;  // the byte getch gives for Enter
 
-extern int uscita_terminale;    // 1 while the screen model is mirrored to standard output
+extern int uscita_terminale;    // 1 while standard output is a terminal the screen model is mirrored to
 extern int ingresso_terminale;  // 1 when standard input is a terminal read in raw mode
 
 // Looks at standard input and output, puts a terminal input into raw mode
@@ -19,13 +19,16 @@ void avvia_terminale();
 // Gives the terminal back the settings it had before avvia_terminale.
 void ripristina_terminale();
 
-// Screen mirroring; each does nothing unless uscita_terminale is 1.
+// Screen mirroring; each does nothing unless uscita_terminale is 1. A terminal
+// TERM names as one that takes ANSI sequences gets the cells at their place,
+// in their colours unless NO_COLOR is set (the BIOS's black background is the
+// terminal's own); any other gets plain text, line by line.
 void terminale_cella(int riga, int colonna, uint8_t carattere, uint8_t attributo);
 void terminale_cursore(int riga, int colonna);
 void terminale_pulisci();
 
-// printf to the console, shown at once; on a UTF-8 terminal bytes 0x80 and up
-// are shown as their code-page-437 characters.
+// printf to the console, shown at once. The text is UTF-8 and goes out as it
+// stands, on a terminal or not, so names keep the bytes they were typed with.
 void scrivi_console(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 
 // scanf("%d") on standard input read as normal lines, an out-of-range number

@@ -42,6 +42,15 @@ const std::string& cartella_cache_dei_test()
     return cache_dei_test.percorso;
 }
 
+void rimuovi_cartella(const std::string& cartella)
+{
+    if (cartella.rfind("/tmp/dorvelta-test-", 0) != 0)
+        return;  // only our own scratch folders
+    std::string comando = "rm -rf '" + cartella + "'";
+    if (system(comando.c_str()) != 0)
+        fprintf(stderr, "cannot remove %s\n", cartella.c_str());
+}
+
 void scrivi_file(const std::string& percorso, const std::string& contenuto)
 {
     std::ofstream f(percorso, std::ios::binary | std::ios::trunc);

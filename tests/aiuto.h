@@ -9,6 +9,9 @@ extern const std::string DIZIONARIO_PICCOLO;
 // The folder XDG_CACHE_HOME names for every run in this test process.
 const std::string& cartella_cache_dei_test();
 
+// Removes a scratch folder and everything in it.
+void rimuovi_cartella(const std::string& cartella);
+
 // Writes `contenuto` to `percorso`, replacing it.
 void scrivi_file(const std::string& percorso, const std::string& contenuto);
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <vector>
+#include "dorvelta/probabilita.h"
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/parametri.h"
@@ -113,7 +114,9 @@ TEST(Soluzione, ExactCountFiveApartBorderKept)
 {
     struct caso {
         int lato, celle;
-    } casi[] = {{5, 1}, {5, 5}, {10, 5}, {12, 10}, {20, 20}, {8, 10}, {20, 1}};
+    } casi[] = {{5, 1}, {5, 5}, {10, 5}, {12, 10}, {20, 20}, {8, 10}, {20, 1},
+                // drawn directly: the passes would hardly ever succeed
+                {12, 29}, {20, 57}, {20, 80}, {9, 17}};
     for (const auto& c : casi)
         for (unsigned int seme = 1; seme <= 20; seme++) {
             srand(seme);
@@ -142,4 +145,83 @@ TEST(Soluzione, DrawsOnePerPositionTried)
     soluzione = 1;
     ASSERT_EQ(inserisci_soluzione(), 1);
     EXPECT_EQ(posizioni_bloccate(), std::vector<int>{attesa});
+}
+
+// The passes as they have always run: the positions they block.
+static std::vector<int> passate_di_riferimento(int lato, int celle)
+{
+    const int area = lato * lato, periodo = area / celle;
+    std::vector<int> poste;
+    for (int p = 0;; p++) {
+        if (p >= area) {
+            poste.clear();
+            p = 0;
+        }
+        if (rand() % periodo == 0) {
+            poste.push_back(p);
+            p += 4;
+        }
+        if (static_cast<int>(poste.size()) == celle)
+            return poste;
+    }
+}
+
+TEST(Soluzione, PassesKeptWhereTheyFinishSoonDirectDrawBeyond)
+{
+    struct caso {
+        int lato, celle;
+        bool passate;
+    } casi[] = {{5, 5, true}, {8, 12, true}, {10, 18, true}, {12, 23, true}, {20, 45, true},
+                {12, 24, false}, {10, 19, false}, {20, 80, false}};
+    for (const auto& c : casi) {
+        ASSERT_EQ(passate_attese(c.lato * c.lato, c.celle) <= PASSATE_ATTESE_MASSIME, c.passate)
+            << c.lato << " " << c.celle;
+        for (unsigned int seme : {1u, 2u, 3u}) {
+            srand(seme);
+            griglia_nuova(c.lato);
+            soluzione = c.celle;
+            ASSERT_EQ(inserisci_soluzione(), 1);
+            const std::vector<int> poste = posizioni_bloccate();
+            const int dopo = rand();
+            if (!c.passate) {
+                srand(seme);
+                griglia_nuova(c.lato);
+                ASSERT_EQ(inserisci_soluzione(), 1);
+                EXPECT_EQ(posizioni_bloccate(), poste) << "a seed gives one layout";
+                continue;
+            }
+            srand(seme);
+            EXPECT_EQ(passate_di_riferimento(c.lato, c.celle), poste)
+                << c.lato << " " << c.celle << " " << seme;
+            EXPECT_EQ(rand(), dopo) << "the passes take the same draws";
+        }
+    }
+}
+
+TEST(Soluzione, DirectDrawIsEvenAndFillsATightSquare)
+{
+    // Side 9 holds 17 cells only at 0, 5, ..., 80.
+    srand(3);
+    griglia_nuova(9);
+    soluzione = 17;
+    ASSERT_EQ(inserisci_soluzione(), 1);
+    std::vector<int> attese;
+    for (int p = 0; p < 81; p += 5)
+        attese.push_back(p);
+    EXPECT_EQ(posizioni_bloccate(), attese);
+    // Side 9 with 16 cells: 16 of 21 slots, so each slot is taken 16 times in 21.
+    const int prove = 3000;
+    std::vector<int> prese(21, 0);
+    soluzione = 16;
+    for (int k = 0; k < prove; k++) {
+        srand(static_cast<unsigned int>(k));
+        griglia_nuova(9);
+        ASSERT_EQ(inserisci_soluzione(), 1);
+        std::vector<int> p = posizioni_bloccate();
+        ASSERT_EQ(p.size(), 16u);
+        for (int i = 0; i < 16; i++)
+            prese[p[i] - 4 * i]++;
+    }
+    for (int s = 0; s < 21; s++)
+        EXPECT_NEAR(prese[s] / static_cast<double>(prove), 16.0 / 21, 0.04) << s;
 }

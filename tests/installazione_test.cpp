@@ -39,7 +39,7 @@ TEST(Installazione, RunsFromAnEmptyFolderOnTheInstalledDictionary)
 
     std::string uscita;
     ASSERT_EQ(lancia_in(vuota.percorso, p + "/bin/dorvelta", "--seme 5 -l 5 -s 1", &uscita), 0) << uscita;
-    EXPECT_NE(uscita.find("\nLa soluzione \x8a nel file: output.txt\n"), std::string::npos) << uscita;
+    EXPECT_NE(uscita.find("\nLa soluzione \xc3\xa8 nel file: output.txt\n"), std::string::npos) << uscita;
     std::string risultato = leggi_file(vuota.percorso + "/output.txt");
     ASSERT_GT(risultato.size(), 5u * 15);
     // The same seed on the installed dictionary named on the command line: the same puzzle.

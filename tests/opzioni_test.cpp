@@ -34,9 +34,11 @@ TEST(Opzioni, BadOptionsGiveUsageAndStatus2)
         "--lato 4", "--lato 21", "--lato 12x", "--lato ''", "--lato ' 12'", "--lato",
         "-l 0x10", "--soluzione 0", "--soluzione 81", "-l 5 -s 6", "-s 6 -l 5",
         "--seme -1", "--seme 4294967296", "--seme 1.5", "--tentativi 0",
-        "--tentativi -3", "--secondi abc", "--secondi 99999999999", "--frase '   '",
+        "--tentativi -3", "--secondi abc", "--secondi -1", "--secondi 99999999999", "--frase '   '",
         "--frase ab --soluzione 3", "--frase abcdef --lato 5", "--frase 'a\x01b'",
-        "--frase 'citt\xc3'", "--uscita ''", "--pdf ''", "--sconosciuta", "-x", "--lat=5x",
+        "--frase 'citt\xc3'", "--uscita ''", "--pdf ''", "--json ''", "--html ''", "--titolo ''",
+        "--frase '!?, 42'", "--titolo 'a\x01'", "--json g --html g", "--json output.txt",
+        "-o r.txt --html r.txt", "--sconosciuta", "-x", "--lat=5x",
     };
     for (const char* c : casi) {
         esito e = lancia(c, "6\n2\n");
@@ -55,7 +57,8 @@ TEST(Opzioni, HelpAndVersion)
     EXPECT_EQ(e.stato, 0);
     EXPECT_EQ(e.errori, "");
     for (const char* nome : {"--lato", "--soluzione", "--frase", "--seme", "--tentativi",
-                             "--secondi", "--uscita", "--pdf", "--svg", "--png", "--help",
+                             "--secondi", "--uscita", "--pdf", "--svg", "--png", "--json", "--html",
+                             "--titolo", "--help",
                              "--version", "Uso: dorvelta [opzioni] [dizionario]"})
         EXPECT_NE(e.uscita.find(nome), std::string::npos) << nome;
     EXPECT_EQ(lancia("-h").uscita, e.uscita);
@@ -73,7 +76,7 @@ TEST(Opzioni, GivenParametersAreEchoedNotAsked)
         "\n\n\nNel file del dizionario ho trovato 29 parole.\n\nDimensione inserita -> 6\n"
         "\nLunghezza soluzione gioco -> 2\n\nSto cercando un dorvelta.";
     EXPECT_EQ(e.uscita.substr(0, inizio.size()), inizio);
-    const std::string fine = "\nLa soluzione \x8a nel file: output.txt\n\nSeme usato: 5\n";
+    const std::string fine = "\nLa soluzione \xc3\xa8 nel file: output.txt\n\nSeme usato: 5\n";
     ASSERT_GE(e.uscita.size(), fine.size());
     EXPECT_EQ(e.uscita.substr(e.uscita.size() - fine.size()), fine);
     ASSERT_GT(e.risultato.size(), 6u * 20);
@@ -136,7 +139,7 @@ TEST(Opzioni, ResultFileNameAndOptionsAfterTheDictionary)
                                &uscita),
               0)
         << uscita;
-    EXPECT_NE(uscita.find("\nLa soluzione \x8a nel file: altro.txt\n"), std::string::npos);
+    EXPECT_NE(uscita.find("\nLa soluzione \xc3\xa8 nel file: altro.txt\n"), std::string::npos);
     EXPECT_GT(leggi_file(cartella + "/altro.txt").size(), 6u * 20);
     EXPECT_EQ(leggi_file(cartella + "/output.txt"), "");
     EXPECT_EQ(leggi_file(cartella + "/altro.txt"), lancia("--seme 9 -l 6 -s 2").risultato);
@@ -168,4 +171,25 @@ TEST(Opzioni, LimitsEndARunThatCannotSucceed)
     // A limit that is not reached changes nothing.
     EXPECT_EQ(lancia("--seme 4 -l 6 -s 2 --tentativi 1000 --secondi 600").uscita,
               lancia("--seme 4 -l 6 -s 2").uscita);
+}
+
+TEST(Opzioni, WithoutATerminalARunEndsByItself)
+{
+    // Standard input from /dev/null and a request two words can never meet; the
+    // attempts tell of their dead ends by the million, so only the end is kept.
+    cartella_provvisoria provvisoria;
+    const std::string cartella = provvisoria.percorso;
+    scrivi_file(cartella + "/dizio.txt", "CASA\r\nRAME\r\n");
+    const std::string comando = "cd '" + cartella + "' && (timeout -s KILL 90 " DORVELTA_BIN
+                                " -l 5 -s 1 </dev/null; echo \"stato $?\") 2>&1 | tail -c 400 > .fine";
+    ASSERT_EQ(system(comando.c_str()), 0);
+    const std::string uscita = leggi_file(cartella + "/.fine");
+    const std::string limite = "60";
+    const std::string fine = "\nTempo scaduto: nessun dorvelta trovato in " + limite +
+                             " secondi.\nSenza un terminale la ricerca dura al massimo " + limite +
+                             " secondi: --secondi N ne concede N, --secondi 0 toglie il limite.\n"
+                             "stato 1\n";
+    ASSERT_GE(uscita.size(), fine.size()) << uscita;
+    EXPECT_EQ(uscita.substr(uscita.size() - fine.size()), fine);
+    EXPECT_NE(lancia("--help").uscita.find("limite è di " + limite + " secondi"), std::string::npos);
 }

@@ -14,6 +14,7 @@
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/indice.h"
+#include "dorvelta/massimi.h"
 #include "dorvelta/opzioni.h"
 #include "dorvelta/parametri.h"
 #include "dorvelta/programma.h"
@@ -82,7 +83,8 @@ TEST(RisposteOstili, OverflowNonNumbersAndEndOfInputAreRefused)
     const std::string lato = "\nDimensione del quadrato?\nDimensione inserita -> ";
     const std::string conteggio = "\nLunghezza soluzione?\nLunghezza soluzione gioco -> ";
     const std::string misura = "\n\nMisura errata!\n";
-    const std::string celle = "\n\nLunghezza soluzione errata: deve essere da 1 a 29.\n";
+    const std::string celle = "\n\nLunghezza soluzione errata: deve essere da 1 a " +
+                              std::to_string(massimo_pratico(12)) + ".\n";
     struct caso {
         const char* ingresso;
         std::string dopo_conteggio;
@@ -132,7 +134,7 @@ TEST(DizionariOstili, WhatIsNoRegularFileIsRefusedAtOnce)
         int stato = esegui_programma(cartella, nome, "12\n10\n", &uscita, 10);
         std::string mostrato = nome.empty() ? "dizio.txt" : nome;
         EXPECT_EQ(stato, 1) << mostrato;
-        EXPECT_EQ(uscita, "\n\n\nIl file \"" + mostrato + "\" non \x8a un file regolare.\n") << mostrato;
+        EXPECT_EQ(uscita, "\n\n\nIl file \"" + mostrato + "\" non \xc3\xa8 un file regolare.\n") << mostrato;
     }
 }
 
@@ -147,10 +149,13 @@ TEST(DizionariOstili, EmptyAndBinaryFilesStopWithAMessage)
     struct caso {
         std::string testo;
         const char* messaggio;
+        const char* conteggio;  // never a negative count
     } casi[] = {
-        {"", "Il dizionario non contiene nessuna riga terminata da un a capo."},
-        {std::string(1000, '\0'), "Il dizionario non contiene nessuna riga terminata da un a capo."},
-        {binario, "Misura errata!"},
+        {"", "Il dizionario non contiene nessuna riga terminata da un a capo.", " 0 parole."},
+        {std::string(1000, '\0'), "Il dizionario non contiene nessuna riga terminata da un a capo.",
+         " 0 parole."},
+        {"RE\n", "Il dizionario non ha parole di almeno quattro", " 0 parole."},
+        {binario, "Misura errata!", " "},
     };
     for (const caso& c : casi) {
         cartella_provvisoria provvisoria;
@@ -158,7 +163,9 @@ TEST(DizionariOstili, EmptyAndBinaryFilesStopWithAMessage)
         scrivi_file(cartella + "/dizio.txt", c.testo);
         std::string uscita;
         EXPECT_EQ(esegui_programma(cartella, "", "", &uscita, 30), 1);
-        EXPECT_NE(uscita.find("Nel file del dizionario ho trovato"), std::string::npos) << uscita;
+        EXPECT_NE(uscita.find(std::string("Nel file del dizionario ho trovato") + c.conteggio),
+                  std::string::npos) << uscita;
+        EXPECT_EQ(uscita.find("trovato -"), std::string::npos) << uscita;
         EXPECT_NE(uscita.find(c.messaggio), std::string::npos) << uscita;
     }
 }

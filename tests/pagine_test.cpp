@@ -22,6 +22,7 @@ TEST(Pagine, WordsInAlphabeticalOrderAccentsBesideTheirBase)
     for (unsigned int w = 0; w < numeroparole; w++)
         if (w != 8)  // OCA is not in the grid
             segna_usata(w);
+    componi_gioco();
     raccogli_parole();
     const char* attese[] = {"ABETE", "ANCORA", "\xc3\x80NCORA", "CITT\xc3\x80", "CITTADINO",
                             "ELICA", "\xc3\x89LITE", ("STRA\xc3\x9f" "E"), "ZETA"};
@@ -40,6 +41,7 @@ TEST(Pagine, EachWordsEndsSpanItsLetters)
         testing::internal::CaptureStdout();
         ASSERT_EQ(esegui_generazione(), 1);
         testing::internal::GetCapturedStdout();
+        componi_gioco();
         raccogli_parole();
         size_t usate = 0;
         for (unsigned int w = 0; w < numeroparole; w++)
@@ -117,7 +119,7 @@ TEST(Pagine, DrawnPagesHoldEveryWord)
         GTEST_SKIP() << "built without cairo";
     }
     ASSERT_EQ(stato, 0) << uscita;
-    EXPECT_NE(uscita.find("\nIl gioco da stampare \x8a nel file: p.pdf\n"), std::string::npos);
+    EXPECT_NE(uscita.find("\nIl gioco da stampare \xc3\xa8 nel file: p.pdf\n"), std::string::npos);
     EXPECT_NE(uscita.find("nei file: p.svg e p-soluzione.svg\n"), std::string::npos);
     EXPECT_EQ(leggi_file(cartella + "/p.png").substr(1, 3), "PNG");
     EXPECT_EQ(leggi_file(cartella + "/p-soluzione.png").substr(1, 3), "PNG");

@@ -125,3 +125,88 @@ TEST_F(ProgrammaPty, CtrlCDuringTheSearchGivesTheTerminalBack)
     EXPECT_FALSE(risultato_presente());
     terminale_come_prima();
 }
+
+// True if some SGR sequence (ESC [ digits and semicolons, then m) is in the text.
+static bool ha_colori(const std::string& s)
+{
+    for (size_t p = s.find("\x1b["); p != std::string::npos; p = s.find("\x1b[", p + 1)) {
+        size_t q = p + 2;
+        while (q < s.size() && ((s[q] >= '0' && s[q] <= '9') || s[q] == ';'))
+            q++;
+        if (q < s.size() && s[q] == 'm')
+            return true;
+    }
+    return false;
+}
+
+TEST_F(ProgrammaPty, BannerSuitsTheTerminalAndNamesShowAsTyped)
+{
+    struct caso {
+        const char* nome;
+        std::vector<std::string> ambiente;
+        bool colori, sequenze;
+    } casi[] = {
+        {"xterm", {"TERM=xterm-256color"}, true, true},
+        {"NO_COLOR", {"TERM=xterm", "NO_COLOR=1"}, false, true},
+        {"NO_COLOR vuoto", {"TERM=xterm", "NO_COLOR="}, true, true},
+        {"dumb", {"TERM=dumb"}, false, false},
+        {"sconosciuto", {"TERM=telescrivente"}, false, false},
+        {"senza TERM", {"TERM="}, false, false},
+    };
+    for (const caso& c : casi) {
+        processo_pty q;
+        opzioni_pty o;
+        o.cartella = cartella;
+        o.ambiente = c.ambiente;
+        o.ambiente.push_back("LANG=C.UTF-8");
+        ASSERT_TRUE(pty_avvia(&q, DORVELTA_BIN, {"citt\xc3\xa0.txt"}, o));
+        ASSERT_TRUE(pty_attendi_fine(&q, ATTESA)) << q.letto;
+        const std::string& out = q.letto;
+        EXPECT_NE(out.find("Non esiste il file \"citt\xc3\xa0.txt\"."), std::string::npos)
+            << c.nome << out;
+        EXPECT_EQ(ha_colori(out), c.colori) << c.nome << out;
+        EXPECT_EQ(out.find("40m"), std::string::npos) << c.nome << ": a black box";
+        EXPECT_EQ(out.find('\x1b') != std::string::npos, c.sequenze) << c.nome << out;
+        if (c.colori)
+            EXPECT_NE(out.find("\x1b[3;7H\x1b[32;49mP"), std::string::npos) << c.nome << out;
+        else if (c.sequenze)
+            EXPECT_NE(out.find("\x1b[3;7HP\x1b[3;7H"), std::string::npos) << c.nome << out;
+        else
+            EXPECT_NE(out.find("\r\n\r\n      Pelunex - Dorvelta\r\n\r\n      "
+                               "dorvelta@pelunex.example\r\n\r\n"),
+                      std::string::npos)
+                << c.nome << out;
+        pty_chiudi(&q);
+    }
+}
+
+TEST_F(ProgrammaPty, AccentedNamesInEveryMessageAsTyped)
+{
+    scrivi_file(cartella + "/citt\xc3\xa0.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    opzioni_pty o;
+    o.cartella = cartella;
+    o.ambiente = {"LANG=C.UTF-8"};
+    ASSERT_TRUE(pty_avvia(&p, DORVELTA_BIN,
+                          {"citt\xc3\xa0.txt", "-l", "6", "-s", "2", "--seme", "1", "-o", "s\xc3\xac.txt"},
+                          o));
+    ASSERT_TRUE(pty_attendi_fine(&p, ATTESA)) << p.letto;
+    EXPECT_TRUE(WIFEXITED(p.stato) && WEXITSTATUS(p.stato) == 0) << p.letto;
+    EXPECT_NE(p.letto.find("La soluzione \xc3\xa8 nel file: s\xc3\xac.txt\r\n"), std::string::npos)
+        << p.letto;
+    EXPECT_EQ(access((cartella + "/s\xc3\xac.txt").c_str(), F_OK), 0);
+}
+
+TEST_F(ProgrammaPty, ASlowSearchSaysWhyOnce)
+{
+    avvia(dizionario_senza_fine());
+    rispondi("Dimensione del quadrato?", "6\r");
+    rispondi("Lunghezza soluzione?", "2\r");
+    const std::string avviso = "La ricerca va per le lunghe: con lato 6 e 2 caselle della soluzione";
+    ASSERT_TRUE(pty_attendi_testo(&p, avviso, ATTESA)) << p.letto;
+    EXPECT_NE(p.letto.find("un lato pi\xc3\xb9 grande"), std::string::npos) << p.letto;
+    pty_leggi(&p, 1500);
+    EXPECT_EQ(conta(p.letto, avviso), 1);
+    ASSERT_TRUE(pty_scrivi(&p, "\x1b"));
+    ASSERT_TRUE(pty_attendi_fine(&p, ATTESA));
+    terminale_come_prima();
+}

@@ -110,7 +110,7 @@ TEST(Dialogo, WholeRunMessagesAndResultFile)
         "Dimensione inserita -> 6\n\nLunghezza soluzione?\nLunghezza soluzione gioco -> 2\n"
         "\nSto cercando un dorvelta.";
     EXPECT_EQ(uscita.substr(0, inizio.size()), inizio);
-    const std::string fine = "\nTrovato!\n\nLa soluzione \x8a nel file: output.txt\n\nSeme usato: ";
+    const std::string fine = "\nTrovato!\n\nLa soluzione \xc3\xa8 nel file: output.txt\n\nSeme usato: ";
     size_t dove = uscita.rfind(fine);
     ASSERT_NE(dove, std::string::npos) << uscita;
     std::string seme_letto = uscita.substr(dove + fine.size());

@@ -29,18 +29,27 @@ static std::string nome_variabile(const std::string& voce)
     return voce.substr(0, voce.find('='));
 }
 
+// The parent's terminal and colour wishes are not the test's: TERM is xterm
+// and NO_COLOR unset unless the test says otherwise.
 static std::vector<std::string> ambiente_figlio(const std::vector<std::string>& aggiunte)
 {
     std::vector<std::string> voci;
+    std::vector<std::string> date = aggiunte;
+    bool term_dato = false;
+    for (const std::string& a : aggiunte)
+        term_dato = term_dato || nome_variabile(a) == "TERM";
+    if (!term_dato)
+        date.push_back("TERM=xterm");
     for (char** e = environ; *e; e++) {
         std::string voce = *e;
-        bool sostituita = false;
-        for (const std::string& a : aggiunte)
-            sostituita = sostituita || nome_variabile(a) == nome_variabile(voce);
+        const std::string nome = nome_variabile(voce);
+        bool sostituita = nome == "TERM" || nome == "NO_COLOR";
+        for (const std::string& a : date)
+            sostituita = sostituita || nome_variabile(a) == nome;
         if (!variabile_di_locale(voce) && !sostituita)
             voci.push_back(voce);
     }
-    voci.insert(voci.end(), aggiunte.begin(), aggiunte.end());
+    voci.insert(voci.end(), date.begin(), date.end());
     return voci;
 }
 

@@ -10,7 +10,8 @@ enum ingresso_pty { INGRESSO_PTY, INGRESSO_NULLO, INGRESSO_TESTO };
 
 struct opzioni_pty {
     int righe = 25, colonne = 80;      // window size of the pty
-    std::vector<std::string> ambiente; // "NOME=valore" added to the parent's environment minus LANG, LANGUAGE, LC_*
+    std::vector<std::string> ambiente; // "NOME=valore" added to the parent's environment minus LANG,
+                                       // LANGUAGE, LC_*, NO_COLOR and TERM (TERM=xterm unless given)
     std::string cartella;              // working directory of the child, empty for the parent's
     ingresso_pty ingresso = INGRESSO_PTY;
     std::string testo_ingresso;        // the whole standard input with INGRESSO_TESTO (a pipe, then end of file)

@@ -15,7 +15,7 @@ static const std::string POCHE_PAROLE = "CASA\r\nPANE\r\n";
 static const std::string PAROLE =
     "CASA\r\nALBERO\r\nPANE\r\nLUNA\r\nSOLE\r\nMARE\r\nORSO\r\nRANA\r\nARCO\r\nNASO\r\n";
 
-enum fase { DIALOGO, CELLE_SOLUZIONE, RICERCA };
+enum fase { DIALOGO, SECONDA_DOMANDA, RICERCA };
 
 struct caso_segnale {
     const char* nome;
@@ -53,12 +53,11 @@ TEST_P(SegnaliPty, TerminalSettingsComeBackAndNothingIsLeft)
     o.ambiente = {"LANG=C.UTF-8"};
     ASSERT_TRUE(pty_avvia(&p, DORVELTA_BIN, {}, o));
     ASSERT_TRUE(pty_attendi_testo(&p, "Dimensione del quadrato?", ATTESA)) << p.letto;
-    if (c.quando == CELLE_SOLUZIONE) {
-        // 80 cells five apart on a 20 by 20 square: the placement runs for ever.
-        ASSERT_TRUE(pty_scrivi(&p, "20\r80\r"));
-        ASSERT_TRUE(pty_attendi_testo(&p, "gioco -> 80", ATTESA)) << p.letto;
-        pty_leggi(&p, 300);
-        EXPECT_EQ(p.letto.find("Sto cercando"), std::string::npos);
+    if (c.quando == SECONDA_DOMANDA) {
+        // The answer is read with the terminal in line mode.
+        ASSERT_TRUE(pty_scrivi(&p, "20\r"));
+        ASSERT_TRUE(pty_attendi_testo(&p, "Lunghezza soluzione?", ATTESA)) << p.letto;
+        pty_leggi(&p, 100);
     } else if (c.quando == RICERCA) {
         ASSERT_TRUE(pty_scrivi(&p, "20\r4\r"));
         ASSERT_TRUE(pty_attendi_testo(&p, "Riprovo da capo", ATTESA)) << p.letto;
@@ -79,9 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(caso_segnale{"SigintNelDialogo", SIGINT, DIALOGO},
                     caso_segnale{"SigtermNelDialogo", SIGTERM, DIALOGO},
                     caso_segnale{"SighupNelDialogo", SIGHUP, DIALOGO},
-                    caso_segnale{"SigintNelleCelleSoluzione", SIGINT, CELLE_SOLUZIONE},
-                    caso_segnale{"SigtermNelleCelleSoluzione", SIGTERM, CELLE_SOLUZIONE},
-                    caso_segnale{"SighupNelleCelleSoluzione", SIGHUP, CELLE_SOLUZIONE},
+                    caso_segnale{"SigintNellaSecondaDomanda", SIGINT, SECONDA_DOMANDA},
+                    caso_segnale{"SigtermNellaSecondaDomanda", SIGTERM, SECONDA_DOMANDA},
+                    caso_segnale{"SighupNellaSecondaDomanda", SIGHUP, SECONDA_DOMANDA},
                     caso_segnale{"SigintNellaRicerca", SIGINT, RICERCA},
                     caso_segnale{"SigtermNellaRicerca", SIGTERM, RICERCA},
                     caso_segnale{"SighupNellaRicerca", SIGHUP, RICERCA}),

@@ -33,18 +33,18 @@ static int schermo()
         cella(0, i, speciali[i], 0x07);
     cella(24, 79, 'Z', 0x70);
     cella(10, 20, 'Q', 0x02);
-    scrivi_console("x\x8ay\n");
+    scrivi_console("x\xc3\xa8y\n");
     scrivi_console("FINE\n");
     return 0;
 }
 
+// Bytes 0x80 to 0xFF in reading order from the top left cell.
 static int tabella()
 {
-    char alti[129];
+    pulisci_testo();
     for (int i = 0; i < 128; i++)
-        alti[i] = static_cast<char>(0x80 + i);
-    alti[128] = 0;
-    scrivi_console("[%s]\nFINE\n", alti);
+        cella(i / COLONNE_TESTO, i % COLONNE_TESTO, static_cast<uint8_t>(0x80 + i), 0x07);
+    scrivi_console("\nFINE\n");
     return 0;
 }
 

@@ -98,7 +98,8 @@ TEST_F(TerminalePty, CellsLandAtTheirPlaceInTheBiosColours)
     EXPECT_NE(out.find(cella_ansi(25, 80, 30, 47, "Z")), std::string::npos);
     // BIOS order: black, blue, green, cyan, red, magenta, brown, grey, then the bright forms.
     const int primo[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
-    const int sfondo[16] = {40, 44, 42, 46, 41, 45, 43, 47, 100, 104, 102, 106, 101, 105, 103, 107};
+    // Black as background is the terminal's own.
+    const int sfondo[16] = {49, 44, 42, 46, 41, 45, 43, 47, 100, 104, 102, 106, 101, 105, 103, 107};
     for (int i = 0; i < 16; i++)
     {
         std::string attesa = cella_ansi(6, i + 1, primo[i], sfondo[15 - i], std::string(1, 'a' + i));
@@ -128,10 +129,10 @@ TEST_P(GlifiPty, HighAndControlBytesShowAsCp437OrQuestionMark)
     const std::string& out = p.letto;
     const char* glifi[] = {c.e_grave, c.uno, c.canc, c.esc, c.nullo};
     for (int i = 0; i < 5; i++) {
-        EXPECT_NE(out.find(cella_ansi(1, i + 1, 37, 40, glifi[i])), std::string::npos) << i;
+        EXPECT_NE(out.find(cella_ansi(1, i + 1, 37, 49, glifi[i])), std::string::npos) << i;
     }
-    // Console text continues on the cell the BIOS cursor was left on.
-    EXPECT_NE(out.find("Q\x1b[0m\x1b[11;21Hx" + std::string(c.e_grave) + "y\r\n"), std::string::npos);
+    // Console text continues on the cell the BIOS cursor was left on, in UTF-8 whatever the locale.
+    EXPECT_NE(out.find("Q\x1b[0m\x1b[11;21Hx\xc3\xa8y\r\n"), std::string::npos);
     for (unsigned char b : out) {
         EXPECT_TRUE(b >= 0x20 ? b != 0x7F : (b == 0x1B || b == '\r' || b == '\n')) << int(b);
     }
@@ -159,6 +160,21 @@ static std::string da_cp437(const std::string& s)
     return out;
 }
 
+// The text with every CSI sequence (ESC [ parameters final byte) taken out.
+static std::string senza_sequenze(const std::string& s)
+{
+    std::string r;
+    for (size_t i = 0; i < s.size(); i++) {
+        if (s[i] != '\x1b' || i + 1 >= s.size() || s[i + 1] != '[') {
+            r += s[i];
+            continue;
+        }
+        for (i += 2; i < s.size() && !(s[i] >= 0x40 && s[i] <= 0x7E); i++) {
+        }
+    }
+    return r;
+}
+
 TEST_F(TerminalePty, HighHalfMatchesTheSystemCp437Table)
 {
     std::string alti;
@@ -169,7 +185,7 @@ TEST_F(TerminalePty, HighHalfMatchesTheSystemCp437Table)
         GTEST_SKIP() << "no IBM437 converter on this system";
     avvia({"tabella"}, con_lingua("C.UTF-8"));
     ASSERT_TRUE(pty_attendi_testo(&p, "FINE", ATTESA)) << p.letto;
-    EXPECT_NE(p.letto.find("[" + atteso + "]"), std::string::npos) << p.letto;
+    EXPECT_NE(senza_sequenze(p.letto).find(atteso + "\r\nFINE"), std::string::npos) << p.letto;
 }
 
 struct caso_tasto {
@@ -302,7 +318,7 @@ TEST_F(TerminalePty, OutputToAPipeCarriesOnlyTheConsoleBytes)
     avvia({"schermo"}, o);
     finisce_pulito();
     pty_leggi(&p, 50);
-    EXPECT_EQ(p.uscita_pipe, "x\x8ay\nFINE\n");
+    EXPECT_EQ(p.uscita_pipe, "x\xc3\xa8y\nFINE\n");
     EXPECT_EQ(p.letto, "");
 }
 
