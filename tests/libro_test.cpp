@@ -4,19 +4,26 @@
 #include <string>
 #include "tests/aiuto.h"
 
-static std::string numerato(int i)
+static std::string numerato(int i, const char* estensione = ".txt")
 {
     std::string n = std::to_string(i);
-    return "libro/puzzle-" + std::string(3 - n.size(), '0') + n + ".txt";
+    return "libro/puzzle-" + std::string(3 - n.size(), '0') + n + estensione;
 }
 
-// The result file of a single run with these options, in `cartella`.
-static std::string da_solo(const std::string& cartella, const std::string& opzioni)
+// The result file of a single run with these options, in `cartella` (and
+// its JSON in *json, when given).
+static std::string da_solo(const std::string& cartella, const std::string& opzioni,
+                           std::string* json = nullptr)
 {
-    std::string uscita;
-    EXPECT_EQ(esegui_programma(cartella, opzioni + " -o solo.txt dizio.txt", "", &uscita), 0) << uscita;
+    std::string uscita, altre = json ? " --json solo.json" : "";
+    EXPECT_EQ(esegui_programma(cartella, opzioni + altre + " -o solo.txt dizio.txt", "", &uscita), 0)
+        << uscita;
     std::string r = leggi_file(cartella + "/solo.txt");
     std::remove((cartella + "/solo.txt").c_str());
+    if (json) {
+        *json = leggi_file(cartella + "/solo.json");
+        std::remove((cartella + "/solo.json").c_str());
+    }
     return r;
 }
 
@@ -26,16 +33,19 @@ TEST(Libro, EachPuzzleIsTheOneASingleRunWithItsSeedMakes)
     const std::string& c = provvisoria.percorso;
     scrivi_file(c + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
     std::string uscita;
-    ASSERT_EQ(esegui_programma(c, "--seme 4000000000 --quanti 12 --processi 5 -l 9 -s 6 dizio.txt", "",
-                               &uscita),
+    ASSERT_EQ(esegui_programma(
+                  c, "--seme 4000000000 --quanti 12 --processi 5 -l 9 -s 6 --json g.json dizio.txt",
+                  "", &uscita),
               0)
         << uscita;
     EXPECT_NE(uscita.find("Fatti 12 giochi su 12"), std::string::npos) << uscita;
     for (int i = 1; i <= 12; i++) {
-        std::string libro = leggi_file(c + "/" + numerato(i));
+        std::string libro = leggi_file(c + "/" + numerato(i)), json;
         ASSERT_FALSE(libro.empty()) << i;
-        EXPECT_EQ(libro, da_solo(c, "--seme " + std::to_string(4000000000u + i - 1) + " -l 9 -s 6"))
+        EXPECT_EQ(libro,
+                  da_solo(c, "--seme " + std::to_string(4000000000u + i - 1) + " -l 9 -s 6", &json))
             << i;
+        EXPECT_EQ(leggi_file(c + "/" + numerato(i, ".json")), json) << i;
     }
     EXPECT_TRUE(leggi_file(c + "/" + numerato(13)).empty());
 }
