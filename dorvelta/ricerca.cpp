@@ -19,36 +19,40 @@ int prepara_ricerca()
     return alloca_usate();
 }
 
-// How many cells from (x, y) on in each direction are not blocked: a path of
-// n cells passes controlla_caselle_bloccate when n is at most that many.
-static void cammini_liberi(int x, int y, unsigned int* liberi)
+const int RUN_MASSIMA = LATO_GRIGLIA;  // no free run from a cell is longer
+
+// For each length n up to RUN_MASSIMA, the directions (one bit each) in
+// which a path of n cells from (x, y) passes controlla_caselle_bloccate:
+// those whose run of cells not blocked is n or longer.
+static void direzioni_per_lunghezza(int x, int y, unsigned char* adatte)
 {
+    unsigned char fino_a[RUN_MASSIMA + 2] = {};  // the directions whose run is exactly n
     for (int d = 0; d < 8; d++) {
-        unsigned int n = 0;
+        int n = 0;
         for (int cx = x, cy = y; griglia[cx][cy] != BLOCCATA; cx += passo_x[d], cy += passo_y[d])
             n++;
-        liberi[d] = n;
+        fino_a[n] |= static_cast<unsigned char>(1 << d);
     }
+    adatte[RUN_MASSIMA + 1] = 0;
+    for (int n = RUN_MASSIMA; n >= 0; n--)
+        adatte[n] = adatte[n + 1] | fino_a[n];
 }
 
-// The directions, one bit each, in which a path of n cells passes
-// controlla_caselle_bloccate, turned so that bit 0 is direction d0.
-static unsigned int direzioni_adatte(const unsigned int* liberi, unsigned int n, int d0)
+// The directions of a path of n cells, turned so that bit 0 is direction d0.
+static unsigned int direzioni_adatte(const unsigned char* adatte, unsigned int n, int d0)
 {
-    unsigned int adatte = 0;
-    for (int d = 0; d < 8; d++)
-        adatte |= static_cast<unsigned int>(n <= liberi[d]) << d;
-    return ((adatte >> d0) | (adatte << (8 - d0))) & 0xFF;
+    unsigned int a = n <= static_cast<unsigned int>(RUN_MASSIMA) ? adatte[n] : 0;
+    return ((a >> d0) | (a << (8 - d0))) & 0xFF;
 }
 
 // The directions from d0 on, in turn, for a word of n letters at the level.
-// The plain transcription (liberi null) tests every direction's path cell
+// The plain transcription (adatte null) tests every direction's path cell
 // by cell; otherwise only the directions whose free run is long enough are
 // tried (placements change letters but never which cells are blocked).
-static int prova_direzioni(int x, int y, const unsigned int* liberi, unsigned int n, int d0,
+static int prova_direzioni(int x, int y, const unsigned char* adatte, unsigned int n, int d0,
                            int livello)
 {
-    if (!liberi) {
+    if (!adatte) {
         for (int j = 0; j < 8; j++) {
             int d = (d0 + j) % 8;
             if (controlla_caselle_bloccate(x, y, d, static_cast<int>(n)) &&
@@ -57,7 +61,7 @@ static int prova_direzioni(int x, int y, const unsigned int* liberi, unsigned in
         }
         return 0;
     }
-    for (unsigned int a = direzioni_adatte(liberi, n, d0); a; a &= a - 1) {
+    for (unsigned int a = direzioni_adatte(adatte, n, d0); a; a &= a - 1) {
         int d = (d0 + __builtin_ctz(a)) % 8;
         if (scrivi_parola_dorvelta(x, y, d, static_cast<unsigned char>(n), livello))
             return 1;
@@ -67,9 +71,9 @@ static int prova_direzioni(int x, int y, const unsigned int* liberi, unsigned in
 
 int inserisci_parola(int x, int y)
 {
-    unsigned int liberi[8];
+    unsigned char adatte[RUN_MASSIMA + 2];
     if (!ricerca_lineare)
-        cammini_liberi(x, y, liberi);
+        direzioni_per_lunghezza(x, y, adatte);
     const unsigned int massimo = maxlung;
     for (int livello = 0; livello <= LIVELLO_MASSIMO; livello++) {
         unsigned int base = static_cast<unsigned int>(rand()) % (massimo - 3) + 4;
@@ -78,7 +82,7 @@ int inserisci_parola(int x, int y)
             if (n > massimo)
                 n = base + k - massimo + 3;
             int d0 = rand() % 8;
-            if (prova_direzioni(x, y, ricerca_lineare ? nullptr : liberi, n, d0, livello))
+            if (prova_direzioni(x, y, ricerca_lineare ? nullptr : adatte, n, d0, livello))
                 return 1;
         }
     }
