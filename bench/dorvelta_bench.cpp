@@ -175,6 +175,7 @@ static double una_corsa(int modo, unsigned int seme_corsa, std::string* uscita)
     libera_indice();
     libera_parole();
     libera_usate();
+    chiudi_dizionario();
     usa_cache(0);
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count() - fuori;
     *uscita = leggi(file);
@@ -207,6 +208,37 @@ static void corsa(benchmark::State& state, int modo)
 BENCHMARK_CAPTURE(corsa, piana, 0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(corsa, fredda, 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(corsa, calda, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Whole runs that make a puzzle for a solver: 20 by 20 with a phrase, the
+// list of words read once chosen and the grid mended where it needs it.
+static void corsa_gioco(benchmark::State& state)
+{
+    const char* nome = dizionario("DORVELTA_DIZIONARIO");
+    if (!*nome) {
+        state.SkipWithError("DORVELTA_DIZIONARIO missing");
+        return;
+    }
+    usa_cache(0);
+    carica_programma(nome);
+    char programma[] = "dorvelta", opzione[] = "--frase", scritta[] = "L'amore \xc3\xa8 cieco!";
+    char* argomenti[] = {programma, opzione, scritta, nullptr};
+    for (auto _ : state)
+        for (unsigned int s : SEMI) {
+            int n = 3;
+            char** v = argomenti;
+            leggi_opzioni(&n, &v);
+            imposta_dimensione(20);
+            imposta_soluzione(12);
+            srand(s);
+            esegui_generazione();
+        }
+    azzera_opzioni();
+    libera_indice();
+    libera_parole();
+    libera_usate();
+    chiudi_dizionario();
+}
+BENCHMARK(corsa_gioco)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // ---- placing the solution cells ----
 

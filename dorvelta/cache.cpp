@@ -249,3 +249,10 @@ void scrivi_cache(const chiave_cache* chiave, const sezione_cache* sezioni)
     if (close(fd) != 0 || !fatto || rename(temporaneo.c_str(), nome.c_str()) != 0)
         unlink(temporaneo.c_str());
 }
+
+void azzera_cache()
+{
+    chiudi_cache();
+    cache_attiva = 0;
+    cartella.clear();
+}

@@ -54,3 +54,6 @@ void sigilla_cache(unsigned char* dati, size_t n, const chiave_cache* chiave, in
 
 // A fast fingerprint of n bytes, for finding damage, not for security.
 uint64_t impronta_byte(const void* dati, size_t n);
+
+// No cache in use and no file open, as at start.
+void azzera_cache();

@@ -1,5 +1,6 @@
 // The word table, made in one pass over the dictionary's bytes as read into memory.
 #include "dorvelta/dizionario.h"
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include "dorvelta/cache.h"
-#include "dorvelta/indice.h"
 #include "dorvelta/lettura.h"
 #include "dorvelta/utf8.h"
 #include "platform/terminale.h"
@@ -44,8 +44,10 @@ static chiave_cache chiave;
 static bool chiave_pronta = false;
 static bool da_cache = false;
 
-// The cache's first sections; then one pair per length (positions, bitsets).
-enum { SEZ_DATI, SEZ_LETTERE, SEZ_LUNGHEZZE, SEZ_POSTI, SEZ_ELENCO, SEZ_LUNGHEZZA_1 };
+// The dictionary's one opening, kept until chiudi_dizionario so the copy into
+// the result can check the file is still the one read.
+static FILE* flusso_dizionario = nullptr;
+static off_t inizio_file = -1;  // where in it the text read starts; -1 when it cannot be told
 
 struct dati_tabella {
     uint64_t parole, massimo, utf8, testo;  // numeroparole, maxlung, dizionario_utf8, byte_letti
@@ -257,11 +259,11 @@ void scrivi_memoria_insufficiente()
     scrivi_console("\nMemoria insufficiente per caricare il dizionario.\n");
 }
 
-// What the tables depend on besides the dictionary: the layout and the index budget.
+// What the tables depend on besides the dictionary: their layout (the index
+// keeps its own budget beside its sections).
 static uint64_t parametri_tabelle()
 {
-    const uint64_t p[] = {2, sizeof(unsigned int), static_cast<uint64_t>(LETTERE_MASSIME),
-                          indice_blocchi_massimi, indice_byte_per_lettera};
+    const uint64_t p[] = {3, sizeof(unsigned int), static_cast<uint64_t>(LETTERE_MASSIME)};
     return impronta_byte(p, sizeof p);
 }
 
@@ -301,24 +303,6 @@ static int tabella_sana(size_t byte_lunghezze, size_t byte_posti)
     return massimo == maxlung;
 }
 
-// The index of the cached tables: its word list and every length it kept.
-static int adotta_indice()
-{
-    size_t byte, byte_bit;
-    const void* e = sezione(SEZ_ELENCO, &byte);
-    if (!e || !indice_adotta_elenco(static_cast<const unsigned int*>(e), byte))
-        return 0;
-    for (int n = 1; n <= LETTERE_MASSIME; n++) {
-        const void* t = sezione(SEZ_LUNGHEZZA_1 + 2 * (n - 1), &byte);
-        const void* bit = sezione(SEZ_LUNGHEZZA_1 + 2 * (n - 1) + 1, &byte_bit);
-        if (t && bit &&
-            !indice_adotta(n, static_cast<const uint32_t*>(t), byte, static_cast<const uint64_t*>(bit),
-                           byte_bit))
-            return 0;
-    }
-    return 1;
-}
-
 // Takes the tables from the open cache once the file has proved to hold
 // exactly the text kept there (read from fd, which is left at its end).
 // 1 when taken; 0 with nothing taken and the text read (ours) or not.
@@ -346,7 +330,7 @@ static int dalla_cache(int fd)
     parola = static_cast<const uint64_t*>(p);
     lettere_base = static_cast<const char*>(testo);
     inizio_testo = 0;
-    if (tabella_sana(byte_lunghezze, byte_posti) && adotta_indice())
+    if (tabella_sana(byte_lunghezze, byte_posti))
         return 1;
     libera_parole();
     numeroparole = maxlung = 0;
@@ -397,11 +381,14 @@ static int dal_testo(const char* nome, int fd, int gia_letto)
 int carica_dizionario(const char* nome, FILE* flusso)
 {
     libera_parole();
+    chiudi_dizionario();
+    flusso_dizionario = flusso;
     maxlung = 0;
     numeroparole = 0;
     da_cache = false;
     int fd = fileno(flusso);
     int letto = 0;
+    inizio_file = lseek(fd, 0, SEEK_CUR);
     chiave_pronta = cache_attiva && prendi_chiave(fd);
     if (chiave_pronta && apri_cache(&chiave)) {
         off_t inizio = lseek(fd, 0, SEEK_CUR);
@@ -411,48 +398,32 @@ int carica_dizionario(const char* nome, FILE* flusso)
             chiudi_cache();
         // The file was read only in part: from the start again, on the same descriptor.
         if (!da_cache && !letto && (inizio < 0 || lseek(fd, inizio, SEEK_SET) != inizio)) {
-            fclose(flusso);
             scrivi_console("\nNon riesco a leggere il file \"%s\".\n", nome);
             return 0;
         }
     }
     if (da_cache) {
-        fclose(flusso);
         scrivi_conteggio();
         return 1;
     }
-    int esito = dal_testo(nome, fd, letto);
-    fclose(flusso);
-    return esito;
+    return dal_testo(nome, fd, letto);
 }
 
-void salva_tabelle()
+int sezioni_tabelle(sezione_cache* sezioni)
 {
-    if (!cache_attiva || !chiave_pronta || !lunghezza || !parola || !indice_elenco())
-        return;
-    static sezione_cache sezioni[SEZIONI_CACHE];
-    memset(sezioni, 0, sizeof sezioni);
-    bool nuove = !da_cache;
-    for (int n = 1; n <= LETTERE_MASSIME; n++) {
-        const uint32_t* t;
-        const uint64_t* bit;
-        size_t blocchi;
-        int fatta = indice_tavole(n, &t, &bit, &blocchi);
-        if (!fatta)
-            continue;
-        nuove |= fatta == 1;
-        sezioni[SEZ_LUNGHEZZA_1 + 2 * (n - 1)] = {t, sizeof(uint32_t) * 256 * n};
-        sezioni[SEZ_LUNGHEZZA_1 + 2 * (n - 1) + 1] = {bit, sizeof(uint64_t) * blocchi};
-    }
-    if (!nuove)
-        return;
+    if (!cache_attiva || !chiave_pronta || !lunghezza || !parola)
+        return 0;
     static dati_tabella dati;
     dati = {numeroparole, maxlung, static_cast<uint64_t>(dizionario_utf8), byte_letti};
     sezioni[SEZ_DATI] = {&dati, sizeof dati};
     sezioni[SEZ_LETTERE] = {lettere_base, byte_lettere};
     sezioni[SEZ_LUNGHEZZE] = {lunghezza, numeroparole};
     sezioni[SEZ_POSTI] = {parola, sizeof(uint64_t) * numeroparole};
-    sezioni[SEZ_ELENCO] = {indice_elenco(), sizeof(unsigned int) * numeroparole};
+    return 1;
+}
+
+void scrivi_tabelle(const sezione_cache* sezioni)
+{
     scrivi_cache(&chiave, sezioni);
 }
 
@@ -473,19 +444,64 @@ static bool nessuna_di_otto(const unsigned char* p)
     return otto == 0;
 }
 
+// 1 when the file is still the size and age it had when reading began.
+static int dizionario_invariato(const struct stat& ora)
+{
+    return ora.st_size == dimensione_letta && ora.st_mtim.tv_sec == modifica_letta.tv_sec &&
+           ora.st_mtim.tv_nsec == modifica_letta.tv_nsec;
+}
+
+// Word w's line as the file holds it now, against the text read: a COPIA_ code.
+static int riga_invariata(int fd, unsigned int w)
+{
+    static char riga[4096];
+    size_t da = inizio_riga(w), n = lunghezza_riga(da);
+    for (size_t fatti = 0; fatti < n;) {
+        size_t k = n - fatti < sizeof riga ? n - fatti : sizeof riga;
+        ssize_t letti;
+        do
+            letti = pread(fd, riga, k, inizio_file + static_cast<off_t>(da + fatti));
+        while (letti < 0 && errno == EINTR);
+        if (letti < 0)
+            return COPIA_ILLEGGIBILE;
+        if (letti == 0 || memcmp(riga, testo_letto + da + fatti, static_cast<size_t>(letti)) != 0)
+            return COPIA_CAMBIATO;
+        fatti += static_cast<size_t>(letti);
+    }
+    return COPIA_RIUSCITA;
+}
+
 int copia_righe(const unsigned char* scelte, FILE* uscita)
 {
+    struct stat ora;
+    if (!flusso_dizionario || fstat(fileno(flusso_dizionario), &ora) != 0)
+        return COPIA_CAMBIATO;
+    // Only a regular file can be told again; what a pipe gave is all there is.
+    const bool confronta = S_ISREG(ora.st_mode) && inizio_file >= 0;
+    if (confronta && !dizionario_invariato(ora))
+        return COPIA_CAMBIATO;
     for (unsigned int w = 0; w < numeroparole; w++) {
         if (w % 8 == 0 && numeroparole - w >= 8 && nessuna_di_otto(scelte + w)) {
             w += 7;  // most words are not chosen
             continue;
         }
-        if (scelte[w]) {
-            size_t da = inizio_riga(w);
-            fwrite(testo_letto + da, 1, lunghezza_riga(da), uscita);
-        }
+        if (!scelte[w])
+            continue;
+        // The chosen lines are few: each is read again to be sure it still holds what was loaded.
+        int esito = confronta ? riga_invariata(fileno(flusso_dizionario), w) : COPIA_RIUSCITA;
+        if (esito != COPIA_RIUSCITA)
+            return esito;
+        size_t da = inizio_riga(w);
+        fwrite(testo_letto + da, 1, lunghezza_riga(da), uscita);
     }
-    return !ferror(uscita);
+    return COPIA_RIUSCITA;
+}
+
+void chiudi_dizionario()
+{
+    if (flusso_dizionario)
+        fclose(flusso_dizionario);
+    flusso_dizionario = nullptr;
 }
 
 void preleva(char* buffer, int n, unsigned int w)
@@ -495,7 +511,6 @@ void preleva(char* buffer, int n, unsigned int w)
 
 void libera_parole()
 {
-    libera_indice();  // it may lean on the tables
     free(lunghezze_proprie);
     free(posti_propri);
     lunghezze_proprie = nullptr;
@@ -510,6 +525,7 @@ void libera_parole()
 void azzera_dizionario()
 {
     libera_parole();
+    chiudi_dizionario();
     numeroparole = 0;
     maxlung = 0;
     da_cache = false;

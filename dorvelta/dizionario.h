@@ -25,17 +25,25 @@ inline bool lettera(unsigned char c)
 }
 
 // Fills the word table from the dictionary `nome`, read once to its end from
-// the open stream `flusso` (closed here; its bytes stay in memory, see
-// dorvelta/lettura), and prints the word count. With cache_attiva, tables
-// kept by an earlier run on exactly these bytes are taken instead of built,
-// the index's included. Returns 1 when the table is loaded (prepara_ricerca
+// the open stream `flusso` (its bytes stay in memory, see dorvelta/lettura;
+// the stream is kept for the check before the copy, until chiudi_dizionario),
+// and prints the word count. With cache_attiva, tables
+// kept by an earlier run on exactly these bytes are taken instead of built
+// (prepara_ricerca takes the index kept with them). Returns 1 when the table is loaded (prepara_ricerca
 // readies it for the search), 0 after telling the user why it is not.
 int carica_dizionario(const char* nome, FILE* flusso);
 
-// Keeps the tables and the index built so far in the user's cache folder,
-// for the next run on the same file (when cache_attiva, and only if this run
-// built something the cache lacks). Call before libera_parole.
-void salva_tabelle();
+// The cache file's sections: the tables', then the index's (its word list,
+// one pair per length: positions, bitsets; and the budget they were built with).
+enum { SEZ_DATI, SEZ_LETTERE, SEZ_LUNGHEZZE, SEZ_POSTI, SEZ_ELENCO, SEZ_LUNGHEZZA_1 };
+const int SEZ_BILANCIO = SEZ_LUNGHEZZA_1 + 2 * LETTERE_MASSIME;
+
+// Puts the word table's sections into `sezioni` (SEZIONI_CACHE of them) for
+// a cache file of the open dictionary; 0 when the cache is off or the file
+// cannot be told. scrivi_tabelle then writes the file with every section.
+struct sezione_cache;
+int sezioni_tabelle(sezione_cache* sezioni);
+void scrivi_tabelle(const sezione_cache* sezioni);
 
 // The key the cache file of the open dictionary fd is looked up by; 0 when
 // the file cannot be told.
@@ -51,16 +59,27 @@ void scrivi_memoria_insufficiente();
 // 1 when the loaded table came from the cache.
 int tabelle_da_cache();
 
-// Writes to `uscita`, in dictionary order, the line of every word w with
-// scelte[w] not 0 as it was read, line feed included; 0 when writing failed.
+const int COPIA_RIUSCITA = 1;
+const int COPIA_ILLEGGIBILE = 0;  // the file could not be read again
+const int COPIA_CAMBIATO = -1;    // its size, time or a chosen line is not what was loaded
+
+// Copies to `uscita`, in dictionary order, the line of every word w with
+// scelte[w] not 0 as it was read, line feed included, after checking that
+// the file is still the one loaded (size and modification time on the kept
+// descriptor) and each copied line still stands there. Returns a COPIA_ code;
+// write errors on `uscita` are left to its owner.
 int copia_righe(const unsigned char* scelte, FILE* uscita);
+
+// Closes the dictionary file kept by carica_dizionario.
+void chiudi_dizionario();
 
 // Copies the first n letters of word w into buffer.
 void preleva(char* buffer, int n, unsigned int w);
 
 // Gives back the whole table and the text read (after the result file is
-// written: the used lines are copied from the text).
+// written: the used lines are copied from the text). The index leans on
+// them: libera_indice first.
 void libera_parole();
 
-// No table loaded, as at start.
+// No table loaded and no file open, as at start.
 void azzera_dizionario();

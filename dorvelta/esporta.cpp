@@ -4,6 +4,7 @@
 #include "dorvelta/frase.h"
 #include "dorvelta/opzioni.h"
 #include "dorvelta/scrittura.h"
+#include "dorvelta/uscite.h"
 #include "platform/terminale.h"
 
 extern const char* const MODELLO_HTML;  // the page's source, built in from dorvelta/html/gioco.html
@@ -140,7 +141,7 @@ static int scrivi_una(const char* nome, const std::string& contenuto, const char
         scrivi_console("\nNon riesco a scrivere il file \"%s\".\n", nome);
         return 0;
     }
-    scrivi_console("\n%s è nel file: %s\n", cosa, nome);
+    annuncia_dopo("\n" + std::string(cosa) + " è nel file: " + nome + "\n");
     return 1;
 }
 

@@ -4,9 +4,11 @@
 #include "dorvelta/dizionario.h"
 #include "dorvelta/frase.h"
 #include "dorvelta/griglia.h"
+#include "dorvelta/lettere.h"
 #include "dorvelta/opzioni.h"
 #include "dorvelta/parametri.h"
 #include "dorvelta/usate.h"
+#include "dorvelta/rifinitura.h"
 #include "dorvelta/utf8.h"
 
 contenuto_gioco gioco;
@@ -16,15 +18,10 @@ static const char* const base_latina[32] = {
     "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
     "D", "N", "O", "O", "O", "O", "O", "",  "O", "U", "U", "U", "U", "Y", "TH", "SS"};
 
-static uint32_t unicode_di(unsigned char c)
-{
-    return c < 0x80 ? c : cp437_unicode(c);
-}
-
 std::string lettera_stampata(unsigned char c)
 {
     std::string s;
-    accoda_utf8(&s, maiuscola(unicode_di(c)));
+    accoda_utf8(&s, lettera_griglia(c));
     return s;
 }
 
@@ -111,11 +108,11 @@ static void prendi_parole()
                 x1[w] = x, y1[w] = y;
             }
     for (unsigned int w = 0; w < numeroparole; w++) {
-        if (!parolausata[w])
+        if (!parolausata[w] || (!elencata.empty() && !elencata[w]))
             continue;
         parola_gioco p = {"", "", -1, -1, -1, lunghezza[w], false};
         for (int i = 0; i < lunghezza[w]; i++) {
-            uint32_t u = maiuscola(unicode_di(static_cast<unsigned char>(lettere_di(w)[i])));
+            uint32_t u = lettera_griglia(static_cast<unsigned char>(lettere_di(w)[i]));
             accoda_utf8(&p.parola, u);
             p.chiave += base(u);
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include "dorvelta/cache.h"
 #include "dorvelta/confronto.h"
 #include "dorvelta/dizionario.h"
 #include "dorvelta/parametri.h"
@@ -501,4 +502,62 @@ void azzera_indice()
     libera_indice();
     indice_blocchi_massimi = BLOCCHI_PREDEFINITI;
     indice_byte_per_lettera = BYTE_PER_LETTERA_PREDEFINITI;
+}
+
+// The budget the index is built with, as the cache keeps it.
+struct bilancio_indice {
+    uint64_t blocchi, byte_per_lettera;
+};
+
+int indice_dalla_cache()
+{
+    size_t byte, byte_bit;
+    const void* b = sezione(SEZ_BILANCIO, &byte);
+    bilancio_indice atteso = {indice_blocchi_massimi, indice_byte_per_lettera}, kept;
+    if (!b || byte != sizeof kept)
+        return 0;
+    memcpy(&kept, b, sizeof kept);
+    if (kept.blocchi != atteso.blocchi || kept.byte_per_lettera != atteso.byte_per_lettera)
+        return 0;
+    const void* e = sezione(SEZ_ELENCO, &byte);
+    if (!e || !indice_adotta_elenco(static_cast<const unsigned int*>(e), byte))
+        return 0;
+    for (int n = 1; n <= LETTERE_MASSIME; n++) {
+        const void* t = sezione(SEZ_LUNGHEZZA_1 + 2 * (n - 1), &byte);
+        const void* bit = sezione(SEZ_LUNGHEZZA_1 + 2 * (n - 1) + 1, &byte_bit);
+        if (t && bit &&
+            !indice_adotta(n, static_cast<const uint32_t*>(t), byte, static_cast<const uint64_t*>(bit),
+                           byte_bit)) {
+            libera_indice();
+            return 0;
+        }
+    }
+    return 1;
+}
+
+void salva_tabelle()
+{
+    static sezione_cache sezioni[SEZIONI_CACHE];
+    memset(sezioni, 0, sizeof sezioni);
+    if (!indice_elenco() || !sezioni_tabelle(sezioni))
+        return;
+    bool nuove = !tabelle_da_cache();
+    for (int n = 1; n <= LETTERE_MASSIME; n++) {
+        const uint32_t* t;
+        const uint64_t* bit;
+        size_t blocchi;
+        int fatta_ora = indice_tavole(n, &t, &bit, &blocchi);
+        if (!fatta_ora)
+            continue;
+        nuove |= fatta_ora == 1;
+        sezioni[SEZ_LUNGHEZZA_1 + 2 * (n - 1)] = {t, sizeof(uint32_t) * 256 * n};
+        sezioni[SEZ_LUNGHEZZA_1 + 2 * (n - 1) + 1] = {bit, sizeof(uint64_t) * blocchi};
+    }
+    if (!nuove)
+        return;
+    static bilancio_indice tenuto;
+    tenuto = {indice_blocchi_massimi, indice_byte_per_lettera};
+    sezioni[SEZ_ELENCO] = {indice_elenco(), sizeof(unsigned int) * numeroparole};
+    sezioni[SEZ_BILANCIO] = {&tenuto, sizeof tenuto};
+    scrivi_tabelle(sezioni);
 }

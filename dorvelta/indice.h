@@ -41,6 +41,15 @@ int indice_tavole(int n, const uint32_t** posti, const uint64_t** bit, size_t* b
 // Gives the index back.
 void libera_indice();
 
+// Takes the index kept in the open cache with the tables just taken from it,
+// when it was built with this budget; 1 when taken, 0 with nothing taken.
+int indice_dalla_cache();
+
+// Keeps the tables and the index built so far in the user's cache folder,
+// for the next run on the same file (when cache_attiva, and only if this run
+// built something the cache lacks). Call before libera_parole.
+void salva_tabelle();
+
 // 1 while an index of the current word table is built.
 int indice_pronto();
 

@@ -144,3 +144,10 @@ size_t lunghezza_riga(size_t inizio)
         return byte_letti - inizio;
     return static_cast<size_t>(static_cast<const unsigned char*>(fine) - testo_letto) - inizio + 1;
 }
+
+void azzera_lettura()
+{
+    libera_testo();
+    dimensione_letta = 0;
+    modifica_letta = {0, 0};
+}

@@ -35,3 +35,6 @@ void libera_testo();
 // The line starting at byte `inizio` of the text, line feed included: its
 // length (to the end of the text when no line feed follows).
 size_t lunghezza_riga(size_t inizio);
+
+// No text and nothing noted, as at start.
+void azzera_lettura();

@@ -258,3 +258,9 @@ int scrivi_libro(int (*una_corsa)(const char* nome), const char* nome)
                        primo + static_cast<unsigned int>(f.first), f.second.c_str());
     return falliti.empty() ? 0 : 1;
 }
+
+void azzera_libro()
+{
+    frasi.clear();
+    totale = 0;
+}

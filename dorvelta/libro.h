@@ -13,3 +13,6 @@ int prepara_libro();
 // progress bar on a terminal and a summary at the end. Returns the exit
 // status: 0 when every puzzle was made, 1 when some were not (each told).
 int scrivi_libro(int (*una_corsa)(const char* nome), const char* nome);
+
+// No phrases and no book, as at start.
+void azzera_libro();

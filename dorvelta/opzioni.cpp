@@ -89,7 +89,7 @@ static const char* const AIUTO =
     "  -f, --frase TESTO     la frase della soluzione: le sue lettere (spazi,\n"
     "                        apostrofi, punteggiatura e cifre esclusi) danno il\n"
     "                        numero di caselle e riempiono le caselle \"=\"\n"
-    "                        nell'ordine di lettura nella soluzione stampata, nel\n"
+    "                        nell'ordine di lettura nelle pagine stampate, nel\n"
     "                        JSON e nella pagina HTML (il risultato tiene gli \"=\")\n"
     "      --seme N          seme dei numeri casuali, da 0 a %u, al posto\n"
     "                        dell'ora: lo stesso seme rifà lo stesso gioco\n"
@@ -132,10 +132,7 @@ static const char* const AIUTO =
     "Un dizionario in UTF-8 è letto per caratteri (\"città\" ha cinque\n"
     "lettere); gli altri byte per byte. Manuale: man ./docs/dorvelta.1\n";
 
-static int uso_errato(const char* formato, ...) __attribute__((format(printf, 1, 2)));
-
-// Tells what is wrong and how to ask for help; returns the usage exit status.
-static int uso_errato(const char* formato, ...)
+int uso_errato(const char* formato, ...)
 {
     va_list ap;
     va_start(ap, formato);

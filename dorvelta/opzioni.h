@@ -30,6 +30,10 @@ int leggi_opzioni(int* argc, char*** argv);
 // 1 when this build can draw pages.
 int stampa_disponibile();
 
+// Tells on standard error what is wrong with the command line and how to ask
+// for help; returns the usage exit status, 2.
+int uso_errato(const char* formato, ...) __attribute__((format(printf, 1, 2)));
+
 // Puts back the state of a command line with no options, limits included.
 void azzera_opzioni();
 

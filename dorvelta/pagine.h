@@ -8,6 +8,7 @@ struct parola_stampata {
     std::string lettere;  // upper case, UTF-8
     std::string chiave;   // base letters, for the alphabetical order
     int x0, y0, x1, y1;   // its two end cells
+    bool tema;            // a theme word, listed first under its own heading
 };
 
 extern std::vector<parola_stampata> parole_stampate;  // the listed words, in listed order
@@ -15,8 +16,9 @@ extern std::vector<parola_stampata> parole_stampate;  // the listed words, in li
 // Takes the listed words and their paths from the puzzle content (`gioco`).
 void raccogli_parole();
 
-// Writes the files asked for with --pdf, --svg and --png; 1 on success (or
-// when none was asked), 0 after a message.
+// Writes the files asked for with --pdf, --svg and --png into the
+// temporaries of the outputs, to be put in place by conferma_uscite; 1 on
+// success (or when none was asked), 0 after a message.
 int scrivi_pagine();
 
 // The name of the answer key's file for a one-page format: "-soluzione"

@@ -1,8 +1,8 @@
 // The generator's front end: start-up, dialogue and generation run.
 #include "dorvelta/programma.h"
-#include <errno.h>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include "dorvelta/apertura.h"
 #include "dorvelta/cache.h"
 #include "dorvelta/dizionario.h"
@@ -18,8 +18,10 @@
 #include "dorvelta/pagine.h"
 #include "dorvelta/parametri.h"
 #include "dorvelta/ricerca.h"
+#include "dorvelta/rifinitura.h"
 #include "dorvelta/scrittura.h"
 #include "dorvelta/usate.h"
+#include "dorvelta/uscite.h"
 #include "platform/terminale.h"
 #include "platform/video.h"
 #include "textout/textout.h"
@@ -49,25 +51,68 @@ void disegna_intestazione()
 static FILE* apri_dizionario(int argc, char** argv, const char** nome)
 {
     *nome = argc > 1 ? argv[1] : DIZIONARIO_PREDEFINITO;
-    int non_regolare;
-    FILE* f = apri_regolare(*nome, &non_regolare);
+    int motivo;
+    FILE* f = apri_regolare(*nome, &motivo);
     // An installed program with no "dizio.txt" at hand takes the dictionary installed with it.
     const char* installato =
-        !f && !non_regolare && errno == ENOENT && argc <= 1 ? dizionario_installato() : nullptr;
+        !f && motivo == APERTURA_NON_ESISTE && argc <= 1 ? dizionario_installato() : nullptr;
     if (installato) {
         *nome = installato;
-        f = apri_regolare(*nome, &non_regolare);
+        f = apri_regolare(*nome, &motivo);
     }
     if (f)
         return f;
-    if (non_regolare) {
+    if (motivo == APERTURA_NON_REGOLARE) {
         scrivi_console("\nIl file \"%s\" non è un file regolare.\n", *nome);
-        return nullptr;
+    } else if (motivo == APERTURA_PERMESSO) {
+        scrivi_console("\nNon ho il permesso di leggere il file \"%s\".\n"
+                       "Controlla i permessi del file e delle cartelle che lo contengono.\n", *nome);
+    } else if (motivo == APERTURA_COLLEGAMENTI) {
+        scrivi_console("\nIl nome \"%s\" passa per troppi collegamenti simbolici "
+                       "(forse uno rimanda a se stesso).\n", *nome);
+    } else if (motivo == APERTURA_ALTRO) {
+        scrivi_console("\nNon riesco ad aprire il file \"%s\".\n", *nome);
+    } else {
+        scrivi_console("\nNon esiste il file \"%s\".\n", *nome);
+        if (argc <= 1)
+            scrivi_console("Per usare un altro file:\n\n\tdorvelta nomefile.ext\n");
     }
-    scrivi_console("\nNon esiste il file \"%s\".\n", *nome);
-    if (argc <= 1)
-        scrivi_console("Per usare un altro file:\n\n\tdorvelta nomefile.ext\n");
     return nullptr;
+}
+
+// Every file the run is to write, for the checks before the search.
+static void dichiara_uscite()
+{
+    azzera_uscite();
+    dichiara_uscita(output, "il file del risultato");
+    if (file_pdf)
+        dichiara_uscita(file_pdf, "il PDF");
+    if (file_svg) {
+        dichiara_uscita(file_svg, "l'SVG");
+        dichiara_uscita(nome_seconda_pagina(file_svg), "l'SVG della soluzione");
+    }
+    if (file_png) {
+        dichiara_uscita(file_png, "il PNG");
+        dichiara_uscita(nome_seconda_pagina(file_png), "il PNG della soluzione");
+    }
+    if (file_json)
+        dichiara_uscita(file_json, "il JSON");
+    if (file_html)
+        dichiara_uscita(file_html, "la pagina HTML");
+}
+
+// 1 when some word has from 4 letters to the side, so that a cell can start
+// one; else the search could only retry for ever, and the user is told why.
+static int parole_adatte()
+{
+    for (unsigned int i = 0; i < numeroparole; i++)
+        if (lunghezza[i] >= 4 && lunghezza[i] <= dimensione)
+            return 1;
+    scrivi_console("\nNel dizionario non c'è nessuna parola da 4 a %d lettere: "
+                   "non posso riempire il quadrato.\n"
+                   "Usa un dizionario con parole più corte o un quadrato più grande.\n",
+                   dimensione);
+    return 0;
 }
 
 // Asks for an integer, unless the command line gave it (dato not 0).
@@ -107,6 +152,16 @@ int chiedi_parametri()
     return 1;
 }
 
+// Dead ends of this run. Past INCARTAMENTI_SCRITTI, when the output is no
+// terminal, the attempts go on without a word, so that a log stays short.
+static long incartamenti = 0;
+const long INCARTAMENTI_SCRITTI = 100;
+
+static int in_silenzio()
+{
+    return !uscita_terminale && incartamenti > INCARTAMENTI_SCRITTI;
+}
+
 int spazzata()
 {
     int riuscita = 1;
@@ -116,7 +171,9 @@ int spazzata()
         for (int j = y0; j < y0 + dimensione; j++) {
             int x = i % dimensione + 1, y = j % dimensione + 1;
             if (griglia[x][y] == 0 && !inserisci_parola(x, y)) {
-                scrivi_console("\nMi sono incartato. Riprovo da capo...\n");
+                incartamenti++;
+                if (!in_silenzio())
+                    scrivi_console("\nMi sono incartato. Riprovo da capo...\n");
                 riuscita = 0;
             }
         }
@@ -155,12 +212,14 @@ static int tentativo(int* pieno)
     azzera_usate();
     if (!inserisci_soluzione(interrompi_generazione))
         return TASTO_ESC;
-    scrivi_console("\nSto cercando un dorvelta");
+    if (!in_silenzio())
+        scrivi_console("\nSto cercando un dorvelta");
     while (blocchi_vuoti() && prosegui) {
         if (tempo_scaduto())
             return TASTO_ESC;
         avvisa_se_lenta();
-        scrivi_console(".");
+        if (!in_silenzio())
+            scrivi_console(".");
         if (kbhit())
             tasto = static_cast<unsigned char>(getch());
         if (tasto == TASTO_ESC || tasto == TASTO_INVIO)
@@ -168,27 +227,41 @@ static int tentativo(int* pieno)
         if (!spazzata())
             prosegui = 0;
     }
-    *pieno = prosegui;
+    *pieno = prosegui && rifinisci();
+    if (prosegui && !*pieno)
+        scrivi_console("\nQualche parola si legge in due punti. Riprovo da capo...\n");
     return tasto;
 }
 
-int esegui_generazione()
+static int generazione(long* fatti)
 {
-    avviso_dato = 0;
-    for (long fatti = 1;; fatti++) {
+    for (*fatti = 1;; ++*fatti) {
         int pieno = 0;
         int tasto = tentativo(&pieno);
         if (tasto == TASTO_ESC)
             return 0;
         if (pieno)
             return 1;
-        if (tentativi_esauriti(fatti))
+        if (tentativi_esauriti(*fatti))
             return 0;
     }
 }
 
+int esegui_generazione()
+{
+    avviso_dato = 0;
+    incartamenti = 0;
+    long fatti = 0;
+    int esito = generazione(&fatti);
+    if (in_silenzio())
+        scrivi_console("\nIn tutto %ld tentativi, con %ld vicoli ciechi: oltre i primi %ld "
+                       "non li ho scritti.\n", fatti, incartamenti, INCARTAMENTI_SCRITTI);
+    return esito;
+}
+
 // One puzzle from a loaded dictionary and the parameters asked: the search,
-// the result file, the pages, the seed. Returns the exit status.
+// the result file, the pages, the seed, every output put in place together.
+// Returns the exit status.
 static int una_corsa(const char* nome)
 {
     avvia_limiti();
@@ -210,16 +283,32 @@ static int una_corsa(const char* nome)
         return 0;
     }
     scrivi_console("\nTrovato!\n");
-    int scritto = scrivi_risultato(nome);
-    libera_parole();  // the used lines were copied from it
+    // The text read stays until the copy, which checks the file still holds it.
+    int scritto = componi_risultato(nome);
+    if (scritto)
+        annuncia_dopo("\nLa soluzione è nel file: " + std::string(output) + "\n");
+    scritto = scritto && scrivi_pagine() && scrivi_esportazioni() && conferma_uscite();
+    annulla_uscite();
+    libera_parole();
     libera_usate();
+    chiudi_dizionario();
     if (!scritto)
-        return 1;
-    scrivi_console("\nLa soluzione è nel file: %s\n", output);
-    if (!scrivi_pagine() || !scrivi_esportazioni())
         return 1;
     scrivi_console("\nSeme usato: %u\n", seme);
     return 0;
+}
+
+// The dictionary as opened, for each puzzle of a book to check its outputs against.
+static FILE* dizionario_aperto = nullptr;
+
+// A puzzle of a book, in its own process: its outputs are checked before its
+// search, as a single run's are.
+static int un_gioco(const char* nome)
+{
+    dichiara_uscite();
+    if (!controlla_uscite(fileno(dizionario_aperto), nome))
+        return 2;
+    return una_corsa(nome);
 }
 
 int dorvelta_main(int argc, char** argv)
@@ -234,19 +323,31 @@ int dorvelta_main(int argc, char** argv)
     disegna_intestazione();
     const char* nome;
     FILE* f = apri_dizionario(argc, argv, &nome);
-    if (!f || !carica_dizionario(nome, f))
+    if (!f)
+        return 1;
+    const bool libro = quanti || file_frasi;
+    // A book's outputs lie in its folder, made later: each puzzle checks its own.
+    if (!libro) {
+        dichiara_uscite();
+        if (!controlla_uscite(fileno(f), nome)) {
+            fclose(f);
+            return 2;
+        }
+    }
+    dizionario_aperto = f;
+    if (!carica_dizionario(nome, f))
         return 1;
     if (!prepara_ricerca()) {
         scrivi_memoria_insufficiente();
         return 1;
     }
-    if ((quanti || file_frasi) && !prepara_libro())
+    if (libro && !prepara_libro())
         return 1;
-    if (!chiedi_parametri())
+    if (!chiedi_parametri() || !parole_adatte())
         return 1;
     while (kbhit())
         getch();
-    if (quanti || file_frasi)
-        return scrivi_libro(una_corsa, nome);
+    if (libro)
+        return scrivi_libro(un_gioco, nome);
     return una_corsa(nome);
 }

@@ -13,8 +13,9 @@ int ricerca_lineare = 0;
 int prepara_ricerca()
 {
     // Without an index the search scans the table: slower, same words. One
-    // may have come ready with the tables from the cache.
-    if (!indice_pronto())
+    // may come ready with the tables from the cache.
+    libera_indice();
+    if (!tabelle_da_cache() || !indice_dalla_cache())
         costruisci_indice();
     return alloca_usate();
 }

@@ -1,15 +1,13 @@
 // Output files: the result file (the grid and the used words' lines) and whole files, each
-// written through a temporary, on a stream that may run out of room after limite_scrittura bytes.
+// begun in the outputs' transaction, on a stream that may run out of room after limite_scrittura bytes.
 #include "dorvelta/scrittura.h"
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <string>
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/opzioni.h"
 #include "dorvelta/usate.h"
+#include "dorvelta/uscite.h"
 #include "dorvelta/utf8.h"
 #include "platform/terminale.h"
 
@@ -71,75 +69,67 @@ int scrivi_griglia(FILE* f)
     return !ferror(f);
 }
 
-void permessi_normali(int fd)
+static int scrivi_temporaneo(FILE* f, const char* dizionario)
 {
-    mode_t maschera = umask(0);
-    umask(maschera);
-    fchmod(fd, 0666 & ~maschera);
-}
-
-static int scrivi_temporaneo(FILE* f, int fd)
-{
-    if (!scrivi_griglia(f) || !copia_usate(f))
+    if (!scrivi_griglia(f))
         return 0;
-    return fflush(f) == 0 && !ferror(f) && fsync(fd) == 0;
+    int copia = copia_usate(f);
+    if (copia == COPIA_CAMBIATO) {
+        scrivi_console("\nIl dizionario \"%s\" è cambiato durante la ricerca: le sue righe non "
+                       "sono più quelle caricate.\nNon scrivo il risultato: rifai la corsa a "
+                       "dizionario fermo.\n", dizionario);
+        return -1;
+    }
+    if (copia != COPIA_RIUSCITA) {
+        scrivi_console("\nNon riesco a rileggere il file \"%s\".\n", dizionario);
+        return -1;
+    }
+    return fflush(f) == 0 && !ferror(f);
 }
 
-int scrivi_risultato(const char*)
+// A stream on the temporary file of output `nome`, begun in the outputs'
+// transaction; null when it cannot be made.
+static FILE* flusso_nuovo(const char* nome)
 {
-    std::string temporaneo = std::string(output) + ".XXXXXX";
-    int fd = mkstemp(&temporaneo[0]);
-    FILE* f = fd >= 0 ? apri_uscita(fd) : nullptr;
+    int fd = inizia_uscita(nome);
+    int copia = fd >= 0 ? dup(fd) : -1;
+    FILE* f = copia >= 0 ? apri_uscita(copia) : nullptr;
+    if (!f && copia >= 0)
+        close(copia);
+    return f;
+}
+
+int componi_risultato(const char* dizionario)
+{
+    FILE* f = flusso_nuovo(output);
     int esito = 0;
     if (f) {
-        file_temporaneo(temporaneo.c_str());
-        permessi_normali(fd);
-        esito = scrivi_temporaneo(f, fd);
+        esito = scrivi_temporaneo(f, dizionario);
         if (fclose(f) != 0 && esito > 0)
             esito = 0;
-        if (esito > 0 && rename(temporaneo.c_str(), output) != 0)
-            esito = 0;
-        if (esito <= 0)
-            unlink(temporaneo.c_str());
-        file_temporaneo(nullptr);
-    } else if (fd >= 0) {
-        close(fd);
-        unlink(temporaneo.c_str());
     }
     if (esito == 0)
         scrivi_console("\nNon riesco a scrivere il file \"%s\".\n", output);
     return esito > 0;
 }
 
-static int scrivi_tutto(FILE* f, int fd, const std::string& contenuto)
+int scrivi_risultato(const char* dizionario)
 {
-    size_t scritti = fwrite(contenuto.data(), 1, contenuto.size(), f);
-    return scritti == contenuto.size() && fflush(f) == 0 && !ferror(f) && fsync(fd) == 0;
+    if (!componi_risultato(dizionario)) {
+        annulla_uscite();
+        return 0;
+    }
+    return conferma_uscite();
 }
 
 int scrivi_file_intero(const char* nome, const std::string& contenuto)
 {
-    std::string temporaneo = std::string(nome) + ".XXXXXX";
-    int fd = mkstemp(&temporaneo[0]);
-    if (fd < 0)
+    FILE* f = flusso_nuovo(nome);
+    if (!f)
         return 0;
-    FILE* f = apri_uscita(fd);
-    if (!f) {
-        close(fd);
-        unlink(temporaneo.c_str());
-        return 0;
-    }
-    file_temporaneo(temporaneo.c_str());
-    permessi_normali(fd);
-    int esito = scrivi_tutto(f, fd, contenuto);
-    if (fclose(f) != 0)
-        esito = 0;
-    if (esito && rename(temporaneo.c_str(), nome) != 0)
-        esito = 0;
-    if (!esito)
-        unlink(temporaneo.c_str());
-    file_temporaneo(nullptr);
-    return esito;
+    int esito = fwrite(contenuto.data(), 1, contenuto.size(), f) == contenuto.size() &&
+                fflush(f) == 0 && !ferror(f);
+    return fclose(f) == 0 && esito;
 }
 
 void azzera_scrittura()

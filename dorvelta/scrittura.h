@@ -12,22 +12,22 @@ FILE* apri_uscita(int fd);
 // space, a CR LF after each row and one more after the last; 0 on a write error.
 int scrivi_griglia(FILE* f);
 
-// Writes to `uscita`, in dictionary order, the line of every used word as it
-// was read, line feed included; 0 when writing failed.
+// Copies to `uscita`, in dictionary order, the line of every used word as it
+// stands in the dictionary file, line feed included; a COPIA_ code.
 int copia_usate(FILE* uscita);
 
-// Writes the grid and the used words' lines, as read from the dictionary
-// (named `dizionario`), to `output`, replacing it only once complete; 1 on
+// Writes the grid and the used words' lines of dictionary `dizionario` into
+// the temporary of `output`, to be put in place by conferma_uscite; 1 on
 // success, 0 after a message.
+int componi_risultato(const char* dizionario);
+
+// componi_risultato, then conferma_uscite: `output` is replaced only once
+// complete; 1 on success, 0 after a message.
 int scrivi_risultato(const char* dizionario);
 
-// Gives the new file on descriptor fd the permissions a plain creation would have had.
-void permessi_normali(int fd);
-
-// Writes `contenuto` as the whole of file `nome`: into a temporary file in the
-// same folder, flushed to disk, then renamed over `nome`, so that `nome` is
-// either its old self or complete. 1 on success; 0, with no temporary left
-// behind and `nome` untouched, on failure.
+// Writes `contenuto` as the whole of file `nome` into its temporary in the
+// outputs' transaction: conferma_uscite puts it in place with the others,
+// annulla_uscite drops it. 1 on success, 0 on failure (`nome` untouched).
 int scrivi_file_intero(const char* nome, const std::string& contenuto);
 
 // Writes without a limit, as at start.

@@ -28,7 +28,7 @@ inline void cerca_un_poco(int lato, int celle, int giri)
 }
 
 // When `copia`, the used lines copied (to /dev/null) as into a result file;
-// then the table, the index and the flags given back.
+// then the table, the index and the flags given back and the dictionary closed.
 inline void copia_e_libera(bool copia)
 {
     if (copia) {
@@ -39,4 +39,5 @@ inline void copia_e_libera(bool copia)
     libera_indice();
     libera_parole();
     libera_usate();
+    chiudi_dizionario();
 }

@@ -1,12 +1,13 @@
 // The real terminal behind the emulated PC: raw keyboard, ANSI screen mirror, console output.
 #include "platform/terminale.h"
 #include "platform/codifica.h"
+#include "platform/file_sicuri.h"
 #include "platform/numero.h"
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
 #include <locale.h>
@@ -32,10 +33,6 @@ static bool con_colori = false;      // colours too (not under NO_COLOR)
 static int semplice_riga = 0, semplice_colonna = 0;
 static termios termios_originale;
 static volatile sig_atomic_t termios_salvato = 0;
-
-// Kept as a plain buffer so the signal handler can unlink it without allocating.
-static char percorso_temporaneo[4096];
-static volatile sig_atomic_t temporaneo_valido = 0;
 
 // A byte read from the terminal but not yet handed out (the one after a lone Escape).
 static int tasto_in_attesa = -1;
@@ -70,10 +67,19 @@ static void aggiungi_visibile(std::string* s, uint8_t c)
         *s += '?';
 }
 
+// Standard output is gone (a closed pipe, a full disk): nobody can follow
+// the run any more, so it ends as a failure, the terminal and the disk tidy.
+static void uscita_perduta()
+{
+    fprintf(stderr, "dorvelta: non riesco più a scrivere sull'uscita standard: mi fermo.\n");
+    rimuovi_provvisori();
+    exit(1);
+}
+
 static void scrivi_uscita(const std::string& s)
 {
-    fwrite(s.data(), 1, s.size(), stdout);
-    fflush(stdout);
+    if (fwrite(s.data(), 1, s.size(), stdout) != s.size() || fflush(stdout) != 0)
+        uscita_perduta();
 }
 
 // Looks at the user's LC_CTYPE without touching the program's own locale.
@@ -124,8 +130,7 @@ static void pulizia_da_segnale()
         ssize_t scritti = write(STDOUT_FILENO, reset, sizeof reset - 1);
         (void)scritti;
     }
-    if (temporaneo_valido)
-        unlink(percorso_temporaneo);
+    rimuovi_provvisori();
 }
 
 static void gestore_segnale(int segnale)
@@ -156,6 +161,12 @@ static void gestore_sospensione(int)
     errno = errno_salvato;
 }
 
+// Every signal whose default action ends the process and that can be caught.
+static const int segnali_terminanti[] = {
+    SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM, SIGPROF,
+    SIGXCPU, SIGABRT, SIGSEGV,   SIGBUS,  SIGFPE,  SIGILL,    SIGTRAP, SIGSYS,    SIGIO,
+    SIGPWR,  SIGSTKFLT};
+
 static void installa_gestore(int segnale, void (*gestore)(int) = gestore_segnale)
 {
     struct sigaction prima;
@@ -185,10 +196,12 @@ void avvia_terminale()
     else
         ingresso_terminale = 0;
     atexit(ripristina_terminale);
-    installa_gestore(SIGINT);
-    installa_gestore(SIGTERM);
-    installa_gestore(SIGHUP);
-    installa_gestore(SIGQUIT);
+    // A closed pipe or a file grown past its limit then fails the write
+    // itself, and the program takes its ordinary path for a failed write.
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
+    for (int segnale : segnali_terminanti)
+        installa_gestore(segnale);
     installa_gestore(SIGTSTP, gestore_sospensione);
     if (ingresso_terminale)
         modo_grezzo();
@@ -417,17 +430,6 @@ int getch()
     if (!ingresso_terminale || ingresso_chiuso)
         return 0;
     return getch_terminale();
-}
-
-void file_temporaneo(const char* percorso)
-{
-    temporaneo_valido = 0;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (percorso == nullptr || strlen(percorso) >= sizeof percorso_temporaneo)
-        return;
-    strcpy(percorso_temporaneo, percorso);
-    std::atomic_signal_fence(std::memory_order_seq_cst);  // the handler sees a whole path or none
-    temporaneo_valido = 1;
 }
 
 void azzera_tasti()

@@ -11,8 +11,11 @@ extern int ingresso_terminale;  // 1 when standard input is a terminal read in r
 
 // Looks at standard input and output, puts a terminal input into raw mode
 // (no echo, no line buffering, signals kept, Enter read as 13) and arranges
-// for its settings to be restored on every exit and on SIGINT, SIGTERM, SIGHUP
-// and SIGQUIT; while Ctrl-Z keeps the program stopped the terminal has them too.
+// for its settings to be restored, and the temporary files removed, on every
+// exit and on every catchable signal that ends the program (which then ends
+// by that signal); while Ctrl-Z keeps the program stopped the terminal has
+// them too. SIGPIPE and SIGXFSZ are ignored, so that the write fails instead,
+// and a failed write to standard output ends the program with status 1.
 // Makes standard output unbuffered. A second call changes nothing.
 void avvia_terminale();
 
@@ -49,6 +52,3 @@ void tasti_simulati(const char* tasti, int n);
 
 // The real keyboard again, with nothing held back from it.
 void azzera_tasti();
-
-// A file to delete if a signal ends the program (null for none); the path is copied.
-void file_temporaneo(const char* percorso);

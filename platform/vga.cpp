@@ -1,9 +1,10 @@
 // The emulated VGA's mode-13h framebuffer, its power-on palette and PNG snapshots.
 #include "platform/vga.h"
+#include <unistd.h>
 #include <png.h>
 #include <cstdio>
 #include <cstring>
-#include <string>
+#include "platform/file_sicuri.h"
 
 uint8_t vga_memoria[VGA_LARGHEZZA * VGA_ALTEZZA];
 int vga_azzeramenti = 0;
@@ -117,19 +118,21 @@ int vga_salva_png(const char* nome)
     if (!nome || !*nome)
         return 0;
     // Written beside the target and renamed over it, so a failure leaves no partial file.
-    std::string provvisorio = std::string(nome) + ".tmp";
-    FILE* f = std::fopen(provvisorio.c_str(), "wb");
-    if (!f)
+    file_nuovo nuovo;
+    if (!crea_provvisorio(nome, &nuovo))
         return 0;
-    righe_rgb(rgb);
-    int ok = scrivi_png(f, rgb);
-    if (std::fclose(f) != 0)
-        ok = 0;
-    if (ok && std::rename(provvisorio.c_str(), nome) != 0)
-        ok = 0;
-    if (!ok)
-        std::remove(provvisorio.c_str());
-    return ok;
+    int copia = dup(nuovo.fd);
+    FILE* f = copia >= 0 ? fdopen(copia, "wb") : nullptr;
+    int ok = f != nullptr;
+    if (f) {
+        righe_rgb(rgb);
+        ok = scrivi_png(f, rgb);
+        if (std::fclose(f) != 0)
+            ok = 0;
+    } else if (copia >= 0) {
+        close(copia);
+    }
+    return metti_al_posto(&nuovo, ok);
 }
 
 void azzera_vga()

@@ -1,17 +1,22 @@
 // Puts every module's state back as at start before each test, so that the
 // tests pass in any order within one process.
 #include <gtest/gtest.h>
+#include "dorvelta/cache.h"
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/indice.h"
+#include "dorvelta/lettura.h"
+#include "dorvelta/libro.h"
 #include "dorvelta/opzioni.h"
 #include "dorvelta/pagine.h"
 #include "dorvelta/parametri.h"
 #include "dorvelta/ricerca.h"
 #include "dorvelta/scrittura.h"
 #include "dorvelta/usate.h"
+#include "dorvelta/uscite.h"
 #include "dorvelta/utf8.h"
 #include "platform/driver_mouse.h"
+#include "platform/file_sicuri.h"
 #include "platform/terminale.h"
 #include "platform/vga.h"
 #include "platform/video.h"
@@ -26,11 +31,16 @@ static void azzera_tutto()
     libera_usate();
     azzera_indice();
     azzera_dizionario();
+    azzera_lettura();
+    azzera_cache();
+    azzera_libro();
     azzera_utf8();
     azzera_griglia();
     azzera_ricerca();
     azzera_scrittura();
     azzera_pagine();
+    azzera_uscite();
+    azzera_file_sicuri();
     azzera_tasti();
     azzera_pc();
     azzera_vga();

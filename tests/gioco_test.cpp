@@ -19,6 +19,7 @@
 #include "dorvelta/programma.h"
 #include "dorvelta/usate.h"
 #include "dorvelta/scrittura.h"
+#include "dorvelta/uscite.h"
 #include "dorvelta/utf8.h"
 #include "tests/aiuto.h"
 
@@ -331,7 +332,10 @@ TEST(Esportazioni, JsonHoldsTheResultFilesGridAndWordsAndThePageHidesThePhrase)
                          .testo;
         EXPECT_EQ(letto, w) << p["direzione"].testo;
     }
-    EXPECT_EQ(elencate, usate);
+    // The list may leave out a word read at a second place; every listed word is a used one.
+    for (const std::string& w : elencate)
+        EXPECT_EQ(usate.count(w), 1u) << w;
+    EXPECT_LE(elencate.size(), usate.size());
 
     std::string pagina = leggi_file(cartella + "/g.html");
     for (const char* segreto : {"L'AMORE", "L'amore", "AMORE \xc3\x88 CIECO", "amore \xc3\xa8 cieco",
@@ -387,6 +391,7 @@ TEST(Scrittura, AWholeFileReplacesTheOldOnlyOnceComplete)
         limite_scrittura = c.limite;
         EXPECT_EQ(scrivi_file_intero(c.percorso.c_str(), contenuto), 0) << c.percorso << c.limite;
         limite_scrittura = -1;
+        annulla_uscite();
         EXPECT_EQ(leggi_file(nome), "vecchio");
         EXPECT_EQ(voci_cartella(cartella), 1) << "a temporary file is left";
     }
@@ -394,6 +399,8 @@ TEST(Scrittura, AWholeFileReplacesTheOldOnlyOnceComplete)
     limite_scrittura = 5000;
     EXPECT_EQ(scrivi_file_intero(nome.c_str(), contenuto), 1);
     limite_scrittura = -1;
+    EXPECT_EQ(leggi_file(nome), "vecchio") << "in place only once the run's outputs are confirmed";
+    EXPECT_EQ(conferma_uscite(), 1);
     umask(maschera);
     EXPECT_EQ(leggi_file(nome), contenuto);
     struct stat st;

@@ -23,6 +23,7 @@
 #include "dorvelta/usate.h"
 #include "platform/numero.h"
 #include "tests/aiuto.h"
+#include "tests/cartella.h"
 
 static const std::string PAROLE =
     "CASA\r\nALBERO\r\nPANE\r\nLUNA\r\nSOLE\r\nMARE\r\nORSO\r\nRANA\r\nARCO\r\nNASO\r\n"
@@ -291,6 +292,68 @@ static void griglia_pronta(const std::string& cartella, std::string* nome)
     testing::internal::GetCapturedStdout();
 }
 
+// The dictionary is read through its first opening only: a name swapped for
+// something else changes nothing, a file changed in place is caught before
+// the copy and the earlier result is kept.
+TEST(DizionarioAperto, ChangesDuringTheSearchAreCaughtSwapsOfTheNameAreHarmless)
+{
+    struct caso {
+        const char* descrizione;
+        const char* comando;  // run in the folder after the search
+        bool cambiato;        // the copy must be refused
+    } casi[] = {
+        {"nothing happens", "true", false},
+        {"renamed away", "mv dizio.txt altro.txt", false},
+        {"removed", "rm dizio.txt", false},
+        {"name swapped for a FIFO", "mv dizio.txt altro.txt && mkfifo dizio.txt", false},
+        {"name swapped for /dev/zero", "rm dizio.txt && ln -s /dev/zero dizio.txt", false},
+        {"emptied", ": > dizio.txt", true},
+        {"truncated", "truncate -s 40 dizio.txt", true},
+        {"replaced by an edited copy", "sed -i 's/ALBERO/ALBARO/' dizio.txt", false},
+        {"a used line changed in place", "printf ALBARO | dd of=dizio.txt bs=1 seek=6 conv=notrunc status=none",
+         true},
+        {"changed in place, same size and time",
+         "cp -p dizio.txt copia && printf ALBARO | dd of=dizio.txt bs=1 seek=6 conv=notrunc "
+         "status=none && touch -r copia dizio.txt && rm copia",
+         true},
+        {"lines appended", "echo PIPPO >> dizio.txt", true},
+    };
+    std::string atteso;
+    for (const caso& c : casi) {
+        cartella_provvisoria cartella;
+        std::string dizionario;
+        griglia_pronta(cartella.percorso, &dizionario);
+        const std::string risultato = cartella.percorso + "/output.txt";
+        scrivi_file(risultato, "vecchio");
+        std::string comando = "cd '" + cartella.percorso + "' && " + c.comando;
+        ASSERT_EQ(system(comando.c_str()), 0) << c.descrizione;
+        output = risultato.c_str();
+        testing::internal::CaptureStdout();
+        int esito = scrivi_risultato(dizionario.c_str());
+        std::string uscita = testing::internal::GetCapturedStdout();
+        output = "output.txt";
+        libera_parole();
+        libera_usate();
+        chiudi_dizionario();
+        if (c.cambiato) {
+            EXPECT_EQ(esito, 0) << c.descrizione;
+            EXPECT_NE(uscita.find("è cambiato durante la ricerca"), std::string::npos) << uscita;
+            EXPECT_EQ(leggi_file(risultato), "vecchio") << c.descrizione;
+        } else {
+            EXPECT_EQ(esito, 1) << c.descrizione << uscita;
+            if (atteso.empty())
+                atteso = leggi_file(risultato);
+            EXPECT_EQ(leggi_file(risultato), atteso) << c.descrizione;
+        }
+        DIR* d = opendir(cartella.percorso.c_str());
+        int temporanei = 0;
+        while (dirent* e = d ? readdir(d) : nullptr)
+            temporanei += std::string(e->d_name).rfind("output.txt.", 0) == 0;
+        closedir(d);
+        EXPECT_EQ(temporanei, 0) << c.descrizione;
+    }
+}
+
 static int scrivi_in(const std::string& percorso, const std::string& dizionario, std::string* uscita)
 {
     output = percorso.c_str();
@@ -398,9 +461,10 @@ TEST(RisultatoOstile, WholeProgramInAFolderThatNoLongerExists)
                           DORVELTA_BIN + " '" + cartella + "/dizio.txt' > '" + cartella + "/uscita' 2>&1";
     int stato = system(comando.c_str());
     ASSERT_TRUE(WIFEXITED(stato));
-    EXPECT_EQ(WEXITSTATUS(stato), 1);
+    // Found out before the dialogue, not after the search.
+    EXPECT_EQ(WEXITSTATUS(stato), 2);
     std::string uscita = leggi_file(cartella + "/uscita");
-    const std::string fine = "\nTrovato!\n\nNon riesco a scrivere il file \"output.txt\".\n";
-    ASSERT_GE(uscita.size(), fine.size()) << uscita;
-    EXPECT_EQ(uscita.substr(uscita.size() - fine.size()), fine);
+    EXPECT_NE(uscita.find("dorvelta: non posso scrivere il file del risultato \"output.txt\""),
+              std::string::npos) << uscita;
+    EXPECT_EQ(uscita.find("Dimensione del quadrato"), std::string::npos) << uscita;
 }

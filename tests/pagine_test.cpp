@@ -74,31 +74,33 @@ TEST(Pagine, AnswerKeyFileName)
         EXPECT_EQ(nome_seconda_pagina(c[0]), c[1]);
 }
 
-// The used words of a result file, upper case as printed (accents of U+00E0..U+00FE).
-static std::vector<std::string> parole_usate(const std::string& risultato)
-{
-    std::vector<std::string> parole;
-    size_t da = risultato.find("\r\n\r\n") + 4;
-    for (size_t p; (p = risultato.find("\r\n", da)) != std::string::npos; da = p + 2) {
-        std::string w = risultato.substr(da, p - da);
-        for (size_t i = 0; i < w.size(); i++) {
-            unsigned char c = static_cast<unsigned char>(w[i]);
-            if (c >= 'a' && c <= 'z')
-                w[i] = static_cast<char>(c - 32);
-            else if (c == 0xC3 && i + 1 < w.size())
-                w[i + 1] = static_cast<char>(static_cast<unsigned char>(w[i + 1]) - 0x20), i++;
-        }
-        parole.push_back(w);
-    }
-    return parole;
-}
-
 static bool pdftotext_presente()
 {
     return system("command -v pdftotext >/dev/null 2>&1") == 0;
 }
 
-TEST(Pagine, DrawnPagesHoldEveryWord)
+// The words listed in a JSON export, as they stand between the quotes.
+static std::vector<std::string> parole_elencate(const std::string& json)
+{
+    std::vector<std::string> parole;
+    const std::string campo = "{\"parola\": \"";
+    for (size_t p = json.find(campo); p != std::string::npos; p = json.find(campo, p + 1)) {
+        size_t da = p + campo.size();
+        parole.push_back(json.substr(da, json.find('"', da) - da));
+    }
+    return parole;
+}
+
+// Page n of the PDF as text.
+static std::string testo_pagina(const std::string& cartella, int n)
+{
+    std::string comando = "cd '" + cartella + "' && pdftotext -enc UTF-8 -f " + std::to_string(n) + " -l " +
+                          std::to_string(n) + " p.pdf pagina.txt";
+    EXPECT_EQ(system(comando.c_str()), 0);
+    return leggi_file(cartella + "/pagina.txt");
+}
+
+TEST(Pagine, DrawnPagesHoldEveryListedWordAndThePhraseAsWritten)
 {
     std::string dizionario;
     for (const char* w : {"citt\xc3\xa0", "perch\xc3\xa9", "caff\xc3\xa8", "virt\xc3\xb9",
@@ -111,7 +113,7 @@ TEST(Pagine, DrawnPagesHoldEveryWord)
     std::string uscita;
     int stato = esegui_programma(cartella,
                                  "-l 9 --frase 'Viva la met\xc3\xa0' --seme 11 --pdf p.pdf "
-                                 "--svg p.svg --png p.png",
+                                 "--svg p.svg --png p.png --json p.json --titolo 'Giochi d\xe2\x80\x99" "estate'",
                                  "", &uscita);
     if (!stampa_disponibile()) {
         EXPECT_EQ(stato, 1);
@@ -125,15 +127,44 @@ TEST(Pagine, DrawnPagesHoldEveryWord)
     EXPECT_EQ(leggi_file(cartella + "/p-soluzione.png").substr(1, 3), "PNG");
     EXPECT_NE(leggi_file(cartella + "/p-soluzione.svg").find("<svg"), std::string::npos);
     EXPECT_EQ(leggi_file(cartella + "/p.pdf").substr(0, 5), "%PDF-");
-    if (!pdftotext_presente())
+    if (!pdftotext_presente()) {
         GTEST_SKIP() << "pdftotext is not installed";
-    std::string comando = "cd '" + cartella + "' && pdftotext -enc UTF-8 -f 1 -l 1 p.pdf uno.txt && " +
-                          "pdftotext -enc UTF-8 -f 2 -l 2 p.pdf due.txt";
-    ASSERT_EQ(system(comando.c_str()), 0);
-    std::string uno = leggi_file(cartella + "/uno.txt"), due = leggi_file(cartella + "/due.txt");
-    std::vector<std::string> parole = parole_usate(leggi_file(cartella + "/output.txt"));
+    }
+    std::string uno = testo_pagina(cartella, 1), due = testo_pagina(cartella, 2);
+    std::vector<std::string> parole = parole_elencate(leggi_file(cartella + "/p.json"));
     ASSERT_GT(parole.size(), 5u);
     for (const std::string& w : parole)
         EXPECT_NE(uno.find(w), std::string::npos) << w;
-    EXPECT_NE(due.find("Soluzione: VIVALAMET\xc3\x80"), std::string::npos) << due;
+    EXPECT_NE(uno.find("Giochi d\xe2\x80\x99" "estate"), std::string::npos) << uno;
+    EXPECT_NE(uno.find("Parole da trovare: " + std::to_string(parole.size())), std::string::npos) << uno;
+    EXPECT_NE(uno.find("(4, 2, 4)"), std::string::npos) << uno;
+    EXPECT_EQ(uno.find("seme"), std::string::npos) << "the seed is for the setter, on the key";
+    EXPECT_NE(due.find("Soluzione: VIVA LA MET\xc3\x80"), std::string::npos) << due;
+    EXPECT_NE(due.find("seme 11"), std::string::npos) << due;
+    std::string comando = "cd '" + cartella + "' && pdfinfo p.pdf > info.txt 2>&1";
+    if (system(comando.c_str()) == 0) {
+        EXPECT_NE(leggi_file(cartella + "/info.txt").find("Giochi d\xe2\x80\x99" "estate"), std::string::npos)
+            << leggi_file(cartella + "/info.txt");
+    }
+}
+
+TEST(Pagine, CountsTakeTheSingularAndCellsWithoutAPhraseAreLeftToTheSetter)
+{
+    if (!stampa_disponibile() || !pdftotext_presente())
+        GTEST_SKIP() << "built without cairo or pdftotext is not installed";
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
+    scrivi_file(cartella + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    std::string uscita;
+    ASSERT_EQ(esegui_programma(cartella, "-l 5 --frase '\xc3\xa8!' --seme 2 --pdf p.pdf", "", &uscita), 0) << uscita;
+    std::string uno = testo_pagina(cartella, 1), due = testo_pagina(cartella, 2);
+    EXPECT_NE(uno.find("la lettera rimasta d\xc3\xa0 la soluzione: (1)."), std::string::npos) << uno;
+    EXPECT_NE(due.find("Soluzione: \xc3\x88!"), std::string::npos) << due;
+    EXPECT_NE(due.find("1 lettera (1), evidenziata"), std::string::npos) << due;
+    ASSERT_EQ(esegui_programma(cartella, "-l 6 -s 3 --seme 2 --pdf p.pdf", "", &uscita), 0) << uscita;
+    uno = testo_pagina(cartella, 1);
+    due = testo_pagina(cartella, 2);
+    for (const char* pretesa : {"soluzione", "rimast"})
+        EXPECT_EQ(uno.find(pretesa), std::string::npos) << pretesa << "\n" << uno;
+    EXPECT_NE(due.find("Le 3 caselle evidenziate sono vuote"), std::string::npos) << due;
 }

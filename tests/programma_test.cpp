@@ -271,8 +271,11 @@ TEST(Generazione, TheUsedLinesComeFromWhatWasReadNotFromTheFileNow)
     ASSERT_EQ(esegui_generazione(), 1);
     std::string risultati[3];
     for (int passo = 0; passo < 3; passo++) {
-        if (passo == 1)
-            scrivi_file(nome, std::string(5000, 'Z') + "\n");  // changed under us
+        if (passo == 1) {
+            // Another file put under the name: the one read stays open and unchanged.
+            scrivi_file(nome + ".nuovo", std::string(5000, 'Z') + "\n");
+            ASSERT_EQ(rename((nome + ".nuovo").c_str(), nome.c_str()), 0);
+        }
         if (passo == 2)
             unlink(nome.c_str());  // and then gone
         std::string risultato = cartella + "/output" + std::to_string(passo) + ".txt";
@@ -287,4 +290,7 @@ TEST(Generazione, TheUsedLinesComeFromWhatWasReadNotFromTheFileNow)
     EXPECT_NE(DIZIONARIO_PICCOLO.find(risultati[0].substr(righe + 4, 6)), std::string::npos);
     EXPECT_EQ(risultati[1], risultati[0]);
     EXPECT_EQ(risultati[2], risultati[0]);
+    libera_parole();
+    libera_usate();
+    chiudi_dizionario();
 }

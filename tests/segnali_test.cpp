@@ -1,6 +1,7 @@
-// SIGINT, SIGTERM and SIGHUP in each phase of the real program, run on a pseudo-terminal.
+// Terminating signals in each phase of the real program, run on a pseudo-terminal.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
@@ -45,6 +46,8 @@ protected:
 TEST_P(SegnaliPty, TerminalSettingsComeBackAndNothingIsLeft)
 {
     const caso_segnale& c = GetParam();
+    const rlimit senza_core = {0, 0};  // SIGSEGV and the like would leave a core file behind
+    setrlimit(RLIMIT_CORE, &senza_core);
     cartella_provvisoria provvisoria;
     std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/dizio.txt", c.quando == RICERCA ? POCHE_PAROLE : PAROLE);
@@ -83,5 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
                     caso_segnale{"SighupNellaSecondaDomanda", SIGHUP, SECONDA_DOMANDA},
                     caso_segnale{"SigintNellaRicerca", SIGINT, RICERCA},
                     caso_segnale{"SigtermNellaRicerca", SIGTERM, RICERCA},
-                    caso_segnale{"SighupNellaRicerca", SIGHUP, RICERCA}),
+                    caso_segnale{"SighupNellaRicerca", SIGHUP, RICERCA},
+                    caso_segnale{"Sigusr1NellaRicerca", SIGUSR1, RICERCA},
+                    caso_segnale{"SigalrmNellaRicerca", SIGALRM, RICERCA},
+                    caso_segnale{"SigvtalrmNellaRicerca", SIGVTALRM, RICERCA},
+                    caso_segnale{"SigxcpuNellaRicerca", SIGXCPU, RICERCA},
+                    caso_segnale{"SigabrtNellaRicerca", SIGABRT, RICERCA},
+                    caso_segnale{"SigsegvNellaRicerca", SIGSEGV, RICERCA},
+                    caso_segnale{"SigbusNellaRicerca", SIGBUS, RICERCA},
+                    caso_segnale{"Sigusr1NelDialogo", SIGUSR1, DIALOGO}),
     [](const testing::TestParamInfo<caso_segnale>& i) { return std::string(i.param.nome); });

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include "platform/file_sicuri.h"
 #include "platform/pc.h"
 #include "platform/terminale.h"
 #include "platform/video.h"
@@ -110,11 +111,11 @@ static int attendi(const char* percorso)
     if (!f)
         return 3;
     fclose(f);
-    file_temporaneo(percorso);
+    int segno = segna_provvisorio(percorso);
     cella(3, 3, 'W', 0x4E);
     scrivi_console("PRONTO\n");
     int c = getch();
-    file_temporaneo(nullptr);
+    togli_provvisorio(segno);
     scrivi_console("FINE %d\n", c);
     return 0;
 }

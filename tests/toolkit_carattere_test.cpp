@@ -169,18 +169,21 @@ TEST(ToolkitCaricaCarattere, BadFilesFailAndLeaveTheStoreUnchanged)
         const char* pefont;  // null: no "pefont.dat"
         Byte font;
         bool font_cartella;  // the named font is a directory
+        const char* fifo;    // made a FIFO instead of a file (a read of it would wait for ever)
     };
     const Caso casi[] = {
-        {"missing pefont.dat", nullptr, buono, false},
-        {"empty pefont.dat", "", buono, false},
-        {"first line empty", "\nfont.fnt\n", buono, false},
-        {"font file missing", "altro.fnt\n", buono, false},
-        {"font file is a directory", "dir.fnt\n", buono, true},
-        {"font file one byte short", "font.fnt\n", corto, false},
-        {"only 101 entries", "font.fnt\n", Byte(101, 0), false},
-        {"empty font file", "font.fnt\n", Byte{}, false},
-        {"width 6", "font.fnt\n", largo6, false},
-        {"width 127", "font.fnt\n", largo127, false},
+        {"missing pefont.dat", nullptr, buono, false, nullptr},
+        {"empty pefont.dat", "", buono, false, nullptr},
+        {"first line empty", "\nfont.fnt\n", buono, false, nullptr},
+        {"font file missing", "altro.fnt\n", buono, false, nullptr},
+        {"font file is a directory", "dir.fnt\n", buono, true, nullptr},
+        {"font file one byte short", "font.fnt\n", corto, false, nullptr},
+        {"only 101 entries", "font.fnt\n", Byte(101, 0), false, nullptr},
+        {"empty font file", "font.fnt\n", Byte{}, false, nullptr},
+        {"width 6", "font.fnt\n", largo6, false, nullptr},
+        {"width 127", "font.fnt\n", largo127, false, nullptr},
+        {"pefont.dat is a FIFO", nullptr, buono, false, "pefont.dat"},
+        {"font file is a FIFO", "tubo.fnt\n", buono, false, "tubo.fnt"},
     };
     for (const Caso& c : casi) {
         riempi_carattere();
@@ -188,6 +191,7 @@ TEST(ToolkitCaricaCarattere, BadFilesFailAndLeaveTheStoreUnchanged)
         if (c.pefont) scrivi_file("pefont.dat", c.pefont);
         scrivi_file("font.fnt", testo(c.font));
         if (c.font_cartella) mkdir("dir.fnt", 0700);
+        if (c.fifo) mkfifo(c.fifo, 0600);
         EXPECT_EQ(carica_carattere(), 0) << c.descrizione;
         lascia_cartella();
         EXPECT_TRUE(carattere_riempito()) << c.descrizione;

@@ -11,6 +11,24 @@
 
 namespace {
 
+// The first bytes of a file ("" when it does not open).
+std::string inizio(const std::string& percorso)
+{
+    char dati[16] = {};
+    FILE* f = std::fopen(percorso.c_str(), "rb");
+    size_t n = f ? std::fread(dati, 1, sizeof dati, f) : 0;
+    if (f)
+        std::fclose(f);
+    return std::string(dati, n);
+}
+
+void scrivi(const std::string& percorso, const char* testo)
+{
+    FILE* f = std::fopen(percorso.c_str(), "wb");
+    std::fputs(testo, f);
+    std::fclose(f);
+}
+
 bool esiste(const std::string& percorso)
 {
     struct stat st;
@@ -73,6 +91,24 @@ TEST(ToolkitVga, SnapshotIsTheFramebufferThroughThePalette)
     EXPECT_FALSE(esiste(nome + ".tmp"));
     std::remove(nome.c_str());
     rmdir(dir.c_str());
+}
+
+// Names a fixed temporary would have taken: neither clobbered nor followed.
+TEST(ToolkitVga, FilesBesideTheSnapshotAreLeftAlone)
+{
+    cartella_provvisoria provvisoria;
+    const std::string& dir = provvisoria.percorso;
+    std::string nome = dir + "/schermo.png";
+    scrivi(dir + "/bersaglio", "bersaglio");
+    ASSERT_EQ(symlink("bersaglio", (nome + ".tmp").c_str()), 0);
+    vga_azzera();
+    ASSERT_EQ(vga_salva_png(nome.c_str()), 1);
+    EXPECT_EQ(inizio(dir + "/bersaglio"), "bersaglio");
+    std::remove((nome + ".tmp").c_str());
+    scrivi(nome + ".tmp", "mio");
+    ASSERT_EQ(vga_salva_png(nome.c_str()), 1);
+    EXPECT_EQ(inizio(nome + ".tmp"), "mio");
+    EXPECT_EQ(inizio(nome).substr(1, 3), "PNG");
 }
 
 TEST(ToolkitVga, UnwritableNamesFailWithoutLeavingFiles)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 #include "tests/aiuto.h"
@@ -24,17 +25,27 @@ static std::string griglia(const std::vector<std::string>& righe)
 static const std::vector<std::string> RIGHE = {"ONAIP", "SERRA", "TORTA", "MELMA", "ALBA="};
 static const std::string PAROLE = "ALBA\r\nMELMA\r\nPIANO\r\nSERRA\r\nTORTA\r\n";
 
-static int verifica(const std::string& risultato, const std::string& celle, std::string* messaggi)
+// Runs the checker with `argomenti` in a scratch folder holding the files given; returns its status.
+static int verifica_con(const std::vector<std::pair<std::string, std::string>>& file, const std::string& argomenti,
+                        std::string* uscita, std::string* messaggi)
 {
     cartella_provvisoria provvisoria;
     std::string cartella = provvisoria.percorso;
-    scrivi_file(cartella + "/dizio.txt", DIZIONARIO);
-    scrivi_file(cartella + "/output.txt", risultato);
-    std::string comando = std::string(VERIFICA_PUZZLE_BIN) + " '" + cartella + "/dizio.txt' '" + cartella +
-                          "/output.txt' " + celle + " 2>'" + cartella + "/errori'";
+    for (const auto& [nome, contenuto] : file)
+        scrivi_file(cartella + "/" + nome, contenuto);
+    std::string comando = "cd '" + cartella + "' && " + VERIFICA_PUZZLE_BIN + " " + argomenti +
+                          " >uscita 2>errori";
     int stato = system(comando.c_str());
+    *uscita = leggi_file(cartella + "/uscita");
     *messaggi = leggi_file(cartella + "/errori");
     return WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
+}
+
+static int verifica(const std::string& risultato, const std::string& celle, std::string* messaggi)
+{
+    std::string uscita;
+    return verifica_con({{"dizio.txt", DIZIONARIO}, {"output.txt", risultato}}, "dizio.txt output.txt " + celle,
+                        &uscita, messaggi);
 }
 
 TEST(VerificaPuzzle, GoodAndCorruptedResults)
@@ -144,5 +155,110 @@ TEST(VerificaPuzzle, AnAccentedGridCellIsOneCharacter)
                               cartella + "/output.txt' 0 2>'" + cartella + "/errori'";
         int stato = system(comando.c_str());
         EXPECT_EQ(WEXITSTATUS(stato), atteso) << leggi_file(cartella + "/errori");
+    }
+}
+
+TEST(VerificaPuzzle, TheSolversListReadsOnceAndLeavesThePhrase)
+{
+    const std::string risultato = griglia(RIGHE) + PAROLE;
+    const std::string elenco = "ALBA\nmelma\r\nPIANO\nSERRA\n\nTORTA\n";
+    struct caso {
+        const char* descrizione;
+        std::string elenco, argomenti;
+        int stato;
+        const char* uscita;     // part of standard output
+        const char* messaggio;  // part of the complaint
+    } casi[] = {
+        {"the phrase left over", elenco, "--frase 'z!'", 0, "Lettere rimaste: Z\n", ""},
+        {"where each word reads", elenco, "--frase z", 0, "PIANO: riga 1, colonna 5, verso O\n", ""},
+        {"no phrase: the cell stays empty", elenco, "", 0, "Lettere rimaste: _\n", ""},
+        {"a listed word read more than once", elenco + "TA\n", "--frase z", 1, "TA: riga 3, colonna 4, verso NE; ",
+         "TA si legge in 3 punti: riga 3, colonna 4, verso NE; riga 3, colonna 4, verso E; riga 3, colonna 4, verso SE"},
+        {"a word missing leaves its row", "ALBA\nMELMA\nPIANO\nSERRA\n", "--frase z", 1, "Lettere rimaste: TORTAZ",
+         "invece di Z"},
+        {"a listed word not in the grid", elenco + "ZEBRA\n", "--frase z", 1, "", "ZEBRA non si legge"},
+        {"a listed word over the phrase cell", elenco + "ALBAZ\n", "--frase z", 1, "", "e' coperta"},
+    };
+    for (const caso& c : casi) {
+        std::string uscita, messaggi;
+        int stato = verifica_con({{"dizio.txt", DIZIONARIO}, {"output.txt", risultato}, {"elenco", c.elenco}},
+                                 "dizio.txt output.txt 1 --elenco elenco " + c.argomenti, &uscita, &messaggi);
+        EXPECT_EQ(stato, c.stato) << c.descrizione << "\n" << messaggi;
+        EXPECT_NE(uscita.find(c.uscita), std::string::npos) << c.descrizione << ": " << uscita;
+        EXPECT_NE(messaggi.find(c.messaggio), std::string::npos) << c.descrizione << ": " << messaggi;
+    }
+    std::string uscita, messaggi;
+    EXPECT_EQ(verifica_con({}, "a b 1 --frase z", &uscita, &messaggi), 2);
+    EXPECT_NE(messaggi.find("uso: verifica_puzzle"), std::string::npos);
+}
+
+// The JSON export of the hand-made puzzle, its phrase "z" in the last cell.
+static std::string esportato(const std::string& frase, const std::string& parole)
+{
+    std::string g = "{\"lato\": 5, \"seme\": 1, \"griglia\": [";
+    for (size_t r = 0; r < RIGHE.size(); r++) {
+        g += r ? ", [" : "[";
+        for (size_t k = 0; k < 5; k++)
+            g += std::string(k ? ", " : "") + "\"" + (RIGHE[r][k] == '=' ? "Z" : std::string(1, RIGHE[r][k])) + "\"";
+        g += "]";
+    }
+    return g + "], \"soluzione\": [[4, 4]], \"frase\": " + frase + ", \"parole\": [" + parole + "]}";
+}
+
+static std::string voce(const char* parola, int riga, int colonna, const char* verso)
+{
+    return std::string("{\"parola\": \"") + parola + "\", \"riga\": " + std::to_string(riga) +
+           ", \"colonna\": " + std::to_string(colonna) + ", \"direzione\": \"" + verso +
+           "\", \"lunghezza\": " + std::to_string(strlen(parola)) + ", \"tema\": false}";
+}
+
+TEST(VerificaPuzzle, AJsonExportIsCheckedAgainstTheRules)
+{
+    const std::string buone = voce("ALBA", 4, 0, "E") + ", " + voce("MELMA", 3, 0, "E") + ", " +
+                              voce("PIANO", 0, 4, "O") + ", " + voce("SERRA", 1, 0, "E") + ", " +
+                              voce("TORTA", 2, 0, "E");
+    struct caso {
+        const char* descrizione;
+        std::string json;
+        int stato;
+        const char* messaggio;
+    } casi[] = {
+        {"good", esportato("\"z\\u0021\"", buone), 0, ""},
+        {"a word read twice", esportato("\"z\"", buone + ", " + voce("TA", 2, 3, "E")), 1, "TA si legge in 3 punti"},
+        {"a stated place that is not the word's", esportato("\"z\"", voce("ALBA", 4, 3, "O") + ", " +
+                                                                        buone.substr(buone.find("{", 1))),
+         1, "ALBA e' data a riga 5, colonna 4, verso O ma si legge a riga 5, colonna 1, verso E"},
+        {"a length that is not the word's", esportato("\"z\"", buone + ", {\"parola\": \"ORSO\", \"riga\": 0, "
+                                                                         "\"colonna\": 0, \"direzione\": \"E\", "
+                                                                         "\"lunghezza\": 3, \"tema\": false}"),
+         1, "ORSO ha lunghezza 3 invece di 4"},
+        {"the wrong phrase", esportato("\"y\"", buone), 1, "invece di Y"},
+        {"a direction unknown", esportato("\"z\"", voce("ALBA", 4, 0, "W")), 1, "non sono come devono"},
+        {"not JSON", esportato("\"z\"", buone).substr(10), 1, "non e' un oggetto JSON"},
+    };
+    for (const caso& c : casi) {
+        std::string uscita, messaggi;
+        EXPECT_EQ(verifica_con({{"gioco.json", c.json}}, "--json gioco.json", &uscita, &messaggi), c.stato)
+            << c.descrizione << "\n" << messaggi;
+        EXPECT_NE(messaggi.find(c.messaggio), std::string::npos) << c.descrizione << ": " << messaggi;
+    }
+}
+
+TEST(VerificaPuzzle, TheProgramsPuzzleKeepsBothRules)
+{
+    for (int lato : {12, 15, 20}) {
+        cartella_provvisoria provvisoria;
+        std::string cartella = provvisoria.percorso;
+        scrivi_file(cartella + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+        std::string argomenti = "--seme " + std::to_string(lato) + " --lato " + std::to_string(lato) +
+                                " --frase \"L'amore \xc3\xa8 cieco!\" --json gioco.json";
+        ASSERT_EQ(esegui_programma(cartella, argomenti, "", nullptr), 0) << lato;
+        std::string comando = "cd '" + cartella + "' && " + VERIFICA_PUZZLE_BIN +
+                              " --json gioco.json >uscita && " + VERIFICA_PUZZLE_BIN +
+                              " dizio.txt output.txt 12";
+        EXPECT_EQ(system(comando.c_str()), 0) << lato;
+        EXPECT_NE(leggi_file(cartella + "/uscita").find("\nLettere rimaste: LAMORE\xc3\x88" "CIECO\n"),
+                  std::string::npos)
+            << lato;
     }
 }

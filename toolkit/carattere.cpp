@@ -2,6 +2,7 @@
 #include "toolkit/carattere.h"
 #include <cstdio>
 #include <cstring>
+#include "platform/file_sicuri.h"
 #include "toolkit/grafica.h"
 
 uint8_t carattere[BANCHI_CARATTERE][GLIFI_BANCO][BYTE_GLIFO];
@@ -16,7 +17,7 @@ static uint8_t prova[BANCHI_CARATTERE][GLIFI_BANCO][BYTE_GLIFO];
 // Reads the first line of "pefont.dat" into nome_font; false when there is no name.
 static bool leggi_nome()
 {
-    FILE* f = std::fopen("pefont.dat", "r");
+    FILE* f = apri_flusso_lettura("pefont.dat");
     if (!f)
         return false;
     int n = 0;
@@ -56,7 +57,7 @@ int carica_carattere()
 {
     if (!leggi_nome())
         return 0;
-    FILE* f = std::fopen(nome_font, "rb");
+    FILE* f = apri_flusso_lettura(nome_font);
     if (!f)
         return 0;
     std::memcpy(prova, carattere, sizeof prova);

@@ -1,11 +1,15 @@
 // Checks a result file against its dictionary on its own, sharing no code with the generator:
-// the grid's shape, every listed word in the grid, every cell covered, the solution cells.
+// the grid's shape, every listed word in the grid, every cell covered, the solution cells;
+// and, given the solver's list (a word list or a JSON export), that each listed word reads
+// at one place only and the letters left over are the phrase.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tools/lettura_json.h"
+#include "tools/verifica_regole.h"
 
 const int LATO_MINIMO = 5;
 const int LATO_MASSIMO = 20;
@@ -230,14 +234,182 @@ static void controlla_soluzione(int attese)
         errore("le caselle di soluzione sono " + std::to_string(poste) + " invece di " + std::to_string(attese));
 }
 
-int main(int argc, char** argv)
+static const char* const USO =
+    "uso: verifica_puzzle DIZIONARIO RISULTATO CASELLE [--elenco PAROLE [--frase TESTO]]\n"
+    "     verifica_puzzle --json GIOCO\n"
+    "Controlla il file del risultato contro il suo dizionario. Con --elenco (un file\n"
+    "con le parole da trovare, una per riga) e --frase (la frase della soluzione,\n"
+    "le cui lettere vanno nelle caselle \"=\" nell'ordine di lettura) controlla anche\n"
+    "che ogni parola elencata si legga in un punto solo e che, cancellate tutte, le\n"
+    "lettere rimaste siano la frase. Con --json controlla lo stesso sul gioco\n"
+    "esportato. Dice dove si legge ogni parola (righe e colonne contate da 1).\n";
+
+// The solver's square from the result's grid, the phrase's letters in the "=" cells.
+static gioco_da_verificare gioco_del_risultato(bool con_frase, const std::string& frase)
 {
-    if (argc != 4) {
-        fprintf(stderr, "uso: verifica_puzzle dizionario risultato caselle_soluzione\n");
+    gioco_da_verificare g = {lato, {}, {}, {}, con_frase, frase};
+    std::vector<std::string> lettere = lettere_della_frase(frase);
+    size_t p = 0;
+    for (const std::string& c : celle) {
+        bool riservata = c == std::string(1, SOLUZIONE);
+        g.riservate.push_back(riservata);
+        g.celle.push_back(!riservata ? maiuscolo(c) : con_frase && p < lettere.size() ? lettere[p++] : "");
+    }
+    return g;
+}
+
+static parola_elencata elencata(const std::string& testo)
+{
+    parola_elencata w = {testo, {}, -1, -1, -1};
+    for (const std::string& c : utf8 ? caratteri_utf8(testo) : std::vector<std::string>())
+        w.lettere.push_back(maiuscolo(c));
+    for (size_t i = 0; !utf8 && i < testo.size(); i++)
+        w.lettere.push_back(maiuscolo(testo.substr(i, 1)));
+    return w;
+}
+
+static std::vector<parola_elencata> leggi_elenco(const std::string& testo)
+{
+    std::vector<parola_elencata> parole;
+    std::string resto;
+    std::vector<std::string> r = righe(testo, 0, &resto);
+    r.push_back(resto);
+    for (std::string riga : r) {
+        while (!riga.empty() && (riga.back() == '\n' || riga.back() == '\r' || riga.back() == ' '))
+            riga.pop_back();
+        if (!riga.empty())
+            parole.push_back(elencata(riga));
+    }
+    return parole;
+}
+
+static void segnala(const std::string& messaggio)
+{
+    errore(messaggio);
+}
+
+static bool intero(const valore_json& v, int minimo, int massimo, int* n)
+{
+    if (v.tipo != JSON_NUMERO || v.numero != static_cast<int>(v.numero) || v.numero < minimo || v.numero > massimo)
+        return false;
+    *n = static_cast<int>(v.numero);
+    return true;
+}
+
+// The grid of the export: lato rows of lato one-character strings, upper case.
+static bool griglia_json(const valore_json& v, gioco_da_verificare* g)
+{
+    if (v.tipo != JSON_LISTA || v.lista.size() != static_cast<size_t>(g->lato))
+        return false;
+    for (const valore_json& riga : v.lista) {
+        if (riga.tipo != JSON_LISTA || riga.lista.size() != static_cast<size_t>(g->lato))
+            return false;
+        for (const valore_json& c : riga.lista) {
+            if (c.tipo != JSON_TESTO || caratteri_utf8(c.testo).size() > 1)
+                return false;
+            if (maiuscolo(c.testo) != c.testo)
+                errore("la casella \"" + c.testo + "\" non e' maiuscola");
+            g->celle.push_back(c.testo);
+        }
+    }
+    return true;
+}
+
+// The solution cells, in reading order, each once.
+static bool soluzione_json(const valore_json& v, gioco_da_verificare* g)
+{
+    g->riservate.assign(g->celle.size(), false);
+    if (v.tipo != JSON_LISTA)
+        return false;
+    int precedente = -1;
+    for (const valore_json& c : v.lista) {
+        int r, k;
+        if (c.tipo != JSON_LISTA || c.lista.size() != 2 || !intero(c.lista[0], 0, g->lato - 1, &r) ||
+            !intero(c.lista[1], 0, g->lato - 1, &k))
+            return false;
+        if (r * g->lato + k <= precedente)
+            errore("le caselle di soluzione non sono nell'ordine di lettura");
+        precedente = r * g->lato + k;
+        g->riservate[precedente] = true;
+    }
+    for (size_t k = 0; k < g->celle.size(); k++)
+        if (g->celle[k].empty() && !(g->riservate[k] && !g->con_frase))
+            errore("la casella a riga " + std::to_string(k / g->lato + 1) + ", colonna " +
+                   std::to_string(k % g->lato + 1) + " e' vuota");
+    return true;
+}
+
+static bool parole_json(const valore_json& v, gioco_da_verificare* g)
+{
+    if (v.tipo != JSON_LISTA)
+        return false;
+    for (const valore_json& p : v.lista) {
+        auto campo = [&](const char* nome) {
+            auto c = p.campi.find(nome);
+            return c == p.campi.end() ? valore_json() : c->second;
+        };
+        valore_json testo = campo("parola"), verso = campo("direzione");
+        parola_elencata w = {testo.testo, {}, 0, 0, 0};
+        int n = 0;
+        if (p.tipo != JSON_OGGETTO || testo.tipo != JSON_TESTO || verso.tipo != JSON_TESTO ||
+            !intero(campo("riga"), 0, g->lato - 1, &w.riga) || !intero(campo("colonna"), 0, g->lato - 1, &w.colonna) ||
+            !intero(campo("lunghezza"), 1, LETTERE_MASSIME, &n) || (w.direzione = verso_di(verso.testo)) < 0)
+            return false;
+        w.lettere = caratteri_utf8(w.testo);
+        if (static_cast<size_t>(n) != w.lettere.size())
+            errore(w.testo + " ha lunghezza " + std::to_string(n) + " invece di " + std::to_string(w.lettere.size()));
+        g->parole.push_back(w);
+    }
+    return true;
+}
+
+static int verifica_json(const char* nome)
+{
+    std::string testo, sbaglio;
+    valore_json v;
+    if (!leggi_tutto(nome, &testo)) {
+        fprintf(stderr, "verifica_puzzle: non riesco a leggere il file \"%s\"\n", nome);
         return 2;
     }
-    std::string dizionario, risultato, resto;
-    if (!leggi_tutto(argv[1], &dizionario) || !leggi_tutto(argv[2], &risultato)) {
+    if (!leggi_json(testo, &v, &sbaglio) || v.tipo != JSON_OGGETTO) {
+        errore("il file non e' un oggetto JSON: " + sbaglio);
+        return 1;
+    }
+    gioco_da_verificare g = {0, {}, {}, {}, false, ""};
+    const valore_json& frase = v.campi["frase"];
+    g.con_frase = frase.tipo == JSON_TESTO;
+    g.frase = frase.testo;
+    if (!intero(v.campi["lato"], LATO_MINIMO, LATO_MASSIMO, &g.lato) || !griglia_json(v.campi["griglia"], &g) ||
+        !soluzione_json(v.campi["soluzione"], &g) || !parole_json(v.campi["parole"], &g) ||
+        (!g.con_frase && frase.tipo != JSON_NULLO)) {
+        errore("i campi lato, griglia, soluzione, frase e parole non sono come devono");
+        return 1;
+    }
+    verifica_regole(g, segnala);
+    return errori == 0 ? 0 : 1;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::string(argv[1]) == "--json")
+        return verifica_json(argv[2]);
+    const char* elenco = nullptr;
+    const char* frase = nullptr;
+    std::vector<const char*> posizionali;
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        if ((a == "--elenco" || a == "--frase") && i + 1 < argc)
+            (a == "--elenco" ? elenco : frase) = argv[++i];
+        else
+            posizionali.push_back(argv[i]);
+    }
+    if (posizionali.size() != 3 || (frase && !elenco)) {
+        fputs(USO, stderr);
+        return 2;
+    }
+    std::string dizionario, risultato, resto, parole;
+    if (!leggi_tutto(posizionali[0], &dizionario) || !leggi_tutto(posizionali[1], &risultato) ||
+        (elenco && !leggi_tutto(elenco, &parole))) {
         fprintf(stderr, "verifica_puzzle: non riesco a leggere i file\n");
         return 2;
     }
@@ -251,6 +423,11 @@ int main(int argc, char** argv)
         errore("il file finisce con una riga senza a capo: \"" + resto + "\"");
     controlla_elenco();
     controlla_parole();
-    controlla_soluzione(atoi(argv[3]));
+    controlla_soluzione(atoi(posizionali[2]));
+    if (elenco) {
+        gioco_da_verificare g = gioco_del_risultato(frase != nullptr, frase ? frase : "");
+        g.parole = leggi_elenco(parole);
+        verifica_regole(g, segnala);
+    }
     return errori == 0 ? 0 : 1;
 }

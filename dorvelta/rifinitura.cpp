@@ -1,0 +1,176 @@
+// A full square made ready for the solver: the list of words to find and the mending it needs.
+#include "dorvelta/rifinitura.h"
+#include <unordered_map>
+#include <cstdlib>
+#include <utility>
+#include "dorvelta/dizionario.h"
+#include "dorvelta/griglia.h"
+#include "dorvelta/lettere.h"
+#include "dorvelta/opzioni.h"
+#include "dorvelta/parametri.h"
+#include "dorvelta/ricerca.h"
+#include "dorvelta/usate.h"
+
+std::vector<unsigned char> elencata;
+
+const int GIRI_DI_RIPARAZIONE = 30;  // mending rounds before the attempt starts over
+const int PASSATE_DI_RIEMPIMENTO = 10;  // sweeps over the emptied cells in one round
+
+int gioco_chiesto()
+{
+    return !frase.empty() || file_pdf || file_svg || file_png || file_json || file_html;
+}
+
+quadro quadro_del_solutore()
+{
+    quadro q = {dimensione, std::vector<uint32_t>(), std::vector<char>()};
+    std::vector<uint32_t> lettere_frase = lettere_del_testo(frase);
+    size_t p = 0;
+    for (int y = 1; y <= dimensione; y++)
+        for (int x = 1; x <= dimensione; x++) {
+            bool riservata = griglia[x][y] == BLOCCATA;
+            uint32_t u = 0;
+            if (!riservata && griglia[x][y] != 0)
+                u = lettera_griglia(griglia[x][y]);
+            else if (riservata && p < lettere_frase.size())
+                u = lettere_frase[p++];
+            q.celle.push_back(u);
+            q.riservate.push_back(riservata);
+        }
+    return q;
+}
+
+// The path of word w given its two end cells: from the end it reads from.
+static luogo percorso(unsigned int w, int x0, int y0, int x1, int y1)
+{
+    int dx = (x1 > x0) - (x1 < x0), dy = (y1 > y0) - (y1 < y0);
+    int d = 0;
+    while (d < 7 && (passo_x[d] != dx || passo_y[d] != dy))
+        d++;
+    bool da_x0 = true;
+    for (int i = 0, x = x0, y = y0; i < lunghezza[w]; i++, x += dx, y += dy)
+        da_x0 = da_x0 && griglia[x][y] == static_cast<unsigned char>(lettere_di(w)[i]);
+    if (da_x0)
+        return {x0 - 1, y0 - 1, d};
+    return {x1 - 1, y1 - 1, (d + 4) % 8};
+}
+
+std::vector<parola_posata> parole_posate(std::vector<int>* numeri)
+{
+    // The ends of each laid word: the first and last cells listing it.
+    std::unordered_map<int, int> estremi[2];
+    for (int x = 1; x <= dimensione; x++)
+        for (int y = 1; y <= dimensione; y++)
+            for (int k = 0; k < griglia_numero[x][y]; k++) {
+                int w = griglia_parole[x][y][k];
+                estremi[0].emplace(w, x * LATO_GRIGLIA + y);
+                estremi[1][w] = x * LATO_GRIGLIA + y;
+            }
+    std::vector<parola_posata> posate;
+    numeri->clear();
+    for (unsigned int w = 0; w < numeroparole; w++) {
+        auto primo = estremi[0].find(static_cast<int>(w));
+        if (!parolausata[w] || primo == estremi[0].end())
+            continue;
+        int a = primo->second, b = estremi[1][static_cast<int>(w)];
+        parola_posata p;
+        for (int i = 0; i < lunghezza[w]; i++)
+            p.lettere.push_back(lettera_griglia(static_cast<unsigned char>(lettere_di(w)[i])));
+        p.posto = percorso(w, a / LATO_GRIGLIA, a % LATO_GRIGLIA, b / LATO_GRIGLIA, b % LATO_GRIGLIA);
+        posate.push_back(p);
+        numeri->push_back(static_cast<int>(w));
+    }
+    return posate;
+}
+
+struct tratto {
+    int x, y, direzione, lungo;
+};
+
+// Every path of 4 letters or more through the empty cell (x, y) that crosses no blocked cell, in random order.
+static std::vector<tratto> tratti_per(int x, int y)
+{
+    std::vector<tratto> tratti;
+    for (int d = 0; d < 8; d++)
+        for (int n = 4; n <= static_cast<int>(maxlung) && n <= dimensione; n++)
+            for (int k = 0; k < n; k++) {
+                int x0 = x - passo_x[d] * k, y0 = y - passo_y[d] * k;
+                if (x0 >= 0 && y0 >= 0 && x0 < LATO_GRIGLIA && y0 < LATO_GRIGLIA &&
+                    controlla_caselle_bloccate(x0, y0, d, n))
+                    tratti.push_back({x0, y0, d, n});
+            }
+    for (size_t i = tratti.size(); i > 1; i--)
+        std::swap(tratti[i - 1], tratti[static_cast<size_t>(rand()) % i]);
+    return tratti;
+}
+
+// Covers the empty cell (x, y) with a word through it, at the lowest level
+// that has one: level 0 disturbs no other word.
+static int copri_vuota(int x, int y)
+{
+    std::vector<tratto> tratti = tratti_per(x, y);
+    for (int livello = 0; livello <= LIVELLO_MASSIMO; livello++)
+        for (const tratto& t : tratti)
+            if (scrivi_parola_dorvelta(t.x, t.y, t.direzione, static_cast<unsigned char>(t.lungo), livello))
+                return 1;
+    return 0;
+}
+
+// Covers every empty cell; 0 when some cell takes no word or the words
+// overwritten on the way keep leaving new ones.
+static int riempi_vuote()
+{
+    for (int passata = 0; passata < PASSATE_DI_RIEMPIMENTO; passata++) {
+        bool vuote = false;
+        for (int y = 1; y <= dimensione; y++)
+            for (int x = 1; x <= dimensione; x++)
+                if (griglia[x][y] == 0) {
+                    vuote = true;
+                    if (!copri_vuota(x, y))
+                        return 0;
+                }
+        if (!vuote)
+            return 1;
+    }
+    return !blocchi_vuoti();
+}
+
+// Mends until the list holds; 1 when it does.
+static int ripara(std::vector<int>* trattenute)
+{
+    for (int giro = 0; giro < GIRI_DI_RIPARAZIONE; giro++) {
+        std::vector<int> numeri;
+        std::vector<parola_posata> posate = parole_posate(&numeri);
+        scelta_elenco scelta;
+        if (scegli_elenco(quadro_del_solutore(), posate, &scelta)) {
+            elencata.assign(numeroparole, 0);
+            for (size_t i = 0; i < numeri.size(); i++)
+                elencata[numeri[i]] = scelta.elencata[i];
+            return 1;
+        }
+        if (scelta.da_rifare.empty())
+            return 0;
+        for (int i : scelta.da_rifare) {
+            togli_parola(numeri[i]);
+            // Laid again where it was, it would read twice again: flagged
+            // as used, the search passes it by until the mending is over.
+            segna_usata(static_cast<unsigned int>(numeri[i]));
+            trattenute->push_back(numeri[i]);
+        }
+        if (!riempi_vuote())
+            return 0;
+    }
+    return 0;
+}
+
+int rifinisci()
+{
+    elencata.clear();
+    if (!gioco_chiesto())
+        return 1;
+    std::vector<int> trattenute;
+    int esito = ripara(&trattenute);
+    for (int w : trattenute)
+        segna_libera(static_cast<unsigned int>(w));
+    return esito;
+}

@@ -1,0 +1,33 @@
+// The files a run writes: declared and checked before the search, then written
+// to temporaries and put in place together, all of them or none.
+#pragma once
+#include <string>
+
+// Forgets the declared outputs and drops the temporaries of an unfinished run.
+void azzera_uscite();
+
+// Declares an output of the run; `descrizione` names it in messages
+// ("il file del risultato", "il PDF").
+void dichiara_uscita(const std::string& nome, const char* descrizione);
+
+// Checks every declared output before the search: its folder exists and can
+// be written, it is a regular file, a symbolic link or absent, and it is
+// neither another output nor the dictionary open on descriptor `dizionario`
+// under the name `nome_dizionario` (same device and inode, or same resolved
+// path). 1 when all can be written; 0 after a message on standard error.
+int controlla_uscite(int dizionario, const char* nome_dizionario);
+
+// Starts the new content of `nome` in a temporary file beside it; its
+// descriptor, to be written but not closed, or -1.
+int inizia_uscita(const std::string& nome);
+
+// A console line to show once every output is in place.
+void annuncia_dopo(const std::string& testo);
+
+// Flushes every started output to the disk and renames them all over their
+// destinations, then shows the lines announced; 1 on success. On a failure
+// none is replaced, none is left, and 0 comes after a message.
+int conferma_uscite();
+
+// Drops every started output, leaving the destinations as they were.
+void annulla_uscite();

@@ -1,0 +1,77 @@
+// Files opened without being fooled by what a name points at, and files written whole or not at all.
+#pragma once
+#include <sys/types.h>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+// Why a file did not open for reading.
+const int APERTURA_RIUSCITA = 0;
+const int APERTURA_NON_ESISTE = 1;     // no such file (or a folder on the way is missing)
+const int APERTURA_PERMESSO = 2;       // permission denied
+const int APERTURA_COLLEGAMENTI = 3;   // too many symbolic links, a loop
+const int APERTURA_NON_REGOLARE = 4;   // a folder, FIFO, device or socket
+const int APERTURA_ALTRO = 5;          // any other error
+
+// Opens `nome` read-only if it is a regular file, never blocking (not even on
+// a FIFO without a writer) and never taking a terminal. Returns the
+// descriptor (blocking again, close-on-exec), or -1 with *motivo telling why.
+int apri_lettura(const char* nome, int* motivo);
+
+// apri_lettura as a binary read stream; null when either step fails
+// (*motivo, when given, says why).
+FILE* apri_flusso_lettura(const char* nome, int* motivo = nullptr);
+
+// The folder holding file `nome`: what comes before its last slash, "." when none.
+std::string cartella_del_file(const std::string& nome);
+
+extern int provvisori_anonimi;  // test seam: 0 to give every temporary a name, as where O_TMPFILE is missing
+
+// A file being written beside the one it is to replace.
+struct file_nuovo {
+    std::string destinazione;  // the name it takes once complete
+    std::string nome;          // its own name while it has one ("" for an anonymous temporary)
+    int fd = -1;
+    int segno = -1;            // its slot among the names a signal removes
+};
+
+// Starts the new content of `destinazione` in a temporary file in the same
+// folder: anonymous (O_TMPFILE) where the file system allows, else a unique
+// name removed on any signal. It gets the permission bits (rwx) of the regular file
+// it replaces, or those a plain creation would give. 1 on success.
+int crea_provvisorio(const char* destinazione, file_nuovo* f);
+
+// Writes all n bytes, retrying short writes; 1 on success, 0 with errno set.
+int scrivi_tutto(int fd, const void* dati, size_t n);
+
+// Flushes the content to the disk; 1 on success.
+int completa_provvisorio(file_nuovo* f);
+
+// Gives a complete anonymous temporary a unique name in its folder, so that
+// renaming it is all that is left; 1 on success.
+int nomina_provvisorio(file_nuovo* f);
+
+// Renames a named temporary over its destination (a symbolic link there is
+// replaced, not followed) and flushes the folder; 1 on success.
+int sostituisci_destinazione(file_nuovo* f);
+
+// A single file's last step: completa, nomina and sostituisci; on a failure,
+// or when `riuscito` is 0, the temporary is dropped and the destination kept.
+// 1 when the destination has the new content.
+int metti_al_posto(file_nuovo* f, int riuscito = 1);
+
+// Closes the temporary and removes its name, if it has one.
+void scarta_provvisorio(file_nuovo* f);
+
+// Remembers a file that a terminating signal must remove; the path is copied.
+// Returns its slot, or -1 when the path is too long or every slot is taken.
+int segna_provvisorio(const char* percorso);
+
+// Forgets the file of a slot (a negative slot is ignored).
+void togli_provvisorio(int segno);
+
+// Removes every remembered file. Async-signal-safe: for the signal handler.
+void rimuovi_provvisori();
+
+// The seams as at start, and no file remembered.
+void azzera_file_sicuri();
