@@ -24,6 +24,7 @@
 
 const int ESCE_FRASE = 3;    // a puzzle's exit status: its phrase does not fit the square
 const int ESCE_MOTIVO = 10;  // plus motivo_rinuncia: the limits ran out
+const int ESCE_USCITE = 2;   // one of its outputs cannot be written (told on standard error)
 
 static std::vector<std::string> frasi;  // the phrase file's lines
 static long totale = 0;                 // puzzles in the book
@@ -127,7 +128,7 @@ static void fai_gioco(int (*una_corsa)(const char*), const char* nome, long i, u
     }
     srand(seme_gioco);
     int esito = una_corsa(nome);
-    _exit(esito == 0 ? 0 : motivo_rinuncia ? ESCE_MOTIVO + motivo_rinuncia : 1);
+    _exit(esito == 0 || esito == ESCE_USCITE ? esito : motivo_rinuncia ? ESCE_MOTIVO + motivo_rinuncia : 1);
 }
 
 static std::string perche(int stato)
@@ -137,6 +138,8 @@ static std::string perche(int stato)
     int codice = WEXITSTATUS(stato);
     if (codice == ESCE_FRASE)
         return "la frase ha troppe lettere per il quadrato";
+    if (codice == ESCE_USCITE)
+        return "uno dei suoi file non si può scrivere";
     if (codice == ESCE_MOTIVO + RINUNCIA_TENTATIVI)
         return "tentativi esauriti";
     if (codice == ESCE_MOTIVO + RINUNCIA_SECONDI)

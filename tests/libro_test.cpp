@@ -1,5 +1,8 @@
 // A book of puzzles: each the puzzle a single run with its seed (and phrase) makes.
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstring>
 #include <string>
 #include "tests/aiuto.h"
@@ -100,4 +103,43 @@ TEST(Libro, WrongBooksAreRefusedBeforeAnyPuzzle)
             << k.opzioni;
         EXPECT_NE(uscita.find(k.messaggio), std::string::npos) << k.opzioni << "\n" << uscita;
     }
+}
+
+// Each puzzle's files go through the checks and the all-or-nothing writing a
+// single run's do: a FIFO in the folder is refused for its puzzle alone, a
+// link is replaced and not followed.
+TEST(Libro, EachPuzzlesOutputsAreCheckedAndWrittenAsASingleRunsAre)
+{
+    cartella_provvisoria provvisoria;
+    const std::string& c = provvisoria.percorso;
+    scrivi_file(c + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    scrivi_file(c + "/fuori.txt", "intatto");
+    ASSERT_EQ(mkdir((c + "/libro").c_str(), 0777), 0);
+    ASSERT_EQ(mkfifo((c + "/" + numerato(2)).c_str(), 0666), 0);
+    ASSERT_EQ(symlink("../fuori.txt", (c + "/" + numerato(1, ".json")).c_str()), 0);
+    std::string uscita;
+    EXPECT_EQ(esegui_programma(c, "--seme 5 --quanti 3 -l 8 -s 4 --json g.json -o libro dizio.txt",
+                               "", &uscita),
+              1);
+    EXPECT_NE(uscita.find("Fatti 2 giochi su 3"), std::string::npos) << uscita;
+    EXPECT_NE(uscita.find("Gioco 2 (seme 6): uno dei suoi file non si può scrivere"),
+              std::string::npos)
+        << uscita;
+    struct stat st;
+    ASSERT_EQ(lstat((c + "/" + numerato(2)).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(lstat((c + "/" + numerato(2, ".json")).c_str(), &st), -1);
+    EXPECT_EQ(leggi_file(c + "/fuori.txt"), "intatto");
+    ASSERT_EQ(lstat((c + "/" + numerato(1, ".json")).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    for (int i : {1, 3})
+        EXPECT_EQ(leggi_file(c + "/" + numerato(i)),
+                  da_solo(c, "--seme " + std::to_string(4 + i) + " -l 8 -s 4"))
+            << i;
+    DIR* d = opendir((c + "/libro").c_str());
+    int file = 0;
+    while (dirent* e = d ? readdir(d) : nullptr)
+        file += e->d_name[0] != '.';
+    closedir(d);
+    EXPECT_EQ(file, 5);  // three results, two JSON files: no temporary left
 }
