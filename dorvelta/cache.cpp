@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "platform/file_sicuri.h"
 
 int cache_attiva = 0;
 
@@ -175,21 +176,6 @@ void sigilla_cache(unsigned char* dati, size_t n, const chiave_cache* chiave, in
     memcpy(dati, &t, sizeof t);
     t.impronta = impronta_byte(dati, offsetof(testata, impronta));
     memcpy(dati, &t, sizeof t);
-}
-
-static int scrivi_tutto(int fd, const void* dati, size_t n)
-{
-    const char* p = static_cast<const char*>(dati);
-    while (n > 0) {
-        ssize_t fatti = write(fd, p, n);
-        if (fatti < 0 && errno == EINTR)
-            continue;
-        if (fatti <= 0)
-            return 0;
-        p += fatti;
-        n -= static_cast<size_t>(fatti);
-    }
-    return 1;
 }
 
 // Makes the folder and its parent, for our user only.
