@@ -16,6 +16,12 @@ void adotta_codifica()
     imposta_utf8(codifica_dizionario == CODIFICA_UTF8);
 }
 
+void adotta_codifica_data(int codifica)
+{
+    codifica_dizionario = codifica;
+    imposta_utf8(codifica == CODIFICA_UTF8);
+}
+
 int codifica_elenco(const unsigned char* byte, size_t n)
 {
     return codifica_forzata >= 0 ? codifica_forzata : indovina_codifica(byte, n);

@@ -18,6 +18,9 @@ void imposta_codifica_forzata(int codifica);
 // bytes as the grid's letters, a UTF-8 one is decoded.
 void adotta_codifica();
 
+// Settles the dictionary's encoding as tables kept from an earlier run on it say.
+void adotta_codifica_data(int codifica);
+
 // The encoding of a list whose bytes are these: the given one, else the guess.
 int codifica_elenco(const unsigned char* byte, size_t n);
 

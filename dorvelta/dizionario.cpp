@@ -1,110 +1,265 @@
-// The word table: three passes over the dictionary file (count, lengths, letters).
+// The word table, made in one pass over the dictionary's bytes as read into memory.
 #include "dorvelta/dizionario.h"
-#include <sys/stat.h>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
+#include <sys/stat.h>
+#include <unistd.h>
+#include "dorvelta/cache.h"
 #include "dorvelta/codifiche.h"
+#include "dorvelta/lettura.h"
 #include "dorvelta/utf8.h"
 #include "platform/terminale.h"
+#ifndef VETTORI_SSE2
+#if defined(__SSE2__) && defined(__x86_64__)
+#define VETTORI_SSE2 1
+#else
+#define VETTORI_SSE2 0  // the same masks and counts a byte at a time
+#endif
+#endif
+#if VETTORI_SSE2
+#include <emmintrin.h>
+#endif
 
 unsigned int numeroparole = 0;
-signed char* lunghezza = nullptr;
+const signed char* lunghezza = nullptr;
 unsigned int maxlung = 0;
-char** parola = nullptr;
+const uint64_t* parola = nullptr;
+const char* lettere_base = nullptr;
 
-static char* lettere = nullptr;  // one block holding every word's letters, one after another
-static char* lettere_aggiunte = nullptr;  // the same for the words added after the file's
-static unsigned int righe_del_file = 0;   // the words that are lines of the file
+// The tables when they are our own (not a cached copy). Every word's letters
+// are its line's own first bytes in the text, except for lines read as UTF-8
+// characters: theirs follow the text, each after the offset of its line in
+// the text (TESTA bytes).
+static signed char* lunghezze_proprie = nullptr;
+static uint64_t* posti_propri = nullptr;
+static size_t inizio_testo = 0;  // where the text starts from lettere_base
+static size_t byte_lettere = 0;  // from lettere_base: the text, its zeros, the converted letters
+const size_t TESTA = sizeof(uint64_t);
 
-// The dictionary's one opening, kept for every pass and the copy into the
-// result, with its size and modification time when it was opened.
+// The cache of the tables: its key, and whether this run's tables came from it.
+static chiave_cache chiave;
+static unsigned int righe_del_file = 0;  // the words that are lines of the file; any after them were added
+static bool chiave_pronta = false;
+static bool da_cache = false;
+
+// The dictionary's one opening, kept until chiudi_dizionario so the copy into
+// the result can check the file is still the one read.
 static FILE* flusso_dizionario = nullptr;
-static struct stat stato_caricato;
+static off_t inizio_file = -1;  // where in it the text read starts; -1 when it cannot be told
 
-// Large block reads over one open file, handed out a byte at a time.
-struct lettore {
-    FILE* f;
-    size_t pos, len;
+struct dati_tabella {
+    uint64_t parole, massimo, codifica, testo;  // numeroparole, maxlung, codifica_dizionario, byte_letti
 };
-static unsigned char blocco[1 << 16];
 
-static int prossimo(lettore* l)
+// Letter, line-feed and high-bit masks of the 64 bytes at p, one bit per byte.
+static void maschere(const unsigned char* p, uint64_t* lettere, uint64_t* a_capo, uint64_t* alti)
 {
-    if (l->pos == l->len) {
-        l->len = fread(blocco, 1, sizeof blocco, l->f);
-        l->pos = 0;
-        if (l->len == 0)
-            return EOF;
+#if VETTORI_SSE2
+    const __m128i primo = _mm_set1_epi8(0x41), fine_riga = _mm_set1_epi8('\n');
+    uint64_t l = 0, a = 0, h = 0;
+    for (int k = 0; k < 4; k++) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        uint64_t s = 16 * k;
+        l |= uint64_t(static_cast<uint16_t>(
+                 _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, primo), v))))
+             << s;
+        a |= uint64_t(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, fine_riga)))) << s;
+        h |= uint64_t(static_cast<uint16_t>(_mm_movemask_epi8(v))) << s;
     }
-    return blocco[l->pos++];
-}
-
-// The byte that prossimo would give next, left in place.
-static int guarda(lettore* l)
-{
-    int c = prossimo(l);
-    if (c != EOF)
-        l->pos--;
-    return c;
-}
-
-// The next character: a byte, or in a UTF-8 dictionary the grid letter of a
-// multi-byte character (CARATTERE_ASSENTE when the grid has none).
-static int prossimo_carattere(lettore* l)
-{
-    int c = prossimo(l);
-    if (!dizionario_utf8 || c == EOF || c < 0x80)
-        return c;
-    int n = continuazioni_utf8(static_cast<unsigned char>(c));
-    if (n <= 0)
-        return CARATTERE_ASSENTE;
-    uint32_t u = c & (0x3F >> n);
-    for (int k = 0; k < n; k++) {
-        int d = guarda(l);
-        if (d == EOF || (d & 0xC0) != 0x80)  // the file changed under us
-            return CARATTERE_ASSENTE;
-        u = u << 6 | (prossimo(l) & 0x3F);
+    *lettere = l;
+    *a_capo = a;
+    *alti = h;
+#else
+    uint64_t l = 0, a = 0, h = 0;
+    for (int k = 0; k < 64; k++) {
+        l |= uint64_t(lettera(p[k])) << k;
+        a |= uint64_t(p[k] == '\n') << k;
+        h |= uint64_t(p[k] >> 7) << k;
     }
-    return byte_griglia(u);
+    *lettere = l;
+    *a_capo = a;
+    *alti = h;
+#endif
 }
 
-static unsigned int conta_righe(FILE* f)
+// Line feeds in the text: the number of words.
+static unsigned int conta_righe()
 {
-    unsigned int n = 0;
-    size_t letti;
-    inizia_utf8();
-    while ((letti = fread(blocco, 1, sizeof blocco, f)) > 0) {
-        osserva_utf8(blocco, letti);
-        for (const unsigned char* p = blocco; (p = static_cast<const unsigned char*>(
-                                                   memchr(p, '\n', letti - (p - blocco)))) != nullptr;
-             p++)
-            n++;
+    size_t n = 0, b = 0;
+#if VETTORI_SSE2
+    // Each byte of the running count takes up to 255 hits before it is summed.
+    const __m128i fine_riga = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+    while (b + 16 <= byte_letti) {
+        __m128i conto = zero;
+        for (int k = 0; k < 255 && b + 16 <= byte_letti; k++, b += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(testo_letto + b));
+            conto = _mm_sub_epi8(conto, _mm_cmpeq_epi8(v, fine_riga));
+        }
+        __m128i somme = _mm_sad_epu8(conto, zero);
+        n += static_cast<size_t>(_mm_cvtsi128_si64(somme)) +
+             static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(somme, somme)));
     }
-    return n;
+#endif
+    for (; b < byte_letti; b++)
+        n += testo_letto[b] == '\n';
+    return static_cast<unsigned int>(n);
 }
 
-// Letters of the line under the reader, consumed up to and including its line
-// feed; 0 when the line can never be placed (too long, a non-letter before its
-// last letter, or a character code page 437 lacks). Returns -1 at the end of the file.
-static int misura_riga(lettore* l)
+// A line read as UTF-8 characters from `da` to its line feed at `a`: its
+// letters, converted to code page 437, go into `blocco` after the line's
+// offset; returns how many, or 0 when the line can never be placed.
+static int converti_riga(size_t da, size_t a, std::vector<char>* blocco)
 {
-    int lettere_viste = 0, c;
+    uint64_t inizio = da;
+    blocco->insert(blocco->end(), reinterpret_cast<const char*>(&inizio),
+                   reinterpret_cast<const char*>(&inizio) + TESTA);
+    char lettere[LETTERE_MASSIME];
+    int lettere_viste = 0;
     bool dopo_non_lettera = false, valida = true;
-    while ((c = prossimo_carattere(l)) != EOF && c != '\n') {
+    for (size_t p = da; p < a;) {
+        int c = testo_letto[p++];
+        int n = c < 0x80 ? 0 : continuazioni_utf8(static_cast<unsigned char>(c));
+        if (n > 0) {
+            uint32_t u = c & (0x3F >> n);
+            bool seguito = true;  // a sequence cut short is no character (forced UTF-8 on other bytes)
+            for (int k = 0; k < n; k++) {
+                seguito = seguito && p < a && (testo_letto[p] & 0xC0) == 0x80;
+                if (!seguito)
+                    break;
+                u = u << 6 | (testo_letto[p++] & 0x3F);
+            }
+            c = seguito ? byte_griglia(u) : CARATTERE_ASSENTE;
+        } else if (n < 0) {
+            c = CARATTERE_ASSENTE;
+        }
         if (c == CARATTERE_ASSENTE)
             valida = false;
-        if (!lettera(c))
+        else if (!lettera(static_cast<unsigned char>(c)))
             dopo_non_lettera = true;
         else if (dopo_non_lettera)
             valida = false;
-        else
-            lettere_viste++;
+        else if (++lettere_viste <= LETTERE_MASSIME)
+            lettere[lettere_viste - 1] = static_cast<char>(c);
     }
-    if (c == EOF)
-        return -1;
-    return (valida && lettere_viste <= LETTERE_MASSIME) ? lettere_viste : 0;
+    if (!valida || lettere_viste > LETTERE_MASSIME)
+        return 0;
+    blocco->insert(blocco->end(), lettere, lettere + lettere_viste);
+    return lettere_viste;
+}
+
+// Where each line stands while the text is scanned.
+struct riga_in_corso {
+    size_t inizio;       // its first byte
+    size_t prima_non;    // its first non-letter, or NESSUNA
+    bool mista, alta;    // a letter after a non-letter; a byte above 0x7F
+};
+const size_t NESSUNA = ~size_t(0);
+
+// Word w ends with the line feed at `a`.
+// The letters of lines read as UTF-8 characters, while the text is scanned.
+struct convertite {
+    std::vector<char> blocco;                              // as they will follow the text
+    std::vector<std::pair<unsigned int, size_t>> parole;  // each word's place in blocco
+};
+
+static void converti(unsigned int w, const riga_in_corso* r, size_t a, convertite* c)
+{
+    c->parole.push_back({w, c->blocco.size() + TESTA});
+    lunghezze_proprie[w] = static_cast<signed char>(converti_riga(r->inizio, a, &c->blocco));
+}
+
+static inline void chiudi_riga(unsigned int w, riga_in_corso* r, size_t a, convertite* c)
+{
+    int n;
+    if (__builtin_expect(dizionario_utf8 && r->alta, 0)) {
+        converti(w, r, a, c);
+        n = lunghezze_proprie[w];
+    } else {
+        size_t k = (r->prima_non == NESSUNA ? a : r->prima_non) - r->inizio;
+        n = !r->mista && k <= static_cast<size_t>(LETTERE_MASSIME) ? static_cast<int>(k) : 0;
+        posti_propri[w] = r->inizio;
+    }
+    lunghezze_proprie[w] = static_cast<signed char>(n);
+    if (static_cast<unsigned int>(n) > maxlung)
+        maxlung = n;
+    *r = {a + 1, NESSUNA, false, false};
+}
+
+// The part [da, fine) of one 64-byte block, inside one line, with its masks.
+static void segui_riga(riga_in_corso* r, size_t base, uint64_t parte, uint64_t lettere, uint64_t alti)
+{
+    if (r->prima_non == NESSUNA) {
+        uint64_t non = ~lettere & parte;
+        if (non) {
+            int f = __builtin_ctzll(non);
+            r->prima_non = base + f;
+            r->mista |= (lettere & parte & (~uint64_t(0) << f)) != 0;
+        }
+    } else {
+        r->mista |= (lettere & parte) != 0;
+    }
+    r->alta |= (alti & parte) != 0;
+}
+
+// Lengths and letters of every word, in one scan of the text.
+static int misura_parole()
+{
+    convertite c;
+    riga_in_corso r = {0, NESSUNA, false, false};
+    unsigned int w = 0;
+    for (size_t b = 0; b < byte_letti && w < numeroparole; b += 64) {
+        uint64_t lettere, a_capo, alti;
+        maschere(testo_letto + b, &lettere, &a_capo, &alti);
+        uint64_t resto = ~uint64_t(0);
+        while (resto) {
+            uint64_t qui = a_capo & resto;
+            if (qui && r.inizio >= b) {
+                // A whole line inside the block: its first non-letter at
+                // once, and whether any letter or high byte follows it.
+                int s = static_cast<int>(r.inizio - b), a = __builtin_ctzll(qui);
+                uint64_t dentro = (uint64_t(1) << (a - s)) - 1;
+                uint64_t l = (lettere >> s) & dentro;
+                int k = __builtin_ctzll(~l);
+                r.prima_non = k < a - s ? r.inizio + k : NESSUNA;
+                r.mista = (l >> k) != 0;
+                r.alta = ((alti >> s) & dentro) != 0;
+                chiudi_riga(w++, &r, b + a, &c);
+                resto = a == 63 ? 0 : ~uint64_t(0) << (a + 1);
+                continue;
+            }
+            uint64_t parte = qui ? resto & ((qui & -qui) - 1) : resto;
+            segui_riga(&r, b, parte, lettere, alti);
+            if (!qui)
+                break;
+            int a = __builtin_ctzll(qui);
+            chiudi_riga(w++, &r, b + a, &c);
+            resto = a == 63 ? 0 : ~uint64_t(0) << (a + 1);
+        }
+    }
+    byte_lettere = byte_letti + SPAZIO_DOPO;
+    if (!c.parole.empty()) {
+        size_t da = accoda_al_testo(c.blocco.data(), c.blocco.size());
+        if (da == 0)
+            return 0;
+        for (const auto& p : c.parole)
+            posti_propri[p.first] = da + p.second;
+        byte_lettere = da + c.blocco.size();
+    }
+    lettere_base = reinterpret_cast<const char*>(testo_letto);
+    inizio_testo = 0;
+    return 1;
+}
+
+static int alloca_tabella()
+{
+    lunghezza = lunghezze_proprie = static_cast<signed char*>(malloc(numeroparole));
+    parola = posti_propri = static_cast<uint64_t*>(malloc(numeroparole * sizeof(uint64_t)));
+    return lunghezza && parola;
 }
 
 void scrivi_memoria_insufficiente()
@@ -112,87 +267,122 @@ void scrivi_memoria_insufficiente()
     scrivi_console("\nMemoria insufficiente per caricare il dizionario.\n");
 }
 
-// The dictionary again from its first byte, through the same descriptor.
-static FILE* riapri(const char* nome)
+// What the tables depend on besides the dictionary: their layout (the index
+// keeps its own budget beside its sections).
+static uint64_t parametri_tabelle()
 {
-    if (fseek(flusso_dizionario, 0, SEEK_SET) == 0)
-        return flusso_dizionario;
-    scrivi_console("\nNon riesco a rileggere il file \"%s\".\n", nome);
-    return nullptr;
+    const uint64_t p[] = {3, sizeof(unsigned int), static_cast<uint64_t>(LETTERE_MASSIME)};
+    return impronta_byte(p, sizeof p);
 }
 
-static int pass_lunghezze(const char* nome)
+int chiave_tabelle(int fd, chiave_cache* k)
 {
-    FILE* f = riapri(nome);
-    if (!f)
+    struct stat st;
+    if (fstat(fd, &st) != 0)
         return 0;
-    lettore l = {f, 0, 0};
-    for (unsigned int i = 0; i < numeroparole; i++) {
-        int n = misura_riga(&l);
-        lunghezza[i] = static_cast<signed char>(n > 0 ? n : 0);
-        if (n > 0 && static_cast<unsigned int>(n) > maxlung)
-            maxlung = n;
-    }
+    *k = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+              static_cast<uint64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
+              static_cast<int64_t>(st.st_mtim.tv_nsec), parametri_tabelle()};
     return 1;
 }
 
-// Copies the letters of word i; a line that no longer holds them (the file
-// changed under us) is made unplaceable instead.
-static int copia_riga(lettore* l, unsigned int i)
+static int prendi_chiave(int fd)
 {
-    int c = 0;
-    for (int k = 0; k < lunghezza[i]; k++) {
-        c = prossimo_carattere(l);
-        if (c == EOF || c == CARATTERE_ASSENTE || !lettera(c)) {
-            lunghezza[i] = 0;
-            break;
-        }
-        parola[i][k] = static_cast<char>(c);
-    }
-    while (c != '\n' && c != EOF)
-        c = prossimo(l);
-    return c;
+    return chiave_tabelle(fd, &chiave);
 }
 
-static int pass_lettere(const char* nome)
+// 1 when every length and letter offset of the cached tables lies within them.
+static int tabella_sana(size_t byte_lunghezze, size_t byte_posti)
 {
-    FILE* f = riapri(nome);
-    if (!f)
+    if (byte_lunghezze != numeroparole || byte_posti != sizeof(uint64_t) * numeroparole)
         return 0;
-    lettore l = {f, 0, 0};
-    unsigned int i = 0;
-    for (; i < numeroparole && copia_riga(&l, i) != EOF; i++) {
+    unsigned int massimo = 0;
+    const size_t fine_testo = inizio_testo + byte_letti;
+    for (unsigned int w = 0; w < numeroparole; w++) {
+        int n = lunghezza[w];
+        uint64_t da = parola[w];
+        if (n < 0 || da > byte_lettere || byte_lettere - da < static_cast<uint64_t>(n))
+            return 0;
+        if (da > fine_testo && (da < fine_testo + SPAZIO_DOPO + TESTA ||
+                                inizio_riga(w) >= byte_letti))
+            return 0;
+        massimo = static_cast<unsigned int>(n) > massimo ? static_cast<unsigned int>(n) : massimo;
     }
-    for (; i < numeroparole; i++)
-        lunghezza[i] = 0;
-    return 1;
+    return massimo == maxlung;
 }
 
-static int alloca_tabella()
+// Takes the tables from the open cache once the file has proved to hold
+// exactly the text kept there (read from fd, which is left at its end).
+// 1 when taken; 0 with nothing taken and the text read (ours) or not.
+static int dalla_cache(int fd)
 {
-    lunghezza = static_cast<signed char*>(calloc(numeroparole, 1));
-    parola = static_cast<char**>(calloc(numeroparole, sizeof(char*)));
-    if (!lunghezza || !parola) {
+    size_t byte_dati, byte_lunghezze, byte_posti;
+    const void* d = sezione(SEZ_DATI, &byte_dati);
+    const void* testo = sezione(SEZ_LETTERE, &byte_lettere);
+    const void* l = sezione(SEZ_LUNGHEZZE, &byte_lunghezze);
+    const void* p = sezione(SEZ_POSTI, &byte_posti);
+    if (!d || !testo || !l || !p || byte_dati != sizeof(dati_tabella))
+        return 0;
+    dati_tabella dati;
+    memcpy(&dati, d, sizeof dati);
+    if (dati.parole == 0 || dati.parole > UINT32_MAX || dati.massimo < 4 ||
+        dati.massimo > LETTERE_MASSIME ||
+        dati.codifica > static_cast<uint64_t>(CODIFICA_UTF8) || byte_lettere < SPAZIO_DOPO || dati.testo > byte_lettere - SPAZIO_DOPO ||
+        leggi_confrontando(fd, static_cast<const unsigned char*>(testo), dati.testo) != 1 ||
+        testo_proprio())
+        return 0;
+    numeroparole = righe_del_file = static_cast<unsigned int>(dati.parole);
+    maxlung = static_cast<unsigned int>(dati.massimo);
+    adotta_codifica_data(static_cast<int>(dati.codifica));
+    lunghezza = static_cast<const signed char*>(l);
+    parola = static_cast<const uint64_t*>(p);
+    lettere_base = static_cast<const char*>(testo);
+    inizio_testo = 0;
+    if (tabella_sana(byte_lunghezze, byte_posti))
+        return 1;
+    libera_parole();
+    numeroparole = maxlung = righe_del_file = 0;
+    adotta_codifica_data(CODIFICA_ASCII);
+    return 0;
+}
+
+static void scrivi_conteggio()
+{
+    // The figure has always been one less than the lines; an empty file has none.
+    scrivi_console("\nNel file del dizionario ho trovato %u parole.\n",
+                   numeroparole > 0 ? numeroparole - 1 : 0);
+}
+
+// The text read and measured. 1 when the table is loaded, 0 after telling
+// the user why not.
+static int dal_testo(const char* nome, int fd, int gia_letto)
+{
+    int letto = gia_letto ? 1 : leggi_tutto(fd);
+    if (letto == 0) {
+        scrivi_console("\nNon riesco a leggere il file \"%s\".\n", nome);
+        return 0;
+    }
+    if (letto < 0) {
         scrivi_memoria_insufficiente();
         return 0;
     }
-    return 1;
-}
-
-static int alloca_lettere()
-{
-    // Each word gets just its own letters, so memory follows the file's size
-    // even when one long word sits among millions of short ones.
-    size_t totale = 0;
-    for (unsigned int i = 0; i < numeroparole; i++)
-        totale += static_cast<size_t>(lunghezza[i]);
-    lettere = static_cast<char*>(calloc(totale + 1, 1));
-    if (!lettere) {
+    numeroparole = righe_del_file = conta_righe();
+    inizia_utf8();
+    osserva_utf8(testo_letto, byte_letti);
+    adotta_codifica();
+    scrivi_conteggio();
+    if (numeroparole == 0) {
+        scrivi_console("\nIl dizionario non contiene nessuna riga terminata da un a capo.\n");
+        return 0;
+    }
+    if (!alloca_tabella() || !misura_parole()) {
         scrivi_memoria_insufficiente();
         return 0;
     }
-    for (size_t i = 0, da = 0; i < numeroparole; da += static_cast<size_t>(lunghezza[i]), i++)
-        parola[i] = lettere + da;
+    if (maxlung < 4) {
+        scrivi_console("\nIl dizionario non ha parole di almeno quattro lettere.\n");
+        return 0;
+    }
     return 1;
 }
 
@@ -201,76 +391,118 @@ int carica_dizionario(const char* nome, FILE* flusso)
     libera_parole();
     chiudi_dizionario();
     flusso_dizionario = flusso;
-    fstat(fileno(flusso), &stato_caricato);
-    numeroparole = righe_del_file = conta_righe(flusso);
-    adotta_codifica();
     maxlung = 0;
-    // The figure has always been one less than the lines; an empty file has none.
-    scrivi_console("\nNel file del dizionario ho trovato %u parole.\n",
-                   numeroparole > 0 ? numeroparole - 1 : 0);
-    if (numeroparole == 0) {
-        scrivi_console("\nIl dizionario non contiene nessuna riga terminata da un a capo.\n");
-        return 0;
-    }
-    if (!alloca_tabella() || !pass_lunghezze(nome))
-        return 0;
-    if (maxlung < 4) {
-        scrivi_console("\nIl dizionario non ha parole di almeno quattro lettere.\n");
-        return 0;
-    }
-    if (!alloca_lettere() || !pass_lettere(nome))
-        return 0;
-    return 1;
-}
-
-// 1 when the file still has the size and modification time it was loaded with.
-static int dizionario_invariato()
-{
-    struct stat ora;
-    return fstat(fileno(flusso_dizionario), &ora) == 0 && ora.st_size == stato_caricato.st_size &&
-           ora.st_mtim.tv_sec == stato_caricato.st_mtim.tv_sec &&
-           ora.st_mtim.tv_nsec == stato_caricato.st_mtim.tv_nsec;
-}
-
-// 1 when the line (without its line feed) starts with the letters loaded for
-// word w, followed by no further letter.
-static int riga_come_caricata(const std::string& riga, unsigned int w)
-{
-    size_t p = 0;
-    for (int k = 0; k <= lunghezza[w]; k++) {
-        int c = p < riga.size() ? static_cast<unsigned char>(riga[p++]) : -1;
-        if (c >= 0x80 && dizionario_utf8) {
-            p--;
-            long u = decodifica_utf8(riga, &p);
-            c = u < 0 ? CARATTERE_ASSENTE : byte_griglia(static_cast<uint32_t>(u));
-        }
-        if (k == lunghezza[w])
-            return c < 0 || c == CARATTERE_ASSENTE || !lettera(static_cast<unsigned char>(c));
-        if (c != static_cast<unsigned char>(parola[w][k]))
+    numeroparole = 0;
+    da_cache = false;
+    int fd = fileno(flusso);
+    int letto = 0;
+    inizio_file = lseek(fd, 0, SEEK_CUR);
+    chiave_pronta = cache_attiva && prendi_chiave(fd);
+    if (chiave_pronta && apri_cache(&chiave)) {
+        off_t inizio = lseek(fd, 0, SEEK_CUR);
+        da_cache = dalla_cache(fd);
+        letto = !da_cache && testo_proprio();
+        if (!da_cache)
+            chiudi_cache();
+        // The file was read only in part: from the start again, on the same descriptor.
+        if (!da_cache && !letto && (inizio < 0 || lseek(fd, inizio, SEEK_SET) != inizio)) {
+            scrivi_console("\nNon riesco a leggere il file \"%s\".\n", nome);
             return 0;
+        }
     }
+    if (da_cache) {
+        scrivi_conteggio();
+        return 1;
+    }
+    return dal_testo(nome, fd, letto);
+}
+
+int sezioni_tabelle(sezione_cache* sezioni)
+{
+    if (!cache_attiva || !chiave_pronta || !lunghezza || !parola)
+        return 0;
+    static dati_tabella dati;
+    dati = {numeroparole, maxlung, static_cast<uint64_t>(codifica_dizionario), byte_letti};
+    sezioni[SEZ_DATI] = {&dati, sizeof dati};
+    sezioni[SEZ_LETTERE] = {lettere_base, byte_lettere};
+    sezioni[SEZ_LUNGHEZZE] = {lunghezza, numeroparole};
+    sezioni[SEZ_POSTI] = {parola, sizeof(uint64_t) * numeroparole};
     return 1;
+}
+
+void scrivi_tabelle(const sezione_cache* sezioni)
+{
+    scrivi_cache(&chiave, sezioni);
+}
+
+size_t inizio_riga(unsigned int w)
+{
+    if (parola[w] - inizio_testo <= byte_letti)
+        return static_cast<size_t>(parola[w] - inizio_testo);
+    uint64_t inizio;
+    memcpy(&inizio, lettere_di(w) - TESTA, TESTA);
+    return static_cast<size_t>(inizio);
+}
+
+// 1 when the eight flags at p are all 0.
+static bool nessuna_di_otto(const unsigned char* p)
+{
+    uint64_t otto;
+    memcpy(&otto, p, sizeof otto);
+    return otto == 0;
+}
+
+// 1 when the file is still the size and age it had when reading began.
+static int dizionario_invariato(const struct stat& ora)
+{
+    return ora.st_size == dimensione_letta && ora.st_mtim.tv_sec == modifica_letta.tv_sec &&
+           ora.st_mtim.tv_nsec == modifica_letta.tv_nsec;
+}
+
+// Word w's line as the file holds it now, against the text read: a COPIA_ code.
+static int riga_invariata(int fd, unsigned int w)
+{
+    static char riga[4096];
+    size_t da = inizio_riga(w), n = lunghezza_riga(da);
+    for (size_t fatti = 0; fatti < n;) {
+        size_t k = n - fatti < sizeof riga ? n - fatti : sizeof riga;
+        ssize_t letti;
+        do
+            letti = pread(fd, riga, k, inizio_file + static_cast<off_t>(da + fatti));
+        while (letti < 0 && errno == EINTR);
+        if (letti < 0)
+            return COPIA_ILLEGGIBILE;
+        if (letti == 0 || memcmp(riga, testo_letto + da + fatti, static_cast<size_t>(letti)) != 0)
+            return COPIA_CAMBIATO;
+        fatti += static_cast<size_t>(letti);
+    }
+    return COPIA_RIUSCITA;
 }
 
 int copia_righe(const unsigned char* scelte, FILE* uscita)
 {
-    if (!flusso_dizionario || !dizionario_invariato() || fseek(flusso_dizionario, 0, SEEK_SET) != 0)
+    struct stat ora;
+    if (!flusso_dizionario || fstat(fileno(flusso_dizionario), &ora) != 0)
         return COPIA_CAMBIATO;
-    lettore l = {flusso_dizionario, 0, 0};
-    int c = 0;
-    std::string riga;
-    for (unsigned int i = 0; i < righe_del_file && c != EOF; i++) {
-        riga.clear();
-        while ((c = prossimo(&l)) != EOF && c != '\n')
-            riga += static_cast<char>(c);
-        if (!scelte[i])
+    // Only a regular file can be told again; what a pipe gave is all there is.
+    const bool confronta = S_ISREG(ora.st_mode) && inizio_file >= 0;
+    if (confronta && !dizionario_invariato(ora))
+        return COPIA_CAMBIATO;
+    for (unsigned int w = 0; w < righe_del_file; w++) {
+        if (w % 8 == 0 && righe_del_file - w >= 8 && nessuna_di_otto(scelte + w)) {
+            w += 7;  // most words are not chosen
             continue;
-        if (c == EOF || !riga_come_caricata(riga, i))
-            return COPIA_CAMBIATO;
-        fwrite(riga.data(), 1, riga.size(), uscita);
-        putc('\n', uscita);
+        }
+        if (!scelte[w])
+            continue;
+        // The chosen lines are few: each is read again to be sure it still holds what was loaded.
+        int esito = confronta ? riga_invariata(fileno(flusso_dizionario), w) : COPIA_RIUSCITA;
+        if (esito != COPIA_RIUSCITA)
+            return esito;
+        size_t da = inizio_riga(w);
+        fwrite(testo_letto + da, 1, lunghezza_riga(da), uscita);
     }
-    return ferror(flusso_dizionario) ? COPIA_ILLEGGIBILE : COPIA_RIUSCITA;
+    return COPIA_RIUSCITA;
 }
 
 void chiudi_dizionario()
@@ -282,50 +514,55 @@ void chiudi_dizionario()
 
 void preleva(char* buffer, int n, unsigned int w)
 {
-    memcpy(buffer, parola[w], n);
+    memcpy(buffer, lettere_di(w), n);
 }
 
+// The added words' letters follow everything in the text's own buffer.
 int aggiungi_parole(const std::vector<std::string>& nuove)
 {
-    size_t totale = 0;
-    for (const std::string& p : nuove)
-        totale += p.size();
-    unsigned int n = numeroparole + static_cast<unsigned int>(nuove.size());
-    void* l = realloc(lunghezza, n);
-    if (l)
-        lunghezza = static_cast<signed char*>(l);
-    void* p = l ? realloc(parola, n * sizeof(char*)) : nullptr;
-    if (p)
-        parola = static_cast<char**>(p);
-    free(lettere_aggiunte);
-    lettere_aggiunte = p ? static_cast<char*>(malloc(totale + 1)) : nullptr;
-    if (!lettere_aggiunte)
+    if (da_cache || !lunghezze_proprie)
         return 0;
-    char* da = lettere_aggiunte;
+    const unsigned int n = numeroparole + static_cast<unsigned int>(nuove.size());
+    void* l = realloc(lunghezze_proprie, n);
+    if (l)
+        lunghezza = lunghezze_proprie = static_cast<signed char*>(l);
+    void* p = l ? realloc(posti_propri, n * sizeof(uint64_t)) : nullptr;
+    if (!p)
+        return 0;
+    parola = posti_propri = static_cast<uint64_t*>(p);
+    std::string blocco;
+    for (const std::string& nuova : nuove)
+        blocco += nuova;
+    size_t da = scrivi_nel_testo(byte_lettere, blocco.data(), blocco.size());
+    if (da == 0 && !blocco.empty())
+        return 0;
+    lettere_base = reinterpret_cast<const char*>(testo_letto);
     for (const std::string& nuova : nuove) {
-        memcpy(da, nuova.data(), nuova.size());
-        lunghezza[numeroparole] = static_cast<signed char>(nuova.size());
-        parola[numeroparole++] = da;
+        lunghezze_proprie[numeroparole] = static_cast<signed char>(nuova.size());
+        posti_propri[numeroparole++] = da;
         da += nuova.size();
     }
+    byte_lettere += blocco.size();
     return 1;
 }
 
 void escludi_parola(unsigned int w)
 {
-    lunghezza[w] = 0;
+    if (lunghezze_proprie && !da_cache)
+        lunghezze_proprie[w] = 0;
 }
 
 void libera_parole()
 {
-    free(lettere_aggiunte);
-    lettere_aggiunte = nullptr;
-    free(lettere);
-    free(parola);
-    free(lunghezza);
-    lettere = nullptr;
-    parola = nullptr;
+    free(lunghezze_proprie);
+    free(posti_propri);
+    lunghezze_proprie = nullptr;
+    posti_propri = nullptr;
     lunghezza = nullptr;
+    parola = nullptr;
+    lettere_base = nullptr;
+    libera_testo();
+    chiudi_cache();
 }
 
 void azzera_dizionario()
@@ -335,4 +572,11 @@ void azzera_dizionario()
     chiudi_dizionario();
     numeroparole = 0;
     maxlung = 0;
+    da_cache = false;
+    chiave_pronta = false;
+}
+
+int tabelle_da_cache()
+{
+    return da_cache;
 }

@@ -1,15 +1,24 @@
 // The dictionary file and the in-memory word table the search works on.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 const int LETTERE_MASSIME = 127;  // longest word that can be placed
 
-extern unsigned int numeroparole;   // words: one per line feed of the file, then any added after them
-extern signed char* lunghezza;      // letters of each word; 0 for a line that can never be placed
-extern unsigned int maxlung;        // the largest length of all words
-extern char** parola;               // each word's letters, lunghezza bytes each, no terminator
+extern unsigned int numeroparole;      // words: one per line feed of the file, then any added after them
+extern const signed char* lunghezza;   // letters of each word; 0 for a line that can never be placed
+extern unsigned int maxlung;           // the largest length of all words
+extern const uint64_t* parola;         // where each word's letters lie, from lettere_base: lunghezza bytes, no terminator
+extern const char* lettere_base;       // the block parola counts from
+
+// Word w's letters.
+inline const char* lettere_di(unsigned int w)
+{
+    return lettere_base + parola[w];
+}
 
 // A letter is any byte above 0x40.
 inline bool lettera(unsigned char c)
@@ -17,25 +26,51 @@ inline bool lettera(unsigned char c)
     return c > 0x40;
 }
 
-// Fills the word table from the dictionary `nome`, open as `flusso`, and
-// prints the word count. The stream is kept, for every pass and the copy into
-// the result, until chiudi_dizionario. Returns 1 when the table is loaded
-// (prepara_ricerca readies it for the search), 0 after telling the user why
-// it is not.
+// Fills the word table from the dictionary `nome`, read once to its end from
+// the open stream `flusso` (its bytes stay in memory, see dorvelta/lettura;
+// the stream is kept for the check before the copy, until chiudi_dizionario),
+// and prints the word count. With cache_attiva, tables
+// kept by an earlier run on exactly these bytes are taken instead of built
+// (prepara_ricerca takes the index kept with them). Returns 1 when the table is loaded (prepara_ricerca
+// readies it for the search), 0 after telling the user why it is not.
 int carica_dizionario(const char* nome, FILE* flusso);
+
+// The cache file's sections: the tables', then the index's (its word list,
+// one pair per length: positions, bitsets; and the budget they were built with).
+enum { SEZ_DATI, SEZ_LETTERE, SEZ_LUNGHEZZE, SEZ_POSTI, SEZ_ELENCO, SEZ_LUNGHEZZA_1 };
+const int SEZ_BILANCIO = SEZ_LUNGHEZZA_1 + 2 * LETTERE_MASSIME;
+
+// Puts the word table's sections into `sezioni` (SEZIONI_CACHE of them) for
+// a cache file of the open dictionary; 0 when the cache is off or the file
+// cannot be told. scrivi_tabelle then writes the file with every section.
+struct sezione_cache;
+int sezioni_tabelle(sezione_cache* sezioni);
+void scrivi_tabelle(const sezione_cache* sezioni);
+
+// The key the cache file of the open dictionary fd is looked up by; 0 when
+// the file cannot be told.
+struct chiave_cache;
+int chiave_tabelle(int fd, chiave_cache* k);
+
+// Where word w's line starts in the text read (lunghezza_riga gives its length).
+size_t inizio_riga(unsigned int w);
 
 // Tells the user the word table did not fit in memory.
 void scrivi_memoria_insufficiente();
+
+// 1 when the loaded table came from the cache.
+int tabelle_da_cache();
 
 const int COPIA_RIUSCITA = 1;
 const int COPIA_ILLEGGIBILE = 0;  // the file could not be read again
 const int COPIA_CAMBIATO = -1;    // its size, time or a chosen line is not what was loaded
 
 // Copies to `uscita`, in dictionary order, the line of every word w with
-// scelte[w] not 0 as it stands in the dictionary file (words added after the
-// file's lines have none), line feed included,
-// after checking that the file is still the one loaded and each copied line
-// still holds the letters loaded. Returns a COPIA_ code.
+// scelte[w] not 0 as it was read (words added after the
+// file's lines have none), line feed included, after checking that
+// the file is still the one loaded (size and modification time on the kept
+// descriptor) and each copied line still stands there. Returns a COPIA_ code;
+// write errors on `uscita` are left to its owner.
 int copia_righe(const unsigned char* scelte, FILE* uscita);
 
 // Closes the dictionary file kept by carica_dizionario.
@@ -45,14 +80,16 @@ void chiudi_dizionario();
 void preleva(char* buffer, int n, unsigned int w);
 
 // Appends words (letters each, at most LETTERE_MASSIME) after the file's,
-// numbered on from numeroparole; once only, before the search is readied.
-// 0 when memory runs out.
+// numbered on from numeroparole; once only, before the search is readied,
+// and only on tables of our own (not a cached copy). 0 when memory runs out.
 int aggiungi_parole(const std::vector<std::string>& nuove);
 
-// Makes word w one that is never placed.
+// Makes word w one that is never placed (tables of our own only).
 void escludi_parola(unsigned int w);
 
-// Gives back the letters and the lengths.
+// Gives back the whole table and the text read (after the result file is
+// written: the used lines are copied from the text). The index leans on
+// them: libera_indice first.
 void libera_parole();
 
 // No table loaded and no file open, as at start.

@@ -53,7 +53,7 @@ static bool si_legge(unsigned int w, int x, int y, int d)
 {
     for (int i = 0; i < lunghezza[w]; i++, x += passo_x[d], y += passo_y[d])
         if (x < 1 || x > dimensione || y < 1 || y > dimensione ||
-            griglia[x][y] != static_cast<unsigned char>(parola[w][i]))
+            griglia[x][y] != static_cast<unsigned char>(lettere_di(w)[i]))
             return false;
     return true;
 }
@@ -107,7 +107,7 @@ static void prendi_parole()
             continue;
         parola_gioco p = {"", "", -1, -1, -1, lunghezza[w], parola_tema && parola_tema[w]};
         for (int i = 0; i < lunghezza[w]; i++) {
-            uint32_t u = lettera_griglia(static_cast<unsigned char>(parola[w][i]));
+            uint32_t u = lettera_griglia(static_cast<unsigned char>(lettere_di(w)[i]));
             accoda_utf8(&p.parola, u);
             p.chiave += base(u);
         }

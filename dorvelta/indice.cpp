@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include "dorvelta/cache.h"
 #include "dorvelta/confronto.h"
 #include "dorvelta/dizionario.h"
 #include "dorvelta/parametri.h"
@@ -12,16 +13,26 @@ const uint32_t ASSENTE = 0xFFFFFFFFu;          // no word of the length has the 
 const uint32_t NON_INDICIZZATA = 0xFFFFFFFEu;  // position left without bitsets; confronta decides
 
 const size_t BLOCCHI_PREDEFINITI = (size_t(64) << 20) / sizeof(uint64_t);
+const unsigned int BYTE_PER_LETTERA_PREDEFINITI = 2;
 size_t indice_blocchi_massimi = BLOCCHI_PREDEFINITI;
+unsigned int indice_byte_per_lettera = BYTE_PER_LETTERA_PREDEFINITI;
 
-static unsigned int* elenco = nullptr;     // word numbers by length, in dictionary order within one
+static const unsigned int* elenco = nullptr;  // word numbers by length, in dictionary order within one
+static bool elenco_proprio = false;        // false while elenco is borrowed (from a cache)
 static unsigned int da_elenco[LUNGHEZZE + 1];  // where each length's words start in elenco
 static uint64_t* libere = nullptr;         // one bit per listed word: 1 while it may be free
 static size_t da_libere[LUNGHEZZE];        // where each length's free bits start, in blocks
-static uint32_t* posti = nullptr;          // per length, position and byte: its bitset in bit_lettere
-static size_t da_posti[LUNGHEZZE];         // where each length's n * 256 entries start in posti
-static uint64_t* bit_lettere = nullptr;    // the letter bitsets, each of its length's blocks
+static const uint32_t* posti[LUNGHEZZE];   // per length, position and byte: its bitset in bit_lettere[n]
+static const uint64_t* bit_lettere[LUNGHEZZE];  // per length, the letter bitsets, each of its length's blocks
+static size_t blocchi_bit[LUNGHEZZE];      // how many blocks bit_lettere[n] holds
+static signed char fatta[LUNGHEZZE];       // 1 once built here, 2 once borrowed, -1 when memory ran out
 static uint32_t* posate = nullptr;        // per word: its path, packed, and how many paths list it
+const int SEGNATE_MASSIME = 4096;
+static unsigned int segnate[SEGNATE_MASSIME];  // words whose posate entry was set since it was last cleared
+static int quante_segnate = 0;
+static bool segnate_troppe = false;            // more than those: clear them all
+static size_t bilancio = 0;               // blocks the letter bitsets may take, all lengths together
+static size_t lettere_totali = 0;         // letters of all listed words
 static int pronto = 0;
 
 // A path packed in one word: x, y (5 bits each), direction (3), length (8),
@@ -55,7 +66,8 @@ static unsigned int posizione(int n, unsigned int w)
     return static_cast<unsigned int>(b - primo) + (*b < w);
 }
 
-static int alloca_elenco()
+// Where each length's words start in elenco, from the lengths.
+static void conta_lunghezze()
 {
     unsigned int conta[LUNGHEZZE] = {};
     for (unsigned int w = 0; w < numeroparole; w++)
@@ -63,13 +75,24 @@ static int alloca_elenco()
     da_elenco[0] = 0;
     for (int n = 0; n < LUNGHEZZE; n++)
         da_elenco[n + 1] = da_elenco[n] + conta[n];
-    elenco = static_cast<unsigned int*>(malloc(sizeof(unsigned int) * (numeroparole + 1)));
-    if (!elenco)
+}
+
+static int riempi_elenco()
+{
+    unsigned int* e = static_cast<unsigned int*>(malloc(sizeof(unsigned int) * (numeroparole + 1)));
+    if (!e)
         return 0;
     unsigned int dove[LUNGHEZZE];
     memcpy(dove, da_elenco, sizeof dove);
     for (unsigned int w = 0; w < numeroparole; w++)
-        elenco[dove[static_cast<unsigned char>(lunghezza[w])]++] = w;
+        e[dove[static_cast<unsigned char>(lunghezza[w])]++] = w;
+    elenco = e;
+    elenco_proprio = true;
+    return 1;
+}
+
+static int alloca_libere()
+{
     size_t totale = 0;
     for (int n = 0; n < LUNGHEZZE; n++) {
         da_libere[n] = totale;
@@ -80,104 +103,239 @@ static int alloca_elenco()
     return libere != nullptr && posate != nullptr;
 }
 
-// Marks in the length's table every (position, byte) some word has.
-static void segna_lettere(int n)
+// The length's share of the budget, in proportion to its letters.
+static size_t quota(int n)
 {
-    uint32_t* t = posti + da_posti[n];
-    for (unsigned int p = da_elenco[n]; p < da_elenco[n + 1]; p++) {
-        const unsigned char* lettere = reinterpret_cast<const unsigned char*>(parola[elenco[p]]);
-        for (int i = 0; i < n; i++)
-            t[i * 256 + lettere[i]] = 0;
-    }
+    if (lettere_totali == 0)
+        return 0;
+    return static_cast<size_t>(static_cast<double>(bilancio) * n * quante(n) / lettere_totali);
 }
 
-// Gives every marked entry its bitset while the budget lasts; returns the blocks taken.
-static size_t assegna_bitset(int n, size_t usati)
+// The k-th position to index: every other one first, so that a budget too
+// small for all of them still spreads over the word.
+static int posizione_numero(int n, int k)
 {
-    uint32_t* t = posti + da_posti[n];
-    const size_t b = blocchi(n);
-    for (int i = 0; i < n; i++) {
-        uint32_t* riga = t + i * 256;
+    int pari = (n + 1) / 2;
+    return k < pari ? 2 * k : 2 * (k - pari) + 1;
+}
+
+// Gives every marked entry its bitset while the length's share lasts (the
+// others can only be told by confronta); returns the blocks taken.
+static size_t assegna_bitset(int n, uint32_t* t)
+{
+    const size_t b = blocchi(n), massimo = quota(n);
+    size_t usati = 0;
+    for (int k = 0; k < n; k++) {
+        uint32_t* riga = t + posizione_numero(n, k) * 256;
         size_t servono = 0;
         for (int c = 0; c < 256; c++)
             servono += riga[c] == 0 ? b : 0;
-        if (usati + servono > indice_blocchi_massimi) {
-            std::fill(riga, riga + 256, NON_INDICIZZATA);
-            continue;
-        }
+        bool entra = usati + servono <= massimo;
         for (int c = 0; c < 256; c++)
             if (riga[c] == 0) {
-                riga[c] = static_cast<uint32_t>(usati);
-                usati += b;
+                riga[c] = entra ? static_cast<uint32_t>(usati) : NON_INDICIZZATA;
+                usati += entra ? b : 0;
             }
     }
     return usati;
 }
 
-static void riempi_bitset(int n)
+// Marks in each chosen length's table every (position, byte) some word has,
+// in one pass over the words in dictionary order (so over the letters in the
+// order they lie in memory).
+static void segna_lettere(uint32_t* const* t)
 {
-    const uint32_t* t = posti + da_posti[n];
-    for (unsigned int p = 0; p < quante(n); p++) {
-        const unsigned char* lettere =
-            reinterpret_cast<const unsigned char*>(parola[elenco[da_elenco[n] + p]]);
-        for (int i = 0; i < n; i++) {
-            uint32_t o = t[i * 256 + lettere[i]];
+    for (unsigned int w = 0; w < numeroparole; w++) {
+        int n = lunghezza[w];
+        if (!t[n])
+            continue;
+        const unsigned char* lettere = reinterpret_cast<const unsigned char*>(lettere_di(w));
+        uint32_t* riga = t[n];
+#pragma GCC unroll 4
+        for (int i = 0; i < n; i++, riga += 256)
+            riga[lettere[i]] = 0;
+    }
+}
+
+// Sets each chosen length's bits, again in one pass in dictionary order: a
+// word's place in its length's list is the count of those before it.
+static void riempi_bitset(uint32_t* const* t, uint64_t* const* bit)
+{
+    unsigned int dove[LUNGHEZZE] = {};
+    for (unsigned int w = 0; w < numeroparole; w++) {
+        int n = lunghezza[w];
+        if (!bit[n])
+            continue;
+        unsigned int p = dove[n]++;
+        const unsigned char* lettere = reinterpret_cast<const unsigned char*>(lettere_di(w));
+        const uint32_t* riga = t[n];
+        uint64_t* b = bit[n] + p / 64;
+        const uint64_t questo = uint64_t(1) << (p % 64);
+#pragma GCC unroll 4
+        for (int i = 0; i < n; i++, riga += 256) {
+            uint32_t o = riga[lettere[i]];
             if (o != NON_INDICIZZATA)
-                bit_lettere[o + p / 64] |= uint64_t(1) << (p % 64);
+                b[o] |= questo;
         }
     }
 }
 
-static int alloca_lettere_indice()
+// The letter bitsets of the lengths chosen (scelta[n] not 0), built together.
+static void costruisci_lunghezze(const bool* scelta)
 {
-    size_t voci = 0;
-    for (int n = 0; n < LUNGHEZZE; n++) {
-        da_posti[n] = voci;
-        voci += quante(n) ? size_t(n) * 256 : 0;
+    uint32_t* t[LUNGHEZZE] = {};
+    uint64_t* bit[LUNGHEZZE] = {};
+    size_t usati[LUNGHEZZE] = {};
+    for (int n = 1; n < LUNGHEZZE; n++) {
+        if (!scelta[n])
+            continue;
+        fatta[n] = -1;
+        t[n] = static_cast<uint32_t*>(malloc(sizeof(uint32_t) * 256 * n));
+        if (t[n])
+            std::fill(t[n], t[n] + 256 * n, ASSENTE);
     }
-    posti = static_cast<uint32_t*>(malloc(sizeof(uint32_t) * (voci + 1)));
-    if (!posti)
-        return 0;
-    std::fill(posti, posti + voci, ASSENTE);
-    size_t usati = 0;
-    for (int n = 1; n < LUNGHEZZE; n++)
-        if (quante(n)) {
-            segna_lettere(n);
-            usati = assegna_bitset(n, usati);
+    segna_lettere(t);
+    for (int n = 1; n < LUNGHEZZE; n++) {
+        if (!t[n])
+            continue;
+        usati[n] = assegna_bitset(n, t[n]);
+        bit[n] = static_cast<uint64_t*>(calloc(usati[n] + 1, sizeof(uint64_t)));
+        if (!bit[n]) {
+            for (int e = 0; e < 256 * n; e++)
+                t[n][e] = t[n][e] == ASSENTE ? ASSENTE : NON_INDICIZZATA;
+            usati[n] = 0;
         }
-    bit_lettere = static_cast<uint64_t*>(calloc(usati + 1, sizeof(uint64_t)));
-    if (!bit_lettere)
+    }
+    riempi_bitset(t, bit);
+    for (int n = 1; n < LUNGHEZZE; n++) {
+        if (!t[n])
+            continue;
+        posti[n] = t[n];
+        bit_lettere[n] = bit[n];
+        blocchi_bit[n] = bit[n] ? usati[n] + 1 : 0;
+        fatta[n] = 1;
+    }
+}
+
+// Starts the index over elenco, built here unless `dato` (borrowed, with
+// da_elenco already counted) is given.
+static int avvia(const unsigned int* dato)
+{
+    libera_indice();
+    if (!dato)
+        conta_lunghezze();
+    if (dato) {
+        elenco = dato;
+        elenco_proprio = false;
+    }
+    if ((!dato && !riempi_elenco()) || !alloca_libere()) {
+        libera_indice();
         return 0;
+    }
+    lettere_totali = 0;
     for (int n = 1; n < LUNGHEZZE; n++)
-        riempi_bitset(n);
+        lettere_totali += size_t(n) * quante(n);
+    bilancio = indice_blocchi_massimi + lettere_totali * indice_byte_per_lettera / sizeof(uint64_t);
+    pronto = 1;
+    indice_tutte_libere();
+    quante_segnate = 0;  // posate comes zeroed from calloc
+    segnate_troppe = false;
     return 1;
 }
 
 int costruisci_indice()
 {
-    libera_indice();
-    if (!alloca_elenco() || !alloca_lettere_indice()) {
-        libera_indice();
-        return 0;
+    return avvia(nullptr);
+}
+
+// 1 when e lists every word by length, in dictionary order within each one.
+static int elenco_sano(const unsigned int* e)
+{
+    for (int n = 0; n < LUNGHEZZE; n++) {
+        unsigned int guasti = 0, prima = 0;
+        for (unsigned int p = da_elenco[n]; p < da_elenco[n + 1]; p++) {
+            unsigned int w = e[p];
+            guasti |= w >= numeroparole || lunghezza[w < numeroparole ? w : 0] != n ||
+                      (p > da_elenco[n] && w <= prima);
+            prima = w;
+        }
+        if (guasti)
+            return 0;
     }
-    pronto = 1;
-    indice_tutte_libere();
-    indice_svuota_posate();
     return 1;
+}
+
+int indice_adotta_elenco(const unsigned int* e, size_t byte)
+{
+    if (byte != sizeof(unsigned int) * numeroparole)
+        return 0;
+    conta_lunghezze();
+    return elenco_sano(e) && avvia(e);
+}
+
+int indice_adotta(int n, const uint32_t* t, size_t byte_posti, const uint64_t* bit, size_t byte_bit)
+{
+    if (!pronto || n <= 0 || n >= LUNGHEZZE || fatta[n] != 0 || quante(n) == 0 ||
+        byte_posti != sizeof(uint32_t) * 256 * n || byte_bit % sizeof(uint64_t) != 0)
+        return 0;
+    const size_t b = blocchi(n), blocchi_dati = byte_bit / sizeof(uint64_t);
+    for (int e = 0; e < 256 * n; e++)
+        if (t[e] != ASSENTE && t[e] != NON_INDICIZZATA && (t[e] > blocchi_dati || blocchi_dati - t[e] < b))
+            return 0;
+    posti[n] = t;
+    bit_lettere[n] = bit;
+    blocchi_bit[n] = blocchi_dati;
+    fatta[n] = 2;
+    return 1;
+}
+
+const unsigned int* indice_elenco()
+{
+    return pronto ? elenco : nullptr;
+}
+
+int indice_tavole(int n, const uint32_t** t, const uint64_t** bit, size_t* blocchi_dati)
+{
+    if (!pronto || n <= 0 || n >= LUNGHEZZE || fatta[n] <= 0 || !bit_lettere[n])
+        return 0;
+    *t = posti[n];
+    *bit = bit_lettere[n];
+    *blocchi_dati = blocchi_bit[n];
+    return fatta[n];
+}
+
+void indice_prepara(int n)
+{
+    if (!pronto || n <= 0 || n >= LUNGHEZZE || fatta[n] != 0 || quante(n) == 0)
+        return;
+    // With it every length a path of the square can have: one pass serves them all.
+    bool scelta[LUNGHEZZE] = {};
+    scelta[n] = true;
+    for (int altra = 1; altra <= dimensione && altra < LUNGHEZZE; altra++)
+        scelta[altra] = fatta[altra] == 0 && quante(altra) > 0;
+    costruisci_lunghezze(scelta);
 }
 
 void libera_indice()
 {
-    free(elenco);
+    if (elenco_proprio)
+        free(const_cast<unsigned int*>(elenco));
     free(libere);
-    free(posti);
-    free(bit_lettere);
     free(posate);
+    for (int n = 0; n < LUNGHEZZE; n++) {
+        if (fatta[n] == 1) {
+            free(const_cast<uint32_t*>(posti[n]));
+            free(const_cast<uint64_t*>(bit_lettere[n]));
+        }
+        posti[n] = nullptr;
+        bit_lettere[n] = nullptr;
+        blocchi_bit[n] = 0;
+        fatta[n] = 0;
+    }
     posate = nullptr;
     elenco = nullptr;
+    elenco_proprio = false;
     libere = nullptr;
-    posti = nullptr;
-    bit_lettere = nullptr;
     pronto = 0;
 }
 
@@ -228,8 +386,16 @@ void indice_tutte_libere()
 
 void indice_svuota_posate()
 {
-    if (pronto)
+    if (!pronto)
+        return;
+    // Only the entries set since the last time, unless too many were.
+    if (segnate_troppe)
         memset(posate, 0, sizeof(uint32_t) * numeroparole);
+    else
+        for (int k = 0; k < quante_segnate; k++)
+            posate[segnate[k]] = 0;
+    quante_segnate = 0;
+    segnate_troppe = false;
 }
 
 static bool in_griglia(int x, int y)
@@ -245,6 +411,12 @@ void indice_posata(int w, int x, int y, int direzione, int lungo)
     bool semplice = posate[w] == 0 && direzione >= 0 && direzione <= 7 && n > 0 &&
                     in_griglia(x, y) &&
                     in_griglia(x + passo_x[direzione] * (n - 1), y + passo_y[direzione] * (n - 1));
+    if (n > 0 && posate[w] == 0) {
+        if (quante_segnate < SEGNATE_MASSIME)
+            segnate[quante_segnate++] = static_cast<unsigned int>(w);
+        else
+            segnate_troppe = true;
+    }
     if (semplice)
         posate[w] = uint32_t(1) << VOLTE | x | y << 5 | direzione << 10 | n << 13;
     else if (n > 0)
@@ -277,17 +449,17 @@ static int filtri_del_percorso(const uint64_t** filtri, const char* lettere_perc
 {
     int k = 0;
     filtri[k++] = libere + da_libere[n];
-    const uint32_t* t = posti + da_posti[n];
+    const uint32_t* t = posti[n];
     for (int i = 0; i < n; i++) {
         if (conteggi[i] >= PAROLE_PER_CASELLA)
             return -1;
-        if (conteggi[i] <= livello)
+        if (conteggi[i] <= livello || !t)
             continue;
         uint32_t o = t[i * 256 + static_cast<unsigned char>(lettere_percorso[i])];
         if (o == ASSENTE)
             return -1;
         if (o != NON_INDICIZZATA)
-            filtri[k++] = bit_lettere + o;
+            filtri[k++] = bit_lettere[n] + o;
     }
     return k;
 }
@@ -297,6 +469,8 @@ long indice_cerca(unsigned int inizio, const char* lettere_percorso, const unsig
 {
     if (n < 0 || n >= LUNGHEZZE || quante(n) == 0)
         return -1;
+    if (fatta[n] == 0)
+        indice_prepara(n);
     const uint64_t* filtri[LUNGHEZZE + 1];
     int k = filtri_del_percorso(filtri, lettere_percorso, conteggi, n, livello);
     if (k < 0)
@@ -316,7 +490,7 @@ long indice_cerca(unsigned int inizio, const char* lettere_percorso, const unsig
         for (; m; m &= m - 1) {
             unsigned int p = static_cast<unsigned int>(j * 64 + __builtin_ctzll(m));
             unsigned int w = elenco[da_elenco[n] + p];
-            if (confronta(lettere_percorso, parola[w], conteggi, n, livello))
+            if (confronta(lettere_percorso, lettere_di(w), conteggi, n, livello))
                 return w;
         }
     }
@@ -327,4 +501,63 @@ void azzera_indice()
 {
     libera_indice();
     indice_blocchi_massimi = BLOCCHI_PREDEFINITI;
+    indice_byte_per_lettera = BYTE_PER_LETTERA_PREDEFINITI;
+}
+
+// The budget the index is built with, as the cache keeps it.
+struct bilancio_indice {
+    uint64_t blocchi, byte_per_lettera;
+};
+
+int indice_dalla_cache()
+{
+    size_t byte, byte_bit;
+    const void* b = sezione(SEZ_BILANCIO, &byte);
+    bilancio_indice atteso = {indice_blocchi_massimi, indice_byte_per_lettera}, kept;
+    if (!b || byte != sizeof kept)
+        return 0;
+    memcpy(&kept, b, sizeof kept);
+    if (kept.blocchi != atteso.blocchi || kept.byte_per_lettera != atteso.byte_per_lettera)
+        return 0;
+    const void* e = sezione(SEZ_ELENCO, &byte);
+    if (!e || !indice_adotta_elenco(static_cast<const unsigned int*>(e), byte))
+        return 0;
+    for (int n = 1; n <= LETTERE_MASSIME; n++) {
+        const void* t = sezione(SEZ_LUNGHEZZA_1 + 2 * (n - 1), &byte);
+        const void* bit = sezione(SEZ_LUNGHEZZA_1 + 2 * (n - 1) + 1, &byte_bit);
+        if (t && bit &&
+            !indice_adotta(n, static_cast<const uint32_t*>(t), byte, static_cast<const uint64_t*>(bit),
+                           byte_bit)) {
+            libera_indice();
+            return 0;
+        }
+    }
+    return 1;
+}
+
+void salva_tabelle()
+{
+    static sezione_cache sezioni[SEZIONI_CACHE];
+    memset(sezioni, 0, sizeof sezioni);
+    if (!indice_elenco() || !sezioni_tabelle(sezioni))
+        return;
+    bool nuove = !tabelle_da_cache();
+    for (int n = 1; n <= LETTERE_MASSIME; n++) {
+        const uint32_t* t;
+        const uint64_t* bit;
+        size_t blocchi;
+        int fatta_ora = indice_tavole(n, &t, &bit, &blocchi);
+        if (!fatta_ora)
+            continue;
+        nuove |= fatta_ora == 1;
+        sezioni[SEZ_LUNGHEZZA_1 + 2 * (n - 1)] = {t, sizeof(uint32_t) * 256 * n};
+        sezioni[SEZ_LUNGHEZZA_1 + 2 * (n - 1) + 1] = {bit, sizeof(uint64_t) * blocchi};
+    }
+    if (!nuove)
+        return;
+    static bilancio_indice tenuto;
+    tenuto = {indice_blocchi_massimi, indice_byte_per_lettera};
+    sezioni[SEZ_ELENCO] = {indice_elenco(), sizeof(unsigned int) * numeroparole};
+    sezioni[SEZ_BILANCIO] = {&tenuto, sizeof tenuto};
+    scrivi_tabelle(sezioni);
 }

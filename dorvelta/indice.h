@@ -4,14 +4,51 @@
 #include <cstddef>
 #include <cstdint>
 
-extern size_t indice_blocchi_massimi;  // room for letter bitsets, in 64-bit blocks; positions past it go unindexed
+// Room for the letter bitsets, in 64-bit blocks: indice_blocchi_massimi plus
+// indice_byte_per_lettera bytes for each letter of the dictionary's words,
+// shared among the lengths by their letters. Positions past a length's share
+// go unindexed (the search checks them word by word).
+extern size_t indice_blocchi_massimi;
+extern unsigned int indice_byte_per_lettera;
 
-// Builds the index of the loaded word table; 1 when ready, 0 (index left
-// empty, the search then scans) when memory runs out.
+// Starts the index of the loaded word table: the words of each length and
+// their free bits; the letter bitsets of a length are built on its first
+// search. 1 when ready, 0 (index left empty, the search then scans) when
+// memory runs out.
 int costruisci_indice();
+
+// Builds the letter bitsets of length n now, if they are not built yet, and
+// in the same pass those of every other length up to the square's side.
+void indice_prepara(int n);
+
+// Tables kept from an earlier run. indice_adotta_elenco starts the index on
+// the word list `e` (numeroparole entries, as indice_elenco gives them);
+// indice_adotta lends it length n's position table and bitsets (as
+// indice_tavole gives them). Both check what they are given first and take
+// nothing (0) when it is not sound; what they take stays the caller's and
+// must outlive the index.
+int indice_adotta_elenco(const unsigned int* e, size_t byte);
+int indice_adotta(int n, const uint32_t* posti, size_t byte_posti, const uint64_t* bit,
+                  size_t byte_bit);
+
+// The word list by length (numeroparole entries); null without an index.
+const unsigned int* indice_elenco();
+
+// Length n's position table (n * 256 entries) and bitsets (*blocchi blocks):
+// 1 when built in this run, 2 when lent by indice_adotta, 0 when it has none.
+int indice_tavole(int n, const uint32_t** posti, const uint64_t** bit, size_t* blocchi);
 
 // Gives the index back.
 void libera_indice();
+
+// Takes the index kept in the open cache with the tables just taken from it,
+// when it was built with this budget; 1 when taken, 0 with nothing taken.
+int indice_dalla_cache();
+
+// Keeps the tables and the index built so far in the user's cache folder,
+// for the next run on the same file (when cache_attiva, and only if this run
+// built something the cache lacks). Call before libera_parole.
+void salva_tabelle();
 
 // 1 while an index of the current word table is built.
 int indice_pronto();

@@ -35,6 +35,11 @@ const char* file_tema = nullptr;
 const char* file_escludi = nullptr;
 std::string frase;
 std::string frase_scritta;
+int senza_cache = 0;
+long quanti = 0;
+const char* file_frasi = nullptr;
+long processi = 0;
+static int uscita_data = 0;  // 1 when -o was given
 
 static int minima_data = 0, massima_data = 0;  // word lengths given, 0 when not
 
@@ -42,7 +47,8 @@ const char* const VERSIONE = "dorvelta " DORVELTA_VERSIONE;  // from the build's
 
 enum {
     OPZ_SEME = 256, OPZ_TENTATIVI, OPZ_SECONDI, OPZ_PDF, OPZ_SVG, OPZ_PNG, OPZ_JSON, OPZ_HTML,
-    OPZ_TITOLO, OPZ_TEMA, OPZ_ESCLUDI, OPZ_MINIMA, OPZ_MASSIMA, OPZ_DIREZIONI, OPZ_CODIFICA
+    OPZ_TITOLO, OPZ_TEMA, OPZ_ESCLUDI, OPZ_MINIMA, OPZ_MASSIMA, OPZ_DIREZIONI, OPZ_CODIFICA,
+    OPZ_SENZA_CACHE, OPZ_QUANTI, OPZ_FRASI, OPZ_PROCESSI
 };
 
 static const option opzioni_lunghe[] = {
@@ -65,6 +71,10 @@ static const option opzioni_lunghe[] = {
     {"massima", required_argument, nullptr, OPZ_MASSIMA},
     {"direzioni", required_argument, nullptr, OPZ_DIREZIONI},
     {"codifica", required_argument, nullptr, OPZ_CODIFICA},
+    {"senza-cache", no_argument, nullptr, OPZ_SENZA_CACHE},
+    {"quanti", required_argument, nullptr, OPZ_QUANTI},
+    {"frasi", required_argument, nullptr, OPZ_FRASI},
+    {"processi", required_argument, nullptr, OPZ_PROCESSI},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0}};
@@ -113,6 +123,20 @@ static const char* const AIUTO =
     "                        destra, S dall'alto in basso\n"
     "      --codifica C      come leggere i file di parole: utf8, latin1 o cp437\n"
     "                        (se non indicato, lo capisce dai byte di ogni file)\n"
+    "      --quanti N        un libro di N giochi, con i semi da S a S+N-1 (S da\n"
+    "                        --seme, altrimenti dall'ora), ognuno lo stesso gioco\n"
+    "                        di una corsa con quel seme, su tutti i processori: i\n"
+    "                        risultati puzzle-001.txt, ... (e le pagine e i file\n"
+    "                        puzzle-001.pdf, .json, ... se chiesti) vanno nella\n"
+    "                        cartella data con -o (se non indicata, \"libro\")\n"
+    "      --frasi FILE      una frase per riga: il gioco i-esimo del libro ha la\n"
+    "                        frase della riga i-esima (senza --quanti, un gioco\n"
+    "                        per riga)\n"
+    "      --processi N      giochi del libro composti insieme (se non indicato,\n"
+    "                        uno per processore)\n"
+    "      --senza-cache     non usa e non scrive le tabelle del dizionario tenute\n"
+    "                        fra una corsa e l'altra (in $XDG_CACHE_HOME/dorvelta,\n"
+    "                        altrimenti ~/.cache/dorvelta)\n"
     "  -h, --help            mostra questo aiuto ed esce\n"
     "  -V, --version         mostra la versione ed esce\n"
     "\n"
@@ -155,6 +179,27 @@ static int lettere_della_frase(const char* testo)
 {
     frase_scritta = testo;
     return lettere_frase(frase_scritta, &frase);
+}
+
+int usa_frase(const char* testo)
+{
+    int n = lettere_della_frase(testo);
+    if (n > 0)
+        soluzione_data = n;
+    return n;
+}
+
+void cambia_corsa(unsigned int seme_nuovo, const char* risultato, const char* pdf, const char* svg,
+                  const char* png, const char* json, const char* html)
+{
+    seme = seme_nuovo;
+    seme_dato = 1;
+    output = risultato;
+    file_pdf = pdf;
+    file_svg = svg;
+    file_png = png;
+    file_json = json;
+    file_html = html;
 }
 
 static const char* nome_opzione(int c)
@@ -239,6 +284,16 @@ static int applica(int c, const char* valore)
             return uso_errato("--secondi vuole un numero intero da 0 in su, non \"%s\".", valore);
         imposta_limiti(limite_tentativi, n);
         return -1;
+    case OPZ_QUANTI:
+    case OPZ_PROCESSI:
+        if (!numero(valore, 1, 1000000, &n))
+            return uso_errato("--%s vuole un numero da 1 a 1000000, non \"%s\".", nome_opzione(c),
+                              valore);
+        if (c == OPZ_QUANTI)
+            quanti = n;
+        else
+            processi = n;
+        return -1;
     case OPZ_TENTATIVI:
         if (!numero(valore, 1, INT_MAX, &n))
             return uso_errato("--tentativi vuole un numero intero da 1 in su, non \"%s\".", valore);
@@ -251,9 +306,12 @@ static int applica(int c, const char* valore)
         return uso_errato("--%s vuole il nome di un file.", nome_opzione(c));
     if (c == OPZ_TITOLO)
         titolo = valore;
-    else if (c == 'o')
+    else if (c == OPZ_FRASI)
+        file_frasi = valore;
+    else if (c == 'o') {
         output = valore;
-    else if (c == OPZ_PDF)
+        uscita_data = 1;
+    } else if (c == OPZ_PDF)
         file_pdf = valore;
     else if (c == OPZ_SVG)
         file_svg = valore;
@@ -313,6 +371,15 @@ static int accorda(const char* testo_frase)
     if (file_distinti() >= 0)
         return 2;
     titolo_dal_tema();
+    if (file_frasi && testo_frase)
+        return uso_errato("--frase e --frasi non vanno insieme: la frase di ogni gioco viene dal file.");
+    if (file_frasi && soluzione_data)
+        return uso_errato("--soluzione e --frasi non vanno insieme: le caselle di ogni gioco sono "
+                          "le lettere della sua frase.");
+    if (processi && !quanti && !file_frasi)
+        return uso_errato("--processi vale solo per un libro (--quanti o --frasi).");
+    if ((quanti || file_frasi) && !uscita_data)
+        output = "libro";
     if (testo_frase) {
         int n = lettere_della_frase(testo_frase);
         if (n < 0)
@@ -365,6 +432,10 @@ void azzera_opzioni()
     minima_data = massima_data = 0;
     frase.clear();
     frase_scritta.clear();
+    senza_cache = 0;
+    quanti = processi = 0;
+    file_frasi = nullptr;
+    uscita_data = 0;
     output = "output.txt";
     azzera_limiti();
     azzera_vincoli();
@@ -397,6 +468,10 @@ int leggi_opzioni(int* argc, char*** argv)
         }
         if (c == 'f') {
             testo_frase = optarg;
+            continue;
+        }
+        if (c == OPZ_SENZA_CACHE) {
+            senza_cache = 1;
             continue;
         }
         int stato = applica(c, optarg);

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-extern const char* output;         // the result file's name
+extern const char* output;         // the result file's name (the book's folder with --quanti)
 extern int opzioni_date;           // how many options the command line gave
 extern int lato_dato;              // side given as an option, 0 to ask it
 extern int soluzione_data;         // solution cells given (or the phrase's letters), 0 to ask
@@ -18,6 +18,10 @@ extern const char* file_tema;      // the theme words' file, null when not given
 extern const char* file_escludi;   // the file of the words never to use, null when not given
 extern std::string frase;          // the solution phrase's letters only, UTF-8
 extern std::string frase_scritta;  // the solution phrase as given, empty when none
+extern int senza_cache;            // 1 after --senza-cache
+extern long quanti;                // puzzles of the book, 0 for a single run
+extern const char* file_frasi;     // the book's phrase file, one phrase per line; null when none
+extern long processi;              // puzzles of the book made at once, 0 for one per processor
 
 // Reads the options and leaves in *argc, *argv the program name followed by
 // the other arguments (the dictionary first). Returns -1 when the run is to
@@ -36,6 +40,15 @@ int uso_errato(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 // Puts back the state of a command line with no options, limits, word
 // lengths, directions and encoding included.
 void azzera_opzioni();
+
+// Makes the phrase of `testo` the solution's, its letters the number of
+// solution cells; returns that number, 0 when it has no letters, -1 when it
+// is not UTF-8 without control characters.
+int usa_frase(const char* testo);
+
+// For one puzzle of a book: its seed and the files it goes to (null for a page not asked).
+void cambia_corsa(unsigned int seme_nuovo, const char* risultato, const char* pdf, const char* svg,
+                  const char* png, const char* json, const char* html);
 
 // The seed given, else the current time; kept in `seme`.
 unsigned int scegli_seme();

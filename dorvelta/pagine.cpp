@@ -12,6 +12,7 @@
 #include "platform/file_sicuri.h"
 #include "platform/terminale.h"
 #ifdef DORVELTA_CAIRO
+#include <dlfcn.h>
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
@@ -50,6 +51,68 @@ int scrivi_pagine()
 
 #else
 
+// The printing libraries are loaded only when a page is asked for: a run
+// without pages starts without them. Each function is taken by name.
+#define FUNZIONI_CAIRO(F) \
+    F(cairo_arc) \
+    F(cairo_close_path) \
+    F(cairo_create) \
+    F(cairo_debug_reset_static_data) \
+    F(cairo_destroy) \
+    F(cairo_fill) \
+    F(cairo_fill_preserve) \
+    F(cairo_image_surface_create) \
+    F(cairo_line_to) \
+    F(cairo_move_to) \
+    F(cairo_new_path) \
+    F(cairo_paint) \
+    F(cairo_pdf_surface_create_for_stream) \
+    F(cairo_pdf_surface_set_metadata) \
+    F(cairo_rectangle) \
+    F(cairo_rel_line_to) \
+    F(cairo_scale) \
+    F(cairo_select_font_face) \
+    F(cairo_set_font_size) \
+    F(cairo_set_line_width) \
+    F(cairo_set_source_rgb) \
+    F(cairo_set_source_rgba) \
+    F(cairo_show_page) \
+    F(cairo_show_text) \
+    F(cairo_status) \
+    F(cairo_stroke) \
+    F(cairo_surface_destroy) \
+    F(cairo_surface_finish) \
+    F(cairo_surface_status) \
+    F(cairo_surface_write_to_png_stream) \
+    F(cairo_svg_surface_create_for_stream) \
+    F(cairo_text_extents)
+
+static struct {
+#define DICHIARA(nome) decltype(&::nome) nome;
+    FUNZIONI_CAIRO(DICHIARA)
+#undef DICHIARA
+    decltype(&::FcFini) FcFini;
+} lib;
+
+// 1 when every function was found; 0 after telling the user what is missing.
+static int carica_librerie()
+{
+    static int esito = -1;
+    if (esito >= 0)
+        return esito;
+    void* cairo = dlopen("libcairo.so.2", RTLD_NOW | RTLD_LOCAL);
+    void* fc = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+    esito = cairo && fc;
+#define TROVA(nome) esito = esito && (*reinterpret_cast<void**>(&lib.nome) = dlsym(cairo, #nome));
+    FUNZIONI_CAIRO(TROVA)
+#undef TROVA
+    esito = esito && (*reinterpret_cast<void**>(&lib.FcFini) = dlsym(fc, "FcFini"));
+    if (!esito)
+        scrivi_console("\nNon riesco a caricare le librerie di stampa (libcairo2, libfontconfig1):"
+                       " installale per avere PDF, SVG e PNG.\n");
+    return esito;
+}
+
 const double LARGHEZZA_A4 = 595.28, ALTEZZA_A4 = 841.89;  // points
 const double MARGINE = 42;
 const double PUNTI_PNG = 150;  // dots per inch of the PNG pages
@@ -70,28 +133,28 @@ static std::vector<std::string> istruzioni;  // the solver's page's instructions
 
 static void carattere(cairo_t* cr, double corpo, bool neretto)
 {
-    cairo_select_font_face(cr, CARATTERE, CAIRO_FONT_SLANT_NORMAL,
+    lib.cairo_select_font_face(cr, CARATTERE, CAIRO_FONT_SLANT_NORMAL,
                            neretto ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, corpo);
+    lib.cairo_set_font_size(cr, corpo);
 }
 
 static double larghezza_testo(cairo_t* cr, const std::string& s)
 {
     cairo_text_extents_t e;
-    cairo_text_extents(cr, s.c_str(), &e);
+    lib.cairo_text_extents(cr, s.c_str(), &e);
     return e.x_advance;
 }
 
 static void testo_centrato(cairo_t* cr, double cx, double y, const std::string& s)
 {
-    cairo_move_to(cr, cx - larghezza_testo(cr, s) / 2, y);
-    cairo_show_text(cr, s.c_str());
+    lib.cairo_move_to(cr, cx - larghezza_testo(cr, s) / 2, y);
+    lib.cairo_show_text(cr, s.c_str());
 }
 
 static void testo_a(cairo_t* cr, double x, double y, const std::string& s)
 {
-    cairo_move_to(cr, x, y);
-    cairo_show_text(cr, s.c_str());
+    lib.cairo_move_to(cr, x, y);
+    lib.cairo_show_text(cr, s.c_str());
 }
 
 // "1 parola", "5 parole": the count with the singular or the plural.
@@ -212,42 +275,42 @@ static double centro_y(int riga)
 
 static void intestazione(cairo_t* cr, const std::string& testo)
 {
-    cairo_set_source_rgb(cr, 0, 0, 0);
+    lib.cairo_set_source_rgb(cr, 0, 0, 0);
     // A long title gets smaller type, down to a size that still heads the page.
     double corpo = 24;
     for (carattere(cr, corpo, true); corpo > 12 && larghezza_testo(cr, testo) > LARGHEZZA_A4 - 2 * MARGINE;)
         carattere(cr, corpo -= 1, true);
     testo_centrato(cr, LARGHEZZA_A4 / 2, 70, testo);
-    cairo_set_line_width(cr, 0.8);
-    cairo_move_to(cr, MARGINE, 84);
-    cairo_line_to(cr, LARGHEZZA_A4 - MARGINE, 84);
-    cairo_stroke(cr);
+    lib.cairo_set_line_width(cr, 0.8);
+    lib.cairo_move_to(cr, MARGINE, 84);
+    lib.cairo_line_to(cr, LARGHEZZA_A4 - MARGINE, 84);
+    lib.cairo_stroke(cr);
 }
 
 // Fills the solution cells: a soft yellow on the key, nothing on the solver's page.
 static void caselle_soluzione(cairo_t* cr)
 {
-    cairo_set_source_rgb(cr, 1.0, 0.90, 0.45);
+    lib.cairo_set_source_rgb(cr, 1.0, 0.90, 0.45);
     for (const casella_gioco& c : gioco.soluzione)
-        cairo_rectangle(cr, griglia_x + c.colonna * casella, griglia_y + c.riga * casella, casella, casella);
-    cairo_fill(cr);
+        lib.cairo_rectangle(cr, griglia_x + c.colonna * casella, griglia_y + c.riga * casella, casella, casella);
+    lib.cairo_fill(cr);
 }
 
 static void reticolo(cairo_t* cr)
 {
-    cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
-    cairo_set_line_width(cr, 0.5);
+    lib.cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
+    lib.cairo_set_line_width(cr, 0.5);
     for (int i = 1; i < dimensione; i++) {
-        cairo_move_to(cr, griglia_x + i * casella, griglia_y);
-        cairo_rel_line_to(cr, 0, dimensione * casella);
-        cairo_move_to(cr, griglia_x, griglia_y + i * casella);
-        cairo_rel_line_to(cr, dimensione * casella, 0);
+        lib.cairo_move_to(cr, griglia_x + i * casella, griglia_y);
+        lib.cairo_rel_line_to(cr, 0, dimensione * casella);
+        lib.cairo_move_to(cr, griglia_x, griglia_y + i * casella);
+        lib.cairo_rel_line_to(cr, dimensione * casella, 0);
     }
-    cairo_stroke(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_set_line_width(cr, 1.6);
-    cairo_rectangle(cr, griglia_x, griglia_y, dimensione * casella, dimensione * casella);
-    cairo_stroke(cr);
+    lib.cairo_stroke(cr);
+    lib.cairo_set_source_rgb(cr, 0, 0, 0);
+    lib.cairo_set_line_width(cr, 1.6);
+    lib.cairo_rectangle(cr, griglia_x, griglia_y, dimensione * casella, dimensione * casella);
+    lib.cairo_stroke(cr);
 }
 
 static bool di_soluzione(int riga, int colonna)
@@ -266,11 +329,11 @@ static void lettere_griglia(cairo_t* cr, bool chiave)
         for (int k = 0; k < dimensione; k++) {
             bool evidente = chiave && di_soluzione(r, k);
             carattere(cr, casella * LETTERA_PER_CASELLA, evidente);
-            cairo_text_extents(cr, "H", &e);
+            lib.cairo_text_extents(cr, "H", &e);
             if (evidente)
-                cairo_set_source_rgb(cr, 0.70, 0.05, 0.05);
+                lib.cairo_set_source_rgb(cr, 0.70, 0.05, 0.05);
             else
-                cairo_set_source_rgb(cr, 0, 0, 0);
+                lib.cairo_set_source_rgb(cr, 0, 0, 0);
             testo_centrato(cr, centro_x(k), centro_y(r) - e.y_bearing / 2, gioco.griglia[r][k]);
         }
 }
@@ -283,7 +346,7 @@ static void elenco(cairo_t* cr)
     int usate = (static_cast<int>(righe.size()) + per_colonna - 1) / per_colonna;
     double larghezza = usate * colonna_elenco - 2 * corpo_elenco;
     double x0 = std::max(MARGINE, (LARGHEZZA_A4 - larghezza) / 2);
-    cairo_set_source_rgb(cr, 0, 0, 0);
+    lib.cairo_set_source_rgb(cr, 0, 0, 0);
     carattere(cr, 11, true);
     testo_a(cr, x0, y, "Parole da trovare: " + std::to_string(parole_stampate.size()));
     for (size_t i = 0; i < righe.size(); i++) {
@@ -301,20 +364,20 @@ static void percorsi(cairo_t* cr)
                                         {0.80, 0.50, 0.00}, {0.55, 0.25, 0.70}, {0.00, 0.55, 0.60},
                                         {0.75, 0.15, 0.50}, {0.35, 0.35, 0.35}};
     const double raggio = casella * 0.36;
-    cairo_set_line_width(cr, std::max(0.6, casella * 0.05));
+    lib.cairo_set_line_width(cr, std::max(0.6, casella * 0.05));
     for (size_t i = 0; i < parole_stampate.size(); i++) {
         const parola_stampata& p = parole_stampate[i];
         const double* c = colori[i % 8];
         double x0 = centro_x(p.x0 - 1), y0 = centro_y(p.y0 - 1), x1 = centro_x(p.x1 - 1), y1 = centro_y(p.y1 - 1);
         double angolo = std::atan2(y1 - y0, x1 - x0);
-        cairo_new_path(cr);
-        cairo_arc(cr, x1, y1, raggio, angolo - M_PI / 2, angolo + M_PI / 2);
-        cairo_arc(cr, x0, y0, raggio, angolo + M_PI / 2, angolo + 3 * M_PI / 2);
-        cairo_close_path(cr);
-        cairo_set_source_rgba(cr, c[0], c[1], c[2], 0.10);
-        cairo_fill_preserve(cr);
-        cairo_set_source_rgb(cr, c[0], c[1], c[2]);
-        cairo_stroke(cr);
+        lib.cairo_new_path(cr);
+        lib.cairo_arc(cr, x1, y1, raggio, angolo - M_PI / 2, angolo + M_PI / 2);
+        lib.cairo_arc(cr, x0, y0, raggio, angolo + M_PI / 2, angolo + 3 * M_PI / 2);
+        lib.cairo_close_path(cr);
+        lib.cairo_set_source_rgba(cr, c[0], c[1], c[2], 0.10);
+        lib.cairo_fill_preserve(cr);
+        lib.cairo_set_source_rgb(cr, c[0], c[1], c[2]);
+        lib.cairo_stroke(cr);
     }
 }
 
@@ -333,7 +396,7 @@ static void pagina_gioco(cairo_t* cr)
 static void sotto_la_chiave(cairo_t* cr)
 {
     double y = griglia_y + dimensione * casella + 34;
-    cairo_set_source_rgb(cr, 0, 0, 0);
+    lib.cairo_set_source_rgb(cr, 0, 0, 0);
     size_t n = gioco.soluzione.size();
     if (!gioco.frase.empty()) {
         carattere(cr, 16, true);
@@ -361,7 +424,7 @@ static void pagina_soluzione(cairo_t* cr)
     reticolo(cr);
     lettere_griglia(cr, true);
     sotto_la_chiave(cr);
-    cairo_set_source_rgb(cr, 0.4, 0.4, 0.4);
+    lib.cairo_set_source_rgb(cr, 0.4, 0.4, 0.4);
     carattere(cr, 7.5, false);
     testo_a(cr, MARGINE, ALTEZZA_A4 - MARGINE / 2,
             "Lato " + std::to_string(dimensione) + " \xc2\xb7 " + quante(parole_stampate.size(), "parola", "parole") +
@@ -397,9 +460,9 @@ static cairo_status_t scrivi_flusso(void* chiusura, const unsigned char* dati, u
 // Finishes a vector surface; 1 when it and every write it made succeeded.
 static int finisci(cairo_surface_t* s, const flusso_pagina& f)
 {
-    cairo_surface_finish(s);
-    int esito = cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && !f.fallito;
-    cairo_surface_destroy(s);
+    lib.cairo_surface_finish(s);
+    int esito = lib.cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && !f.fallito;
+    lib.cairo_surface_destroy(s);
     return esito;
 }
 
@@ -408,16 +471,16 @@ static int scrivi_pdf(const char* nome)
     flusso_pagina f = {inizia_uscita(nome), false};
     if (f.fd < 0)
         return 0;
-    cairo_surface_t* s = cairo_pdf_surface_create_for_stream(scrivi_flusso, &f, LARGHEZZA_A4, ALTEZZA_A4);
-    cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_TITLE, gioco.titolo.c_str());
-    cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_CREATOR, "dorvelta");
-    cairo_t* cr = cairo_create(s);
+    cairo_surface_t* s = lib.cairo_pdf_surface_create_for_stream(scrivi_flusso, &f, LARGHEZZA_A4, ALTEZZA_A4);
+    lib.cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_TITLE, gioco.titolo.c_str());
+    lib.cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_CREATOR, "dorvelta");
+    cairo_t* cr = lib.cairo_create(s);
     pagina(cr, 1);
-    cairo_show_page(cr);
+    lib.cairo_show_page(cr);
     pagina(cr, 2);
-    cairo_show_page(cr);
-    int esito = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-    cairo_destroy(cr);
+    lib.cairo_show_page(cr);
+    int esito = lib.cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    lib.cairo_destroy(cr);
     return finisci(s, f) && esito;
 }
 
@@ -426,11 +489,11 @@ static int scrivi_svg(const char* nome, int numero)
     flusso_pagina f = {inizia_uscita(nome), false};
     if (f.fd < 0)
         return 0;
-    cairo_surface_t* s = cairo_svg_surface_create_for_stream(scrivi_flusso, &f, LARGHEZZA_A4, ALTEZZA_A4);
-    cairo_t* cr = cairo_create(s);
+    cairo_surface_t* s = lib.cairo_svg_surface_create_for_stream(scrivi_flusso, &f, LARGHEZZA_A4, ALTEZZA_A4);
+    cairo_t* cr = lib.cairo_create(s);
     pagina(cr, numero);
-    int esito = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-    cairo_destroy(cr);
+    int esito = lib.cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    lib.cairo_destroy(cr);
     return finisci(s, f) && esito;
 }
 
@@ -440,19 +503,19 @@ static int scrivi_png(const char* nome, int numero)
     if (f.fd < 0)
         return 0;
     const double scala = PUNTI_PNG / 72;
-    cairo_surface_t* s = cairo_image_surface_create(
+    cairo_surface_t* s = lib.cairo_image_surface_create(
         CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(LARGHEZZA_A4 * scala)),
         static_cast<int>(std::lround(ALTEZZA_A4 * scala)));
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_scale(cr, scala, scala);
+    cairo_t* cr = lib.cairo_create(s);
+    lib.cairo_set_source_rgb(cr, 1, 1, 1);
+    lib.cairo_paint(cr);
+    lib.cairo_scale(cr, scala, scala);
     pagina(cr, numero);
-    int esito = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-    cairo_destroy(cr);
-    esito = cairo_surface_write_to_png_stream(s, scrivi_flusso, &f) == CAIRO_STATUS_SUCCESS &&
+    int esito = lib.cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    lib.cairo_destroy(cr);
+    esito = lib.cairo_surface_write_to_png_stream(s, scrivi_flusso, &f) == CAIRO_STATUS_SUCCESS &&
             !f.fallito && esito;
-    cairo_surface_destroy(s);
+    lib.cairo_surface_destroy(s);
     return esito;
 }
 
@@ -477,6 +540,8 @@ int scrivi_pagine()
 {
     if (!file_pdf && !file_svg && !file_png)
         return 1;
+    if (!carica_librerie())
+        return 0;
     int esito = 1;
     if (file_pdf && (esito = riuscito(scrivi_pdf(file_pdf), file_pdf)))
         annuncia_dopo("\nIl gioco da stampare è nel file: " + std::string(file_pdf) + "\n");
@@ -485,8 +550,8 @@ int scrivi_pagine()
     if (esito && file_png)
         esito = scrivi_due(file_png, scrivi_png);
     // Hands back the font caches so that leak checkers see a clean exit.
-    cairo_debug_reset_static_data();
-    FcFini();
+    lib.cairo_debug_reset_static_data();
+    lib.FcFini();
     return esito;
 }
 

@@ -4,12 +4,15 @@
 #include <cstdlib>
 #include <string>
 #include "dorvelta/apertura.h"
+#include "dorvelta/cache.h"
+#include "dorvelta/codifiche.h"
 #include "dorvelta/dizionario.h"
 #include "dorvelta/esporta.h"
 #include "dorvelta/gioco.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/indice.h"
 #include "dorvelta/installazione.h"
+#include "dorvelta/libro.h"
 #include "dorvelta/limiti.h"
 #include "dorvelta/massimi.h"
 #include "dorvelta/opzioni.h"
@@ -296,42 +299,21 @@ static int prepara_tabella()
     return 0;
 }
 
-int dorvelta_main(int argc, char** argv)
+// One puzzle from a loaded dictionary and the parameters asked: the search,
+// the result file, the pages, the seed, every output put in place together.
+// Returns the exit status.
+static int una_corsa(const char* nome)
 {
-    int stato = leggi_opzioni(&argc, &argv);
-    if (stato >= 0)
-        return stato;
-    srand(scegli_seme());
-    avvia_terminale();
-    pulisci_testo();
-    disegna_intestazione();
-    const char* nome;
-    FILE* f = apri_dizionario(argc, argv, &nome);
-    if (!f)
-        return 1;
-    dichiara_uscite();
-    if (!controlla_uscite(fileno(f), nome)) {
-        fclose(f);
-        return 2;
-    }
-    if (!carica_dizionario(nome, f) || !prepara_scelte())
-        return 1;
-    // The theme words go into the word table once the side tells which fit.
-    const bool prima = !file_tema;
-    if (prima && !prepara_tabella())
-        return 1;
-    if (!chiedi_parametri() || !parole_adatte() || !scelte_per_lato() ||
-        (!prima && !prepara_tabella()))
-        return 1;
-    while (kbhit())
-        getch();
     avvia_limiti();
     int riuscita = esegui_generazione();
+    salva_tabelle();
     if (riuscita) {
         componi_gioco();
         raccogli_parole();
     }
     libera_indice();
+    if (!riuscita)
+        libera_parole();
     if (!riuscita && motivo_rinuncia) {
         scrivi_rinuncia();
         return 1;
@@ -341,7 +323,7 @@ int dorvelta_main(int argc, char** argv)
         return 0;
     }
     scrivi_console("\nTrovato!\n");
-    // The letters stay until the copy, which checks the file's lines against them.
+    // The text read stays until the copy, which checks the file still holds it.
     int scritto = componi_risultato(nome);
     if (scritto)
         annuncia_dopo("\nLa soluzione è nel file: " + std::string(output) + "\n");
@@ -354,4 +336,60 @@ int dorvelta_main(int argc, char** argv)
         return 1;
     scrivi_console("\nSeme usato: %u\n", seme);
     return 0;
+}
+
+// The dictionary as opened, for each puzzle of a book to check its outputs against.
+static FILE* dizionario_aperto = nullptr;
+
+// A puzzle of a book, in its own process: its outputs are checked before its
+// search, as a single run's are.
+static int un_gioco(const char* nome)
+{
+    dichiara_uscite();
+    if (!controlla_uscite(fileno(dizionario_aperto), nome))
+        return 2;
+    return una_corsa(nome);
+}
+
+int dorvelta_main(int argc, char** argv)
+{
+    int stato = leggi_opzioni(&argc, &argv);
+    if (stato >= 0)
+        return stato;
+    srand(scegli_seme());
+    // Tables changed by the setter's word choices, or read another way, are not the file's own.
+    usa_cache(!senza_cache && !file_tema && !file_escludi && codifica_forzata < 0);
+    avvia_terminale();
+    pulisci_testo();
+    disegna_intestazione();
+    const char* nome;
+    FILE* f = apri_dizionario(argc, argv, &nome);
+    if (!f)
+        return 1;
+    const bool libro = quanti || file_frasi;
+    // A book's outputs lie in its folder, made later: each puzzle checks its own.
+    if (!libro) {
+        dichiara_uscite();
+        if (!controlla_uscite(fileno(f), nome)) {
+            fclose(f);
+            return 2;
+        }
+    }
+    dizionario_aperto = f;
+    if (!carica_dizionario(nome, f) || !prepara_scelte())
+        return 1;
+    // The theme words go into the word table once the side tells which fit.
+    const bool prima = !file_tema;
+    if (prima && !prepara_tabella())
+        return 1;
+    if (libro && !prepara_libro())
+        return 1;
+    if (!chiedi_parametri() || !parole_adatte() || !scelte_per_lato() ||
+        (!prima && !prepara_tabella()))
+        return 1;
+    while (kbhit())
+        getch();
+    if (libro)
+        return scrivi_libro(un_gioco, nome);
+    return una_corsa(nome);
 }

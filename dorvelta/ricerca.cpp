@@ -15,30 +15,63 @@ int ricerca_lineare = 0;
 
 int prepara_ricerca()
 {
-    costruisci_indice();  // without it the search scans the table: slower, same words
+    // Without an index the search scans the table: slower, same words. One
+    // may come ready with the tables from the cache.
+    libera_indice();
+    if (!tabelle_da_cache() || !indice_dalla_cache())
+        costruisci_indice();
     return alloca_usate();
 }
 
-// How many cells from (x, y) on in each direction are not blocked: a path of
-// n cells passes controlla_caselle_bloccate when n is at most that many.
-static void cammini_liberi(int x, int y, unsigned int* liberi)
+const int RUN_MASSIMA = LATO_GRIGLIA;  // no free run from a cell is longer
+
+// For each length n up to RUN_MASSIMA, the directions (one bit each) in
+// which a path of n cells from (x, y) passes controlla_caselle_bloccate:
+// those whose run of cells not blocked is n or longer.
+static void direzioni_per_lunghezza(int x, int y, unsigned char* adatte)
 {
+    unsigned char fino_a[RUN_MASSIMA + 2] = {};  // the directions whose run is exactly n
     for (int d = 0; d < 8; d++) {
-        unsigned int n = 0;
+        int n = 0;
         for (int cx = x, cy = y; griglia[cx][cy] != BLOCCATA; cx += passo_x[d], cy += passo_y[d])
             n++;
-        liberi[d] = n;
+        fino_a[n] |= static_cast<unsigned char>(1 << d);
     }
+    adatte[RUN_MASSIMA + 1] = 0;
+    for (int n = RUN_MASSIMA; n >= 0; n--)
+        adatte[n] = adatte[n + 1] | fino_a[n];
 }
 
-// The directions, one bit each, in which a path of n cells passes
-// controlla_caselle_bloccate, turned so that bit 0 is direction d0.
-static unsigned int direzioni_adatte(const unsigned int* liberi, unsigned int n, int d0)
+// The directions of a path of n cells, turned so that bit 0 is direction d0.
+static unsigned int direzioni_adatte(const unsigned char* adatte, unsigned int n, int d0)
 {
-    unsigned int adatte = 0;
-    for (int d = 0; d < 8; d++)
-        adatte |= static_cast<unsigned int>(n <= liberi[d]) << d;
-    return ((adatte >> d0) | (adatte << (8 - d0))) & 0xFF;
+    unsigned int a = n <= static_cast<unsigned int>(RUN_MASSIMA) ? adatte[n] : 0;
+    return ((a >> d0) | (a << (8 - d0))) & 0xFF;
+}
+
+// The directions from d0 on, in turn, among those `permesse` allows (bit j
+// for direction d0 + j), for a word of n letters at the level. The plain
+// transcription (adatte null) tests every direction's path cell by cell;
+// otherwise only the directions whose free run is long enough are tried
+// (placements change letters but never which cells are blocked).
+static int prova_direzioni(int x, int y, const unsigned char* adatte, unsigned int n, int d0,
+                           int livello, unsigned int permesse)
+{
+    if (!adatte) {
+        for (int j = 0; j < 8; j++) {
+            int d = (d0 + j) % 8;
+            if ((permesse >> j & 1) && controlla_caselle_bloccate(x, y, d, static_cast<int>(n)) &&
+                scrivi_parola_dorvelta(x, y, d, static_cast<unsigned char>(n), livello))
+                return 1;
+        }
+        return 0;
+    }
+    for (unsigned int a = direzioni_adatte(adatte, n, d0) & permesse; a; a &= a - 1) {
+        int d = (d0 + __builtin_ctz(a)) % 8;
+        if (scrivi_parola_dorvelta(x, y, d, static_cast<unsigned char>(n), livello))
+            return 1;
+    }
+    return 0;
 }
 
 // The directions allowed, turned like direzioni_adatte's.
@@ -71,9 +104,9 @@ static int copri_casella(int x, int y, int d, unsigned int n, int livello)
 
 int inserisci_parola(int x, int y)
 {
-    // Placements change letters but never which cells are blocked.
-    unsigned int liberi[8];
-    cammini_liberi(x, y, liberi);
+    unsigned char adatte[RUN_MASSIMA + 2];
+    if (!ricerca_lineare)
+        direzioni_per_lunghezza(x, y, adatte);
     unsigned int minimo = LUNGHEZZA_MINIMA, massimo = maxlung;
     if (vincoli_dati) {
         minimo = static_cast<unsigned int>(lunghezza_minima);
@@ -90,11 +123,8 @@ int inserisci_parola(int x, int y)
                 n -= lunghezze;
             int d0 = rand() % 8;
             unsigned int permesse = permesse_da(d0);
-            for (unsigned int a = direzioni_adatte(liberi, n, d0) & permesse; a; a &= a - 1) {
-                int d = (d0 + __builtin_ctz(a)) % 8;
-                if (scrivi_parola_dorvelta(x, y, d, static_cast<unsigned char>(n), livello))
-                    return 1;
-            }
+            if (prova_direzioni(x, y, ricerca_lineare ? nullptr : adatte, n, d0, livello, permesse))
+                return 1;
             if (!copre_da_prima())
                 continue;
             for (unsigned int a = permesse; a; a &= a - 1)
@@ -153,7 +183,7 @@ void togli_parola(int w)
 {
     int x, y, d, n;
     // A word listed along one known path is only in the cells of that path.
-    if (indice_percorso(w, &x, &y, &d, &n)) {
+    if (!ricerca_lineare && indice_percorso(w, &x, &y, &d, &n)) {
         for (int i = 0; i < n; i++, avanza(&x, &y, d))
             if (x >= 1 && x <= dimensione && y >= 1 && y <= dimensione)
                 togli_dalla_casella(w, x, y);

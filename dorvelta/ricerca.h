@@ -3,7 +3,10 @@
 
 const int LIVELLO_MASSIMO = 8;  // highest level: cells with up to 8 words may be overwritten
 
-extern int ricerca_lineare;  // 1: scan the whole word table instead of the index (the reference search)
+// 1: the reference search, as the plain transcription does it: the whole
+// word table scanned instead of the index, every direction's path tested
+// cell by cell, a removed word looked for in the whole grid. The same words.
+extern int ricerca_lineare;
 
 // Readies the loaded word table for the search: its index and its used
 // flags, all clear. 1 on success, 0 when memory runs out.

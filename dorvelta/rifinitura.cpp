@@ -51,7 +51,7 @@ static luogo percorso(unsigned int w, int x0, int y0, int x1, int y1)
         d++;
     bool da_x0 = true;
     for (int i = 0, x = x0, y = y0; i < lunghezza[w]; i++, x += dx, y += dy)
-        da_x0 = da_x0 && griglia[x][y] == static_cast<unsigned char>(parola[w][i]);
+        da_x0 = da_x0 && griglia[x][y] == static_cast<unsigned char>(lettere_di(w)[i]);
     if (da_x0)
         return {x0 - 1, y0 - 1, d};
     return {x1 - 1, y1 - 1, (d + 4) % 8};
@@ -77,7 +77,7 @@ std::vector<parola_posata> parole_posate(std::vector<int>* numeri)
         int a = primo->second, b = estremi[1][static_cast<int>(w)];
         parola_posata p;
         for (int i = 0; i < lunghezza[w]; i++)
-            p.lettere.push_back(lettera_griglia(static_cast<unsigned char>(parola[w][i])));
+            p.lettere.push_back(lettera_griglia(static_cast<unsigned char>(lettere_di(w)[i])));
         p.posto = percorso(w, a / LATO_GRIGLIA, a % LATO_GRIGLIA, b / LATO_GRIGLIA, b % LATO_GRIGLIA);
         posate.push_back(p);
         numeri->push_back(static_cast<int>(w));

@@ -28,7 +28,7 @@ static int escludi_uguali(const std::unordered_set<std::string>& chiavi, unsigne
 {
     int tolte = 0;
     for (unsigned int w = 0; w < fino_a; w++)
-        if (lunghezza[w] > 0 && chiavi.count(chiave(parola[w], lunghezza[w]))) {
+        if (lunghezza[w] > 0 && chiavi.count(chiave(lettere_di(w), lunghezza[w]))) {
             escludi_parola(w);
             tolte++;
         }
@@ -102,7 +102,7 @@ static int dizionario_maiuscolo()
     long grandi = 0, piccole = 0;
     for (unsigned int w = 0; w < numeroparole; w++)
         for (int i = 0; i < lunghezza[w]; i++) {
-            char c = parola[w][i];
+            char c = lettere_di(w)[i];
             grandi += c >= 'A' && c <= 'Z';
             piccole += c >= 'a' && c <= 'z';
         }

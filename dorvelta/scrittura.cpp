@@ -56,7 +56,7 @@ int copia_usate(FILE* uscita)
     return copia_righe(parolausata, uscita);
 }
 
-static int scrivi_griglia(FILE* f)
+int scrivi_griglia(FILE* f)
 {
     for (int y = 1; y <= dimensione; y++) {
         for (int x = 1; x <= dimensione; x++) {

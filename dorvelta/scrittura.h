@@ -8,6 +8,10 @@ extern long limite_scrittura;  // test seam: bytes the result file may take befo
 // A binary write stream on the open descriptor fd (closed with the stream).
 FILE* apri_uscita(int fd);
 
+// Writes the grid as the result file has it: every cell as space, letter,
+// space, a CR LF after each row and one more after the last; 0 on a write error.
+int scrivi_griglia(FILE* f);
+
 // Copies to `uscita`, in dictionary order, the line of every used word as it
 // stands in the dictionary file, line feed included; a COPIA_ code.
 int copia_usate(FILE* uscita);

@@ -52,7 +52,7 @@ static int punteggio(unsigned int w, int x, int y, int d)
     int uguali = 0, contatti = 0;
     for (int i = 0; i < n; i++, avanza(&x, &y, d)) {
         unsigned char c = griglia[x][y];
-        if (c == BLOCCATA || (c != 0 && c != static_cast<unsigned char>(parola[w][i])))
+        if (c == BLOCCATA || (c != 0 && c != static_cast<unsigned char>(lettere_di(w)[i])))
             return -1;
         uguali += c != 0;
         if (c == 0)
@@ -88,7 +88,9 @@ static int posa_parola(unsigned int w)
         return 0;
     const posto& p = migliori[static_cast<size_t>(rand()) % migliori.size()];
     segna_usata(w);
-    basegriglia(p.x, p.y, p.d, lunghezza[w], parola[w], static_cast<int>(w), nullptr, 1);
+    char lettere[LETTERE_MASSIME + 1];
+    preleva(lettere, lunghezza[w], w);
+    basegriglia(p.x, p.y, p.d, lunghezza[w], lettere, static_cast<int>(w), nullptr, 1);
     return 1;
 }
 

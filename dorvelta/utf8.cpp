@@ -1,5 +1,6 @@
 // UTF-8 dictionaries: detection over the file, and grid letters written back as UTF-8.
 #include "dorvelta/utf8.h"
+#include <cstring>
 #include "platform/codifica.h"
 
 int dizionario_utf8 = 0;

@@ -12,6 +12,7 @@
 #include "dorvelta/ricerca.h"
 #include "dorvelta/scrittura.h"
 #include "dorvelta/usate.h"
+#include "fuzz/ricerca_breve.h"
 #include "tests/cartella.h"
 
 // One file in a memory-backed scratch folder, rewritten per input; the folder
@@ -29,39 +30,16 @@ static void scrivi(const uint8_t* dati, size_t n)
     fclose(f);
 }
 
-// Two sweeps over a 5 by 5 square with one solution cell: every cell left
-// empty gets one inserisci_parola call per sweep.
-static void cerca_un_poco()
-{
-    dimensione = 5;
-    soluzione = 1;
-    srand(1);
-    inizializza();
-    azzera_usate();
-    inserisci_soluzione();
-    for (int giro = 0; giro < 2; giro++)
-        for (int x = 1; x <= dimensione; x++)
-            for (int y = 1; y <= dimensione; y++)
-                if (griglia[x][y] == 0)
-                    inserisci_parola(x, y);
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n)
 {
     scrivi(dati, n);
     FILE* f = fopen(percorso.c_str(), "rb");
     if (!f)
         abort();
-    if (carica_dizionario(percorso.c_str(), f) && prepara_ricerca()) {
-        cerca_un_poco();
-        FILE* nulla = fopen("/dev/null", "wb");
-        copia_usate(nulla);
-        fclose(nulla);
-    }
-    libera_indice();
-    libera_parole();
-    libera_usate();
-    chiudi_dizionario();
+    bool caricato = carica_dizionario(percorso.c_str(), f) && prepara_ricerca();
+    if (caricato)
+        cerca_un_poco(5, 1, 2);
+    copia_e_libera(caricato);
     numeroparole = 0;
     maxlung = 0;
     return 0;

@@ -1,5 +1,6 @@
 // Code page 437 and UTF-8: the glyphs of the bytes, and text encoded and decoded.
 #include "platform/codifica.h"
+#include <cstring>
 
 // Unicode code points of the code-page-437 glyphs; 0x20..0x7E are ASCII.
 static const uint16_t cp437_basso[32] = {
@@ -94,6 +95,19 @@ int continuazioni_utf8(unsigned char c)
 
 int cp437_di_lettera(uint32_t u)
 {
+    // Looked up by code point below U+0100, where all of them are.
+    static int inverso[256];
+    static bool pronto = false;
+    if (!pronto) {
+        for (int& b : inverso)
+            b = CARATTERE_ASSENTE;
+        for (unsigned char b : lettere_cp437)
+            if (cp437_unicode(b) < 256)
+                inverso[cp437_unicode(b)] = b;
+        pronto = true;
+    }
+    if (u < 256)
+        return inverso[u];
     for (unsigned char b : lettere_cp437)
         if (cp437_unicode(b) == u)
             return b;
@@ -126,9 +140,22 @@ void inizia_esame(esame_codifica* e)
     *e = esame_codifica{0, 0x80, 0xBF, true, false, false, false, false};
 }
 
+// 1 when the 16 bytes at p are all ASCII.
+static bool sedici_ascii(const unsigned char* p)
+{
+    uint64_t v[2];
+    memcpy(v, p, sizeof v);
+    return ((v[0] | v[1]) & 0x8080808080808080ull) == 0;
+}
+
 void esamina(esame_codifica* e, const unsigned char* byte, size_t n)
 {
     for (size_t i = 0; i < n; i++) {
+        // Runs of ASCII between sequences change nothing: sixteen bytes at a time.
+        while (e->continuazioni == 0 && i + 16 <= n && sedici_ascii(byte + i))
+            i += 16;
+        if (i == n)
+            break;
         unsigned char c = byte[i];
         e->alti |= c >= 0x80;
         e->medi |= c >= 0x80 && c < 0xC0;

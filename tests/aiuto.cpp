@@ -1,6 +1,7 @@
 // Helpers shared by the tests.
 #include "tests/aiuto.h"
 #include <sys/wait.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -8,6 +9,38 @@
 #include <sstream>
 #include "dorvelta/dizionario.h"
 #include "dorvelta/ricerca.h"
+
+// Every run of the program from the tests keeps its cache files in a scratch
+// folder of this test process, removed at its end (not by forked children).
+struct cache_di_prova {
+    pid_t padre = getpid();
+    std::string percorso;
+    cache_di_prova()
+    {
+        char modello[] = "/tmp/dorvelta-cache-XXXXXX";
+        if (mkdtemp(modello)) {
+            percorso = modello;
+            setenv("XDG_CACHE_HOME", modello, 1);
+        }
+    }
+    ~cache_di_prova()
+    {
+        std::error_code errore;
+        if (getpid() == padre && !percorso.empty())
+            std::filesystem::remove_all(percorso, errore);
+    }
+};
+static cache_di_prova cache_dei_test;
+
+const std::string DIZIONARIO_PICCOLO =
+    "CASA\r\nALBERO\r\nPANE\r\nLUNA\r\nSOLE\r\nMARE\r\nORSO\r\nRANA\r\nARCO\r\nNASO\r\n"
+    "SALE\r\nLANA\r\nCANE\r\nOCA\r\nRAME\r\nREMO\r\nNOTA\r\nROSA\r\nMELA\r\nPERA\r\n"
+    "ANCORA\nSERA\r\nTANA\r\nCENA\r\nMANO\r\nMORA\r\nLAMA\r\nNAVE\r\nVELA\r\nORTO\r\n";
+
+const std::string& cartella_cache_dei_test()
+{
+    return cache_dei_test.percorso;
+}
 
 void rimuovi_cartella(const std::string& cartella)
 {

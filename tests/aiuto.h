@@ -3,6 +3,12 @@
 #include <string>
 #include "tests/cartella.h"
 
+// Thirty short words, the dictionary of the result-file fixture.
+extern const std::string DIZIONARIO_PICCOLO;
+
+// The folder XDG_CACHE_HOME names for every run in this test process.
+const std::string& cartella_cache_dei_test();
+
 // Removes a scratch folder and everything in it.
 void rimuovi_cartella(const std::string& cartella);
 

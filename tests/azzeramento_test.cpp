@@ -1,9 +1,12 @@
 // Puts every module's state back as at start before each test, so that the
 // tests pass in any order within one process.
 #include <gtest/gtest.h>
+#include "dorvelta/cache.h"
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/indice.h"
+#include "dorvelta/lettura.h"
+#include "dorvelta/libro.h"
 #include "dorvelta/opzioni.h"
 #include "dorvelta/pagine.h"
 #include "dorvelta/parametri.h"
@@ -30,6 +33,9 @@ static void azzera_tutto()
     libera_usate();
     azzera_indice();
     azzera_dizionario();
+    azzera_lettura();
+    azzera_cache();
+    azzera_libro();
     azzera_utf8();
     azzera_griglia();
     azzera_ricerca();

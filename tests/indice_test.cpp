@@ -97,7 +97,7 @@ static void percorso_inventato(unsigned int* s, percorso* p)
     p->livello = static_cast<int>(caso(s, LIVELLO_MASSIMO + 1));
     for (int i = 0; i < p->n; i++) {
         bool propria = i < lunghezza[w] && caso(s, 6) != 0;
-        p->lettere[i] = propria ? parola[w][i] : static_cast<char>('A' + caso(s, 30));
+        p->lettere[i] = propria ? lettere_di(w)[i] : static_cast<char>('A' + caso(s, 30));
         p->conti[i] = conti[caso(s, sizeof conti)];
     }
 }
@@ -148,12 +148,15 @@ TEST(Indice, SameWordAsThePlainScan)
 TEST(Indice, PositionsLeftUnindexedStillGiveTheSameWord)
 {
     const size_t prima = indice_blocchi_massimi;
-    for (size_t blocchi : {size_t(0), size_t(3), size_t(40)}) {
+    const unsigned int per_lettera = indice_byte_per_lettera;
+    indice_byte_per_lettera = 0;
+    for (size_t blocchi : {size_t(0), size_t(3), size_t(40), size_t(400)}) {
         indice_blocchi_massimi = blocchi;
         ASSERT_EQ(carica_testo(dizionario_fitto()), 1);
         EXPECT_GT(confronta_ricerche(23, 15, 300), 100) << blocchi;
     }
     indice_blocchi_massimi = prima;
+    indice_byte_per_lettera = per_lettera;
 }
 
 struct esito_corsa {
@@ -215,9 +218,10 @@ TEST(Indice, RemovalFindsAWordOnEveryPathItIsListedOn)
     dimensione = 6;
     inizializza();
     azzera_usate();
-    basegriglia(1, 1, 2, 4, parola[1], 1, nullptr, 1);  // SALE twice: row 1 and column 6
-    basegriglia(6, 2, 4, 4, parola[1], 1, nullptr, 1);
-    basegriglia(1, 3, 3, 4, parola[2], 2, nullptr, 1);  // PINO once, diagonally
+    std::string sale(lettere_di(1), 4), pino(lettere_di(2), 4);
+    basegriglia(1, 1, 2, 4, &sale[0], 1, nullptr, 1);  // SALE twice: row 1 and column 6
+    basegriglia(6, 2, 4, 4, &sale[0], 1, nullptr, 1);
+    basegriglia(1, 3, 3, 4, &pino[0], 2, nullptr, 1);  // PINO once, diagonally
     segna_usata(1);
     segna_usata(2);
     togli_parola(1);
@@ -226,7 +230,7 @@ TEST(Indice, RemovalFindsAWordOnEveryPathItIsListedOn)
     for (int x = 1; x <= 6; x++)
         for (int y = 1; y <= 6; y++)
             EXPECT_EQ(griglia_numero[x][y] + griglia[x][y], 0) << x << "," << y;
-    basegriglia(1, 3, 3, 4, parola[2], 2, nullptr, 1);  // laid again after its removal
+    basegriglia(1, 3, 3, 4, &pino[0], 2, nullptr, 1);  // laid again after its removal
     togli_parola(2);
     EXPECT_EQ(griglia_numero[2][4] + griglia[4][6], 0);
 }

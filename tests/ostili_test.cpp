@@ -185,7 +185,7 @@ TEST(DizionariOstili, BinaryWordsAreLettersAndTheSearchRunsOnThem)
     for (unsigned int w = 0; w < numeroparole; w++) {
         ASSERT_GE(lunghezza[w], 0);
         for (int k = 0; k < lunghezza[w]; k++)
-            ASSERT_TRUE(lettera(static_cast<unsigned char>(parola[w][k]))) << w;
+            ASSERT_TRUE(lettera(static_cast<unsigned char>(lettere_di(w)[k]))) << w;
     }
     dimensione = 8;
     soluzione = 3;
@@ -213,7 +213,7 @@ TEST(DizionariOstili, ALineOfTenMillionBytesLoadsAsAnUnplaceableWord)
     EXPECT_EQ(numeroparole, 21u);
     EXPECT_EQ(lunghezza[0], 0);
     EXPECT_EQ(maxlung, 6u);
-    EXPECT_EQ(std::string(parola[2], lunghezza[2]), "ALBERO");
+    EXPECT_EQ(std::string(lettere_di(2), lunghezza[2]), "ALBERO");
 }
 
 // Peak resident memory, in kilobytes, of the program loading `nome` and then

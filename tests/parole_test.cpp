@@ -38,12 +38,13 @@ static std::string dizionario_grande()
 
 static std::string parola_di(unsigned int w)
 {
-    return std::string(parola[w], static_cast<size_t>(lunghezza[w]));
+    return std::string(lettere_di(w), static_cast<size_t>(lunghezza[w]));
 }
 
 // A run in this process as the program makes it: the options (files named
 // relative to a scratch folder holding the dictionary and `altri` files),
 // then loading, the setter's choices, the search. Keeps the console.
+namespace {
 struct corsa {
     cartella_provvisoria cartella;
     std::string console;
@@ -100,6 +101,7 @@ struct corsa {
         return leggi_file(uscita);
     }
 };
+}  // namespace
 
 // Every word in the grid: its number, and the path it lies on.
 struct posata {

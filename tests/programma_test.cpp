@@ -15,10 +15,6 @@
 #include "platform/terminale.h"
 #include "tests/aiuto.h"
 
-static const std::string DIZIONARIO_PICCOLO =
-    "CASA\r\nALBERO\r\nPANE\r\nLUNA\r\nSOLE\r\nMARE\r\nORSO\r\nRANA\r\nARCO\r\nNASO\r\n"
-    "SALE\r\nLANA\r\nCANE\r\nOCA\r\nRAME\r\nREMO\r\nNOTA\r\nROSA\r\nMELA\r\nPERA\r\n"
-    "ANCORA\nSERA\r\nTANA\r\nCENA\r\nMANO\r\nMORA\r\nLAMA\r\nNAVE\r\nVELA\r\nORTO\r\n";
 
 static int conta(const std::string& testo, const std::string& pezzo)
 {
@@ -139,7 +135,7 @@ static bool parola_in_griglia(unsigned int w)
             for (int d = 0; d < 8; d++) {
                 int cx = x, cy = y, i = 0;
                 for (; i < lunghezza[w]; i++, avanza(&cx, &cy, d)) {
-                    if (griglia[cx][cy] != static_cast<unsigned char>(parola[w][i]))
+                    if (griglia[cx][cy] != static_cast<unsigned char>(lettere_di(w)[i]))
                         break;
                     bool elencata = false;
                     for (int k = 0; k < griglia_numero[cx][cy]; k++)
@@ -257,4 +253,44 @@ TEST(Generazione, KeysDuringTheSearch)
     EXPECT_EQ(uscita.find("\nSto cercando un dorvelta."), 0u);
     EXPECT_GE(conta(uscita, "Sto cercando"), 2);
     tasti_simulati(nullptr, 0);
+}
+
+TEST(Generazione, TheUsedLinesComeFromWhatWasReadNotFromTheFileNow)
+{
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
+    std::string nome = cartella + "/dizio.txt";
+    scrivi_file(nome, DIZIONARIO_PICCOLO);
+    FILE* f = fopen(nome.c_str(), "rb");
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(carica_dizionario(nome.c_str(), f), 1);
+    ASSERT_EQ(prepara_ricerca(), 1);
+    dimensione = 5;
+    soluzione = 1;
+    srand(8);
+    ASSERT_EQ(esegui_generazione(), 1);
+    std::string risultati[3];
+    for (int passo = 0; passo < 3; passo++) {
+        if (passo == 1) {
+            // Another file put under the name: the one read stays open and unchanged.
+            scrivi_file(nome + ".nuovo", std::string(5000, 'Z') + "\n");
+            ASSERT_EQ(rename((nome + ".nuovo").c_str(), nome.c_str()), 0);
+        }
+        if (passo == 2)
+            unlink(nome.c_str());  // and then gone
+        std::string risultato = cartella + "/output" + std::to_string(passo) + ".txt";
+        output = risultato.c_str();
+        EXPECT_EQ(scrivi_risultato(nome.c_str()), 1) << passo;
+        risultati[passo] = leggi_file(risultato);
+    }
+    testing::internal::GetCapturedStdout();
+    output = "output.txt";
+    size_t righe = risultati[0].find("\r\n\r\n");
+    ASSERT_NE(righe, std::string::npos);
+    EXPECT_NE(DIZIONARIO_PICCOLO.find(risultati[0].substr(righe + 4, 6)), std::string::npos);
+    EXPECT_EQ(risultati[1], risultati[0]);
+    EXPECT_EQ(risultati[2], risultati[0]);
+    libera_parole();
+    libera_usate();
+    chiudi_dizionario();
 }

@@ -24,7 +24,8 @@ static void prepara(const std::string& dizionario, int lato)
 static void posa(int w, int x, int y, int d)
 {
     segna_usata(w);
-    basegriglia(x, y, d, lunghezza[w], parola[w], w, nullptr, 1);
+    std::string lettere(lettere_di(w), lunghezza[w]);
+    basegriglia(x, y, d, lunghezza[w], &lettere[0], w, nullptr, 1);
 }
 
 static std::string leggi_percorso(int x, int y, int d, int n)

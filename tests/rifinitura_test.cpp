@@ -82,9 +82,9 @@ TEST(Rifinitura, CrossingOutEveryListedWordLeavesThePhrase)
                 EXPECT_TRUE(parolausata[w]);
                 std::u32string testo;
                 for (int i = 0; i < lunghezza[w]; i++)
-                    testo += maiuscola(static_cast<unsigned char>(parola[w][i]));
+                    testo += maiuscola(static_cast<unsigned char>(lettere_di(w)[i]));
                 auto l = letture(celle, lato, testo);
-                ASSERT_EQ(l.size(), 1u) << lato << " " << s << " " << parola[w];
+                ASSERT_EQ(l.size(), 1u) << lato << " " << s << " " << std::string(lettere_di(w), lunghezza[w]);
                 for (int k : l[0])
                     barrata[k] = true;
             }

@@ -15,7 +15,7 @@
 
 static std::string parola_di(unsigned int w)
 {
-    return std::string(parola[w], lunghezza[w]);
+    return std::string(lettere_di(w), lunghezza[w]);
 }
 
 TEST(Utf8, DetectionDecidesHowTheFileIsRead)

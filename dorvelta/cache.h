@@ -1,0 +1,59 @@
+// Cache files: tables built from a dictionary, kept between runs in the user's cache folder.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// What a cache file must match to serve a run.
+struct chiave_cache {
+    uint64_t dispositivo, nodo;  // the dictionary file's identity: it names the cache file
+    uint64_t dimensione;         // its size
+    int64_t secondi, nanosecondi;  // its modification time
+    uint64_t parametri;          // anything else the tables depend on
+};
+
+struct sezione_cache {
+    const void* dati;
+    size_t byte;
+};
+
+const int SEZIONI_CACHE = 5 + 2 * 128;  // the number of sections every cache file has
+
+extern int cache_attiva;  // 1 when runs may read and write cache files
+
+// Lets runs use cache files (1) or not (0).
+void usa_cache(int si);
+
+// The folder of the cache files: $XDG_CACHE_HOME/dorvelta when that is an
+// absolute path, else ~/.cache/dorvelta; "" when there is none.
+const char* cartella_cache();
+
+// Maps the cache file of the key read-only and checks it: its header, the
+// bounds and the fingerprint of every section. 1 when it can serve, 0 (and
+// nothing kept) when it is missing, foreign, stale or damaged.
+int apri_cache(const chiave_cache* chiave);
+
+// Section i of the open cache (8-byte aligned, checked), null when empty.
+const void* sezione(int i, size_t* byte);
+
+// Lets the open cache go; its sections must no longer be used.
+void chiudi_cache();
+
+// Writes a cache file for the key with SEZIONI_CACHE sections, replacing the
+// old one only once complete. Failures are silent: the run goes on without.
+void scrivi_cache(const chiave_cache* chiave, const sezione_cache* sezioni);
+
+// The name of the cache file of the key ("" when there is no cache folder).
+std::string nome_file_cache(const chiave_cache* chiave);
+
+// Puts the key and the header's fingerprint scrivi_cache would write (with
+// anche_sezioni, every section's fingerprint too) into the header of the
+// cache file image `dati` (n bytes), when it is long enough to hold one: what
+// a damaged file needs to get past the fingerprints, for fuzzing.
+void sigilla_cache(unsigned char* dati, size_t n, const chiave_cache* chiave, int anche_sezioni);
+
+// A fast fingerprint of n bytes, for finding damage, not for security.
+uint64_t impronta_byte(const void* dati, size_t n);
+
+// No cache in use and no file open, as at start.
+void azzera_cache();

@@ -1,0 +1,269 @@
+// A book of puzzles: worker processes, one puzzle each, their files numbered in one folder.
+#include "dorvelta/libro.h"
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cerrno>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+#include "dorvelta/cache.h"
+#include "dorvelta/dizionario.h"
+#include "dorvelta/indice.h"
+#include "dorvelta/limiti.h"
+#include "dorvelta/massimi.h"
+#include "dorvelta/opzioni.h"
+#include "dorvelta/parametri.h"
+#include "platform/terminale.h"
+
+const int ESCE_FRASE = 3;    // a puzzle's exit status: its phrase does not fit the square
+const int ESCE_MOTIVO = 10;  // plus motivo_rinuncia: the limits ran out
+const int ESCE_USCITE = 2;   // one of its outputs cannot be written (told on standard error)
+
+static std::vector<std::string> frasi;  // the phrase file's lines
+static long totale = 0;                 // puzzles in the book
+
+static int leggi_frasi()
+{
+    FILE* f = fopen(file_frasi, "rb");
+    if (!f) {
+        scrivi_console("\nNon riesco a leggere il file delle frasi \"%s\".\n", file_frasi);
+        return 0;
+    }
+    frasi.clear();
+    std::string riga;
+    for (int c; (c = getc(f)) != EOF;) {
+        if (c != '\n') {
+            riga += static_cast<char>(c);
+            continue;
+        }
+        if (!riga.empty() && riga.back() == '\r')
+            riga.pop_back();
+        frasi.push_back(riga);
+        riga.clear();
+    }
+    if (!riga.empty())
+        frasi.push_back(riga);
+    fclose(f);
+    for (size_t i = 0; i < frasi.size(); i++)
+        if (usa_frase(frasi[i].c_str()) <= 0) {
+            scrivi_console("\nLa riga %zu del file delle frasi non ha lettere o non \x8a UTF-8.\n",
+                           i + 1);
+            return 0;
+        }
+    return 1;
+}
+
+int prepara_libro()
+{
+    totale = quanti;
+    if (file_frasi) {
+        if (!leggi_frasi())
+            return 0;
+        if (frasi.empty()) {
+            scrivi_console("\nIl file delle frasi \"%s\" \x8a vuoto.\n", file_frasi);
+            return 0;
+        }
+        if (totale > static_cast<long>(frasi.size())) {
+            scrivi_console("\nIl file delle frasi ha %zu righe: non bastano per %ld giochi.\n",
+                           frasi.size(), totale);
+            return 0;
+        }
+        totale = totale ? totale : static_cast<long>(frasi.size());
+        usa_frase(frasi[0].c_str());  // the dialogue shows the first one's cells
+    }
+    struct stat st;
+    if (mkdir(output, 0777) != 0 && (errno != EEXIST || stat(output, &st) != 0 || !S_ISDIR(st.st_mode))) {
+        scrivi_console("\nNon riesco a fare la cartella \"%s\" per il libro.\n", output);
+        return 0;
+    }
+    return 1;
+}
+
+static long processori()
+{
+    cpu_set_t insieme;
+    if (sched_getaffinity(0, sizeof insieme, &insieme) == 0 && CPU_COUNT(&insieme) > 0)
+        return CPU_COUNT(&insieme);
+    long n = sysconf(_SC_NPROCESSORS_ONLN);
+    return n > 0 ? n : 1;
+}
+
+// A file of puzzle i in the folder: puzzle-NNN.ext.
+static std::string nome_numerato(long i, const char* estensione)
+{
+    std::string numero = std::to_string(i + 1);
+    size_t cifre = std::max<size_t>(3, std::to_string(totale).size());
+    numero.insert(0, cifre - numero.size(), '0');
+    return std::string(output) + "/puzzle-" + numero + estensione;
+}
+
+// In the worker process: puzzle i, then its exit status.
+static void fai_gioco(int (*una_corsa)(const char*), const char* nome, long i, unsigned int primo)
+{
+    int nulla = open("/dev/null", O_RDWR);
+    if (nulla >= 0) {
+        dup2(nulla, STDIN_FILENO);  // the keyboard stays with the book
+        dup2(nulla, STDOUT_FILENO);
+    }
+    usa_cache(0);
+    std::string risultato = nome_numerato(i, ".txt"), pdf = nome_numerato(i, ".pdf"),
+                svg = nome_numerato(i, ".svg"), png = nome_numerato(i, ".png"),
+                json = nome_numerato(i, ".json"), html = nome_numerato(i, ".html");
+    unsigned int seme_gioco = primo + static_cast<unsigned int>(i);
+    cambia_corsa(seme_gioco, risultato.c_str(), file_pdf ? pdf.c_str() : nullptr,
+                 file_svg ? svg.c_str() : nullptr, file_png ? png.c_str() : nullptr,
+                 file_json ? json.c_str() : nullptr, file_html ? html.c_str() : nullptr);
+    if (!frasi.empty()) {
+        int n = usa_frase(frasi[i].c_str());
+        if (n > massimo_pratico(dimensione))
+            _exit(ESCE_FRASE);
+        imposta_soluzione(n);
+    }
+    srand(seme_gioco);
+    int esito = una_corsa(nome);
+    _exit(esito == 0 || esito == ESCE_USCITE ? esito : motivo_rinuncia ? ESCE_MOTIVO + motivo_rinuncia : 1);
+}
+
+static std::string perche(int stato)
+{
+    if (WIFSIGNALED(stato))
+        return "interrotto dal segnale " + std::to_string(WTERMSIG(stato));
+    int codice = WEXITSTATUS(stato);
+    if (codice == ESCE_FRASE)
+        return "la frase ha troppe lettere per il quadrato";
+    if (codice == ESCE_USCITE)
+        return "uno dei suoi file non si può scrivere";
+    if (codice == ESCE_MOTIVO + RINUNCIA_TENTATIVI)
+        return "tentativi esauriti";
+    if (codice == ESCE_MOTIVO + RINUNCIA_SECONDI)
+        return "tempo scaduto";
+    return "non riuscito (stato " + std::to_string(codice) + ")";
+}
+
+static void barra(long fatti)
+{
+    const int LARGA = 40;
+    std::string pieno(static_cast<size_t>(LARGA * fatti / totale), '#');
+    pieno.resize(LARGA, '.');
+    scrivi_console("\r%*ld/%ld [%s]", static_cast<int>(std::to_string(totale).size()), fatti, totale,
+                   pieno.c_str());
+}
+
+static double secondi_da(const timespec& inizio)
+{
+    timespec ora;
+    clock_gettime(CLOCK_MONOTONIC, &ora);
+    return static_cast<double>(ora.tv_sec - inizio.tv_sec) +
+           static_cast<double>(ora.tv_nsec - inizio.tv_nsec) / 1e9;
+}
+
+// Every length a path of the square can have, built once here rather than in every worker.
+static void prepara_indice()
+{
+    for (int n = 4; n <= dimensione && n <= static_cast<int>(maxlung); n++)
+        indice_prepara(n);  // the first one builds them all
+    salva_tabelle();
+}
+
+// What a worker tells the book of each puzzle it made.
+struct esito_gioco {
+    long gioco;
+    int stato;  // as waitpid gives it
+};
+
+// In worker k of `insieme`: puzzles k, k + insieme, ..., each in a process
+// of its own, their outcomes written to `uscita`.
+static void lavora(int (*una_corsa)(const char*), const char* nome, long k, long insieme,
+                   unsigned int primo, int uscita)
+{
+    for (long i = k; i < totale; i += insieme) {
+        esito_gioco e = {i, 0};
+        pid_t pid = fork();
+        if (pid == 0)
+            fai_gioco(una_corsa, nome, i, primo);
+        if (pid < 0 || waitpid(pid, &e.stato, 0) != pid)
+            e.stato = 1 << 8;  // as an exit status of 1
+        if (write(uscita, &e, sizeof e) != static_cast<ssize_t>(sizeof e))
+            _exit(1);
+    }
+    _exit(0);
+}
+
+int scrivi_libro(int (*una_corsa)(const char* nome), const char* nome)
+{
+    const long insieme = std::min(processi ? processi : processori(), totale);
+    const unsigned int primo = seme;
+    const bool terminale = isatty(STDOUT_FILENO);
+    prepara_indice();
+    scrivi_console("\nLibro di %ld giochi nella cartella \"%s\", semi da %u, %ld alla volta.\n",
+                   totale, output, primo, insieme);
+    timespec inizio;
+    clock_gettime(CLOCK_MONOTONIC, &inizio);
+    // The workers fork each puzzle's process themselves, so that starting
+    // and ending them is spread over every processor too.
+    int tubo[2];
+    if (pipe(tubo) != 0) {
+        scrivi_console("\nNon riesco ad avviare i processi del libro.\n");
+        return 1;
+    }
+    std::vector<pid_t> operai;
+    for (long k = 0; k < insieme; k++) {
+        fflush(stdout);
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(tubo[0]);
+            lavora(una_corsa, nome, k, insieme, primo, tubo[1]);
+        }
+        if (pid > 0)
+            operai.push_back(pid);
+    }
+    close(tubo[1]);
+    std::map<long, std::string> falliti;
+    std::vector<bool> finiti(static_cast<size_t>(totale), false);
+    long fatti = 0;
+    if (terminale)
+        barra(0);
+    esito_gioco e;
+    for (;;) {
+        ssize_t letti = read(tubo[0], &e, sizeof e);
+        if (letti < 0 && errno == EINTR)
+            continue;
+        if (letti != static_cast<ssize_t>(sizeof e))
+            break;
+        if (e.gioco < 0 || e.gioco >= totale || finiti[static_cast<size_t>(e.gioco)])
+            continue;
+        finiti[static_cast<size_t>(e.gioco)] = true;
+        if (!WIFEXITED(e.stato) || WEXITSTATUS(e.stato) != 0)
+            falliti[e.gioco] = perche(e.stato);
+        fatti++;
+        if (terminale)
+            barra(fatti);
+    }
+    close(tubo[0]);
+    for (pid_t pid : operai)
+        waitpid(pid, nullptr, 0);
+    for (long i = 0; i < totale; i++)
+        if (!finiti[static_cast<size_t>(i)])
+            falliti[i] = "non fatto: il suo processo si \x8a fermato prima";
+    double durata = secondi_da(inizio);
+    long riusciti = totale - static_cast<long>(falliti.size());
+    scrivi_console("\n\nFatti %ld giochi su %ld in %.2f secondi (%.1f al secondo).\n", riusciti,
+                   totale, durata, durata > 0 ? riusciti / durata : 0.0);
+    for (const auto& f : falliti)
+        scrivi_console("Gioco %ld (seme %u): %s.\n", f.first + 1,
+                       primo + static_cast<unsigned int>(f.first), f.second.c_str());
+    return falliti.empty() ? 0 : 1;
+}
+
+void azzera_libro()
+{
+    frasi.clear();
+    totale = 0;
+}

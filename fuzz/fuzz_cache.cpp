@@ -1,0 +1,110 @@
+// Fuzz target: the cache file reader. The input (after a first byte choosing
+// the mode) becomes the cache file of a fixed dictionary, its key and header
+// fingerprint put right; in mode 1 the sections' fingerprints too, so that
+// the checks behind them are reached. Loading must never fail or crash, and
+// in mode 0 the search must find exactly what it finds without a cache.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "dorvelta/cache.h"
+#include "dorvelta/dizionario.h"
+#include "dorvelta/griglia.h"
+#include "dorvelta/indice.h"
+#include "dorvelta/parametri.h"
+#include "dorvelta/ricerca.h"
+#include "dorvelta/scrittura.h"
+#include "dorvelta/usate.h"
+#include "fuzz/ricerca_breve.h"
+#include "tests/cartella.h"
+
+// Run with FUZZ_CACHE_SEME=file to write a sound cache file of the fixed
+// dictionary, in mode 0, as a seed for the corpus.
+
+static cartella_provvisoria cartella(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+static const std::string dizionario = cartella.percorso + "/dizio.txt";
+
+static const char* const PAROLE =
+    "CASA\r\nALBERO\r\nPANE\r\nLUNA\r\nSOLE\r\nMARE\r\nORSO\r\nRANA\r\nARCO\r\nNASO\r\n"
+    "SALE\r\nLANA\r\nCANE\r\nOCA\r\nRAME\r\nREMO\r\nNOTA\r\nROSA\r\nMELA\r\nPERA\r\n"
+    "ANCORA\nSERA\r\nTANA\r\nCENA\r\nMANO\r\nMORA\r\nLAMA\r\nNAVE\r\nVELA\r\nORTO\r\n"
+    "citt\xc3\xa0\r\nperch\xc3\xa9\r\n";
+
+// Two sweeps over a 6 by 6 square; the grid and the used flags they leave.
+static std::string stato_dopo_la_ricerca()
+{
+    cerca_un_poco(6, 2, 2);
+    std::string stato(reinterpret_cast<const char*>(griglia), sizeof griglia);
+    return stato + std::string(reinterpret_cast<const char*>(parolausata), numeroparole);
+}
+
+// Loads the dictionary (with the cache when asked) and searches a little.
+static std::string corsa(int con_cache, int salva)
+{
+    usa_cache(con_cache);
+    FILE* f = fopen(dizionario.c_str(), "rb");
+    if (!f || !carica_dizionario(dizionario.c_str(), f) || !prepara_ricerca())
+        abort();
+    std::string stato = stato_dopo_la_ricerca();
+    if (salva)
+        salva_tabelle();
+    copia_e_libera(true);
+    usa_cache(0);
+    return stato;
+}
+
+static std::string atteso;
+static chiave_cache chiave;
+static std::string file;
+
+static void prepara()
+{
+    setenv("XDG_CACHE_HOME", cartella.percorso.c_str(), 1);
+    mkdir((cartella.percorso + "/dorvelta").c_str(), 0700);
+    FILE* f = fopen(dizionario.c_str(), "wb");
+    if (!f || fputs(PAROLE, f) < 0 || fclose(f) != 0)
+        abort();
+    int fd = open(dizionario.c_str(), O_RDONLY);
+    if (fd < 0 || !chiave_tabelle(fd, &chiave))
+        abort();
+    close(fd);
+    usa_cache(1);
+    file = nome_file_cache(&chiave);
+    usa_cache(0);
+    atteso = corsa(0, 0);
+    if (const char* seme = getenv("FUZZ_CACHE_SEME")) {
+        corsa(1, 1);
+        FILE* da = fopen(file.c_str(), "rb");
+        FILE* a = fopen(seme, "wb");
+        if (!da || !a)
+            abort();
+        putc(0, a);
+        for (int c; (c = getc(da)) != EOF;)
+            putc(c, a);
+        fclose(da);
+        fclose(a);
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n)
+{
+    if (atteso.empty())
+        prepara();
+    if (n == 0)
+        return 0;
+    std::vector<unsigned char> immagine(dati + 1, dati + n);
+    sigilla_cache(immagine.data(), immagine.size(), &chiave, dati[0] & 1);
+    FILE* f = fopen(file.c_str(), "wb");
+    if (!f || (!immagine.empty() && fwrite(immagine.data(), 1, immagine.size(), f) != immagine.size()))
+        abort();
+    fclose(f);
+    std::string stato = corsa(1, 0);
+    if (!(dati[0] & 1) && stato != atteso)
+        abort();
+    return 0;
+}

@@ -1,0 +1,272 @@
+// The tables kept between runs: the same puzzles with and without them, and
+// damaged, truncated, foreign or stale cache files found out and rebuilt.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "dorvelta/cache.h"
+#include "dorvelta/dizionario.h"
+#include "dorvelta/indice.h"
+#include "dorvelta/opzioni.h"
+#include "dorvelta/parametri.h"
+#include "dorvelta/programma.h"
+#include "dorvelta/ricerca.h"
+#include "dorvelta/scrittura.h"
+#include "tests/aiuto.h"
+
+static std::string piccolo()
+{
+    return leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt");
+}
+
+// Words with accents in UTF-8, one line too long, unplaceable lines, mixed line ends.
+static std::string accentato()
+{
+    std::string t;
+    const char* parole[] = {"città", "perché", "caffè", "però", "virtù", "gioventù", "ancora",
+                            "mare", "sale", "rosa", "pane", "luna", "sole", "nave", "vela"};
+    for (int giro = 0; giro < 6; giro++)
+        for (const char* p : parole)
+            t += std::string(p) + (giro % 2 ? "\n" : "\r\n");
+    return t + std::string(200, 'x') + "\r\n1234\r\n ca sa\r\n\r\nfine";
+}
+
+// The same in single bytes above 0x7F (not UTF-8).
+static std::string alto()
+{
+    std::string t;
+    for (int i = 0; i < 400; i++) {
+        for (int k = 0; k < 4 + i % 6; k++)
+            t += static_cast<char>(k % 3 == 0 ? 0x80 + (i * 7 + k) % 90 : 'A' + (i * 13 + k) % 26);
+        t += "\r\n";
+    }
+    return t;
+}
+
+static std::vector<std::string> file_in_cache()
+{
+    std::vector<std::string> nomi;
+    std::string c = cartella_cache_dei_test() + "/dorvelta";
+    if (DIR* d = opendir(c.c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.')
+                nomi.push_back(c + "/" + e->d_name);
+        closedir(d);
+    }
+    return nomi;
+}
+
+namespace {
+struct corsa {
+    int stato;
+    std::string console, risultato;
+};
+}  // namespace
+
+static corsa esegui(const std::string& cartella, const std::string& opzioni)
+{
+    corsa c;
+    c.stato = esegui_programma(cartella, opzioni + " -o risultato.txt dizio.txt", "", &c.console);
+    c.risultato = leggi_file(cartella + "/risultato.txt");
+    unlink((cartella + "/risultato.txt").c_str());
+    return c;
+}
+
+TEST(Cache, TheSameResultsWithoutTheCacheWritingItAndReadingIt)
+{
+    struct caso {
+        const char* nome;
+        std::string testo;
+        const char* opzioni;
+    } casi[] = {
+        {"dizio.txt", piccolo(), "--seme 7 -l 9 -s 5"},
+        {"accenti UTF-8", accentato(), "--seme 3 -l 6 -s 2"},
+        {"byte alti", alto(), "--seme 11 -l 8 -s 4"},
+        {"predefinito", leggi_file(DORVELTA_BUILD_DIR "/" DIZIONARIO_DATI), "--seme 5 -l 20 -s 20"},
+    };
+    for (const caso& c : casi) {
+        ASSERT_FALSE(c.testo.empty()) << c.nome;
+        cartella_provvisoria provvisoria;
+        scrivi_file(provvisoria.percorso + "/dizio.txt", c.testo);
+        for (const std::string& f : file_in_cache())
+            unlink(f.c_str());
+        corsa senza = esegui(provvisoria.percorso, std::string("--senza-cache ") + c.opzioni);
+        EXPECT_EQ(file_in_cache().size(), 0u) << c.nome << ": --senza-cache wrote a cache file";
+        corsa scrive = esegui(provvisoria.percorso, c.opzioni);
+        EXPECT_EQ(file_in_cache().size(), 1u) << c.nome;
+        corsa legge = esegui(provvisoria.percorso, c.opzioni);
+        EXPECT_EQ(senza.stato, 0) << c.nome << "\n" << senza.console;
+        EXPECT_FALSE(senza.risultato.empty()) << c.nome;
+        for (const corsa* altra : {&scrive, &legge}) {
+            EXPECT_EQ(altra->stato, senza.stato) << c.nome;
+            EXPECT_EQ(altra->console, senza.console) << c.nome;
+            EXPECT_EQ(altra->risultato, senza.risultato) << c.nome;
+        }
+    }
+}
+
+TEST(Cache, AFolderThatCannotBeWrittenIsPassedOverInSilence)
+{
+    cartella_provvisoria provvisoria;
+    scrivi_file(provvisoria.percorso + "/dizio.txt", piccolo());
+    scrivi_file(provvisoria.percorso + "/file", "x");
+    corsa senza = esegui(provvisoria.percorso, "--senza-cache --seme 2 -l 7 -s 3");
+    for (std::string cartella : {provvisoria.percorso + "/file", std::string("relativa"), std::string("")}) {
+        setenv("XDG_CACHE_HOME", cartella.c_str(), 1);
+        std::string casa = getenv("HOME") ? getenv("HOME") : "";
+        setenv("HOME", (provvisoria.percorso + "/file").c_str(), 1);  // ~/.cache cannot be made either
+        corsa c = esegui(provvisoria.percorso, "--seme 2 -l 7 -s 3");
+        setenv("HOME", casa.c_str(), 1);
+        EXPECT_EQ(c.stato, senza.stato) << cartella;
+        EXPECT_EQ(c.console, senza.console) << cartella;
+        EXPECT_EQ(c.risultato, senza.risultato) << cartella;
+    }
+    setenv("XDG_CACHE_HOME", cartella_cache_dei_test().c_str(), 1);
+}
+
+// In this process: the dictionary in a scratch folder, loaded with the cache
+// on, one 7 by 7 puzzle for seed 9, its result file.
+struct banco {
+    cartella_provvisoria provvisoria;
+    std::string dizionario = provvisoria.percorso + "/dizio.txt";
+
+    std::string carica_e_genera(int* dalla_cache, int lato = 7, int celle = 3, unsigned int seme_prova = 9)
+    {
+        usa_cache(1);
+        FILE* f = fopen(dizionario.c_str(), "rb");
+        testing::internal::CaptureStdout();
+        int caricato = carica_dizionario(dizionario.c_str(), f) && prepara_ricerca();
+        *dalla_cache = tabelle_da_cache();
+        imposta_dimensione(lato);
+        imposta_soluzione(celle);
+        srand(seme_prova);
+        int riuscita = caricato && esegui_generazione();
+        salva_tabelle();
+        std::string risultato = provvisoria.percorso + "/risultato.txt";
+        output = risultato.c_str();
+        int scritto = riuscita && scrivi_risultato(dizionario.c_str());
+        output = "output.txt";
+        testing::internal::GetCapturedStdout();
+        usa_cache(0);
+        std::string r = scritto ? leggi_file(risultato) : "";
+        unlink(risultato.c_str());
+        return r;
+    }
+
+    // The cache file of this dictionary.
+    std::string file_cache()
+    {
+        struct stat st;
+        stat(dizionario.c_str(), &st);
+        char coda[64];
+        snprintf(coda, sizeof coda, "-%llx.indice", static_cast<unsigned long long>(st.st_ino));
+        for (const std::string& f : file_in_cache())
+            if (f.size() > strlen(coda) && f.compare(f.size() - strlen(coda), strlen(coda), coda) == 0)
+                return f;
+        return "";
+    }
+};
+
+TEST(Cache, DamagedTruncatedOrForeignFilesAreFoundOutAndRebuilt)
+{
+    banco b;
+    scrivi_file(b.dizionario, piccolo());
+    int da_cache;
+    const std::string atteso = b.carica_e_genera(&da_cache);
+    ASSERT_FALSE(atteso.empty());
+    EXPECT_EQ(da_cache, 0);
+    const std::string nome = b.file_cache();
+    ASSERT_FALSE(nome.empty());
+    EXPECT_EQ(b.carica_e_genera(&da_cache), atteso);
+    EXPECT_EQ(da_cache, 1);
+    const std::string buono = leggi_file(nome);
+    const size_t n = buono.size();
+
+    banco altro;  // a sound cache file, but of another dictionary
+    scrivi_file(altro.dizionario, alto());
+    altro.carica_e_genera(&da_cache);
+    const std::string straniero = leggi_file(altro.file_cache());
+    ASSERT_FALSE(straniero.empty());
+
+    struct caso {
+        std::string descrizione, contenuto;
+    };
+    std::vector<caso> casi = {{"empty", ""},
+                              {"foreign", straniero},
+                              {"text instead", piccolo()},
+                              {"one byte short", buono.substr(0, n - 1)},
+                              {"header only", buono.substr(0, 6400)},
+                              {"half", buono.substr(0, n / 2)},
+                              {"ten bytes", buono.substr(0, 10)}};
+    for (size_t dove : {size_t(0), size_t(9), size_t(17), size_t(40), size_t(3000), n / 3, n / 2,
+                        n - 9, n - 1}) {
+        std::string guasto = buono;
+        guasto[dove] = static_cast<char>(guasto[dove] ^ 0x10);
+        casi.push_back({"byte " + std::to_string(dove) + " changed", guasto});
+    }
+    for (const caso& c : casi) {
+        scrivi_file(nome, c.contenuto);
+        EXPECT_EQ(b.carica_e_genera(&da_cache), atteso) << c.descrizione;
+        EXPECT_EQ(da_cache, 0) << c.descrizione;
+        EXPECT_EQ(leggi_file(nome), buono) << c.descrizione << ": not rebuilt";
+    }
+    // Neither a link to a sound file nor a folder in its place is followed.
+    unlink(nome.c_str());
+    scrivi_file(nome + ".vero", buono);
+    ASSERT_EQ(symlink((nome + ".vero").c_str(), nome.c_str()), 0);
+    EXPECT_EQ(b.carica_e_genera(&da_cache), atteso);
+    EXPECT_EQ(da_cache, 0) << "link followed";
+    unlink((nome + ".vero").c_str());
+    unlink(nome.c_str());
+    ASSERT_EQ(mkdir(nome.c_str(), 0700), 0);
+    EXPECT_EQ(b.carica_e_genera(&da_cache), atteso);
+    EXPECT_EQ(da_cache, 0);
+    rmdir(nome.c_str());
+    unlink(altro.file_cache().c_str());
+    unlink(nome.c_str());
+    azzera_dizionario();
+}
+
+TEST(Cache, TheFixtureResultFromTablesReadBackFromTheCache)
+{
+    banco b;
+    scrivi_file(b.dizionario, DIZIONARIO_PICCOLO);
+    const std::string atteso = leggi_file(DORVELTA_FIXTURES "/risultato-6x6-seme-1234.txt");
+    int da_cache;
+    EXPECT_EQ(b.carica_e_genera(&da_cache, 6, 3, 1234), atteso);
+    EXPECT_EQ(b.carica_e_genera(&da_cache, 6, 3, 1234), atteso);
+    EXPECT_EQ(da_cache, 1);
+    unlink(b.file_cache().c_str());
+    azzera_dizionario();
+}
+
+TEST(Cache, ADictionaryChangedUnderTheSameSizeAndTimeIsReadAfresh)
+{
+    banco b;
+    std::string testo = piccolo();
+    scrivi_file(b.dizionario, testo);
+    int da_cache;
+    b.carica_e_genera(&da_cache);
+    struct stat st;
+    ASSERT_EQ(stat(b.dizionario.c_str(), &st), 0);
+    // Two words swapped: the same bytes in another order, then the old time put back.
+    size_t a = testo.find("\n") + 1, c = testo.find("\n", a) + 1;
+    std::string cambiato = testo.substr(a, c - a) + testo.substr(0, a) + testo.substr(c);
+    ASSERT_EQ(cambiato.size(), testo.size());
+    scrivi_file(b.dizionario, cambiato);
+    timespec tempi[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, b.dizionario.c_str(), tempi, 0), 0);
+    std::string con_cache = b.carica_e_genera(&da_cache);
+    EXPECT_EQ(da_cache, 0);
+    unlink(b.file_cache().c_str());
+    std::string senza = b.carica_e_genera(&da_cache);
+    EXPECT_EQ(con_cache, senza);
+    unlink(b.file_cache().c_str());
+    azzera_dizionario();
+}

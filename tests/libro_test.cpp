@@ -1,0 +1,145 @@
+// A book of puzzles: each the puzzle a single run with its seed (and phrase) makes.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstring>
+#include <string>
+#include "tests/aiuto.h"
+
+static std::string numerato(int i, const char* estensione = ".txt")
+{
+    std::string n = std::to_string(i);
+    return "libro/puzzle-" + std::string(3 - n.size(), '0') + n + estensione;
+}
+
+// The result file of a single run with these options, in `cartella` (and
+// its JSON in *json, when given).
+static std::string da_solo(const std::string& cartella, const std::string& opzioni,
+                           std::string* json = nullptr)
+{
+    std::string uscita, altre = json ? " --json solo.json" : "";
+    EXPECT_EQ(esegui_programma(cartella, opzioni + altre + " -o solo.txt dizio.txt", "", &uscita), 0)
+        << uscita;
+    std::string r = leggi_file(cartella + "/solo.txt");
+    std::remove((cartella + "/solo.txt").c_str());
+    if (json) {
+        *json = leggi_file(cartella + "/solo.json");
+        std::remove((cartella + "/solo.json").c_str());
+    }
+    return r;
+}
+
+TEST(Libro, EachPuzzleIsTheOneASingleRunWithItsSeedMakes)
+{
+    cartella_provvisoria provvisoria;
+    const std::string& c = provvisoria.percorso;
+    scrivi_file(c + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    std::string uscita;
+    ASSERT_EQ(esegui_programma(
+                  c, "--seme 4000000000 --quanti 12 --processi 5 -l 9 -s 6 --json g.json dizio.txt",
+                  "", &uscita),
+              0)
+        << uscita;
+    EXPECT_NE(uscita.find("Fatti 12 giochi su 12"), std::string::npos) << uscita;
+    for (int i = 1; i <= 12; i++) {
+        std::string libro = leggi_file(c + "/" + numerato(i)), json;
+        ASSERT_FALSE(libro.empty()) << i;
+        EXPECT_EQ(libro,
+                  da_solo(c, "--seme " + std::to_string(4000000000u + i - 1) + " -l 9 -s 6", &json))
+            << i;
+        EXPECT_EQ(leggi_file(c + "/" + numerato(i, ".json")), json) << i;
+    }
+    EXPECT_TRUE(leggi_file(c + "/" + numerato(13)).empty());
+}
+
+TEST(Libro, PhrasesOneALineAndAPuzzleThatFailsIsToldWhileTheOthersAreKept)
+{
+    cartella_provvisoria provvisoria;
+    const std::string& c = provvisoria.percorso;
+    scrivi_file(c + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    const char* frasi[] = {"buon anno", "tanti auguri a tutti", "ciao", "città"};
+    scrivi_file(c + "/frasi.txt", std::string(frasi[0]) + "\n" + frasi[1] + "\r\n" + frasi[2] +
+                                      "\n" + frasi[3]);
+    std::string uscita;
+    // Side 8 holds at most 13 solution cells: the second phrase has 17 letters.
+    EXPECT_EQ(esegui_programma(c, "--seme 77 --frasi frasi.txt -l 8 dizio.txt", "", &uscita), 1);
+    EXPECT_NE(uscita.find("Fatti 3 giochi su 4"), std::string::npos) << uscita;
+    EXPECT_NE(uscita.find("Gioco 2 (seme 78): la frase ha troppe lettere"), std::string::npos)
+        << uscita;
+    EXPECT_TRUE(leggi_file(c + "/" + numerato(2)).empty());
+    for (int i : {1, 3, 4})
+        EXPECT_EQ(leggi_file(c + "/" + numerato(i)),
+                  da_solo(c, "--seme " + std::to_string(76 + i) + " -l 8 --frase '" +
+                                 frasi[i - 1] + "'"))
+            << i;
+}
+
+TEST(Libro, WrongBooksAreRefusedBeforeAnyPuzzle)
+{
+    cartella_provvisoria provvisoria;
+    const std::string& c = provvisoria.percorso;
+    scrivi_file(c + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    scrivi_file(c + "/frasi.txt", "una\n\ndue\n");
+    scrivi_file(c + "/file", "x");
+    struct caso {
+        const char* opzioni;
+        int stato;
+        const char* messaggio;
+    } casi[] = {
+        {"--quanti 0", 2, "--quanti vuole un numero"},
+        {"--processi 3", 2, "--processi vale solo per un libro"},
+        {"--frasi frasi.txt --frase ciao", 2, "non vanno insieme"},
+        {"--frasi frasi.txt -s 3", 2, "--soluzione e --frasi non vanno insieme"},
+        {"--frasi frasi.txt", 1, "La riga 2 del file delle frasi"},
+        {"--frasi manca.txt", 1, "Non riesco a leggere il file delle frasi"},
+        {"--quanti 2 -o file", 1, "Non riesco a fare la cartella"},
+    };
+    for (const caso& k : casi) {
+        std::string uscita;
+        std::string celle = strstr(k.opzioni, "frasi") ? "" : " -s 2";
+        EXPECT_EQ(esegui_programma(c, std::string(k.opzioni) + " -l 6" + celle + " dizio.txt", "", &uscita),
+                  k.stato)
+            << k.opzioni;
+        EXPECT_NE(uscita.find(k.messaggio), std::string::npos) << k.opzioni << "\n" << uscita;
+    }
+}
+
+// Each puzzle's files go through the checks and the all-or-nothing writing a
+// single run's do: a FIFO in the folder is refused for its puzzle alone, a
+// link is replaced and not followed.
+TEST(Libro, EachPuzzlesOutputsAreCheckedAndWrittenAsASingleRunsAre)
+{
+    cartella_provvisoria provvisoria;
+    const std::string& c = provvisoria.percorso;
+    scrivi_file(c + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    scrivi_file(c + "/fuori.txt", "intatto");
+    ASSERT_EQ(mkdir((c + "/libro").c_str(), 0777), 0);
+    ASSERT_EQ(mkfifo((c + "/" + numerato(2)).c_str(), 0666), 0);
+    ASSERT_EQ(symlink("../fuori.txt", (c + "/" + numerato(1, ".json")).c_str()), 0);
+    std::string uscita;
+    EXPECT_EQ(esegui_programma(c, "--seme 5 --quanti 3 -l 8 -s 4 --json g.json -o libro dizio.txt",
+                               "", &uscita),
+              1);
+    EXPECT_NE(uscita.find("Fatti 2 giochi su 3"), std::string::npos) << uscita;
+    EXPECT_NE(uscita.find("Gioco 2 (seme 6): uno dei suoi file non si può scrivere"),
+              std::string::npos)
+        << uscita;
+    struct stat st;
+    ASSERT_EQ(lstat((c + "/" + numerato(2)).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(lstat((c + "/" + numerato(2, ".json")).c_str(), &st), -1);
+    EXPECT_EQ(leggi_file(c + "/fuori.txt"), "intatto");
+    ASSERT_EQ(lstat((c + "/" + numerato(1, ".json")).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    for (int i : {1, 3})
+        EXPECT_EQ(leggi_file(c + "/" + numerato(i)),
+                  da_solo(c, "--seme " + std::to_string(4 + i) + " -l 8 -s 4"))
+            << i;
+    DIR* d = opendir((c + "/libro").c_str());
+    int file = 0;
+    while (dirent* e = d ? readdir(d) : nullptr)
+        file += e->d_name[0] != '.';
+    closedir(d);
+    EXPECT_EQ(file, 5);  // three results, two JSON files: no temporary left
+}
