@@ -48,60 +48,9 @@ static bool prima(const parola_gioco& a, const parola_gioco& b)
     return a.parola < b.parola;
 }
 
-// 1 when word w's letters lie from (x, y) on in direction d.
-static bool si_legge(unsigned int w, int x, int y, int d)
-{
-    for (int i = 0; i < lunghezza[w]; i++, x += passo_x[d], y += passo_y[d])
-        if (x < 1 || x > dimensione || y < 1 || y > dimensione ||
-            griglia[x][y] != static_cast<unsigned char>(lettere_di(w)[i]))
-            return false;
-    return true;
-}
-
-static int segno(int n)
-{
-    return (n > 0) - (n < 0);
-}
-
-// The direction code of a unit step.
-static int direzione_di(int dx, int dy)
-{
-    for (int d = 0; d < 8; d++)
-        if (passo_x[d] == dx && passo_y[d] == dy)
-            return d;
-    return -1;
-}
-
-// Where word w starts and which way it runs, from the two end cells of the
-// cells that list it: the end its first letter is read from.
-static void posa(unsigned int w, int x0, int y0, int x1, int y1, parola_gioco* p)
-{
-    int d = direzione_di(segno(x1 - x0), segno(y1 - y0));
-    if (d >= 0 && !si_legge(w, x0, y0, d) && si_legge(w, x1, y1, (d + 4) % 8)) {
-        std::swap(x0, x1);
-        std::swap(y0, y1);
-        d = (d + 4) % 8;
-    }
-    p->colonna = x0 - 1;
-    p->riga = y0 - 1;
-    p->direzione = d;
-}
-
 static void prendi_parole()
 {
-    // The end cells of every word: first and last cell listing it, column by column.
-    std::vector<int> x0(numeroparole, 0), y0(numeroparole, 0), x1(numeroparole, 0),
-        y1(numeroparole, 0);
-    for (int x = 1; x <= dimensione; x++)
-        for (int y = 1; y <= dimensione; y++)
-            for (int k = 0; k < griglia_numero[x][y]; k++) {
-                unsigned int w = static_cast<unsigned int>(griglia_parole[x][y][k]);
-                if (w >= numeroparole)
-                    continue;
-                if (x0[w] == 0)
-                    x0[w] = x, y0[w] = y;
-                x1[w] = x, y1[w] = y;
-            }
+    const std::vector<cammino> cammini = cammini_delle_parole();
     for (unsigned int w = 0; w < numeroparole; w++) {
         if (!parolausata[w] || (!elencata.empty() && !elencata[w]))
             continue;
@@ -111,8 +60,11 @@ static void prendi_parole()
             accoda_utf8(&p.parola, u);
             p.chiave += base(u);
         }
-        if (x0[w] != 0)
-            posa(w, x0[w], y0[w], x1[w], y1[w], &p);
+        if (cammini[w].direzione >= 0) {
+            p.colonna = cammini[w].x - 1;
+            p.riga = cammini[w].y - 1;
+            p.direzione = cammini[w].direzione;
+        }
         gioco.parole.push_back(p);
     }
     std::stable_sort(gioco.parole.begin(), gioco.parole.end(), prima);

@@ -2,6 +2,7 @@
 #include "dorvelta/griglia.h"
 #include <cstdlib>
 #include <cstring>
+#include "dorvelta/dizionario.h"
 #include "dorvelta/indice.h"
 #include "dorvelta/probabilita.h"
 
@@ -150,4 +151,59 @@ void azzera_griglia()
     memset(griglia, 0, sizeof griglia);
     memset(griglia_numero, 0, sizeof griglia_numero);
     memset(griglia_parole, 0, sizeof griglia_parole);
+}
+
+// 1 when word w's letters lie from (x, y) on in direction d, inside the square.
+static bool si_legge(unsigned int w, int x, int y, int d)
+{
+    for (int i = 0; i < lunghezza[w]; i++, x += passo_x[d], y += passo_y[d])
+        if (x < 1 || x > dimensione || y < 1 || y > dimensione ||
+            griglia[x][y] != static_cast<unsigned char>(lettere_di(w)[i]))
+            return false;
+    return true;
+}
+
+static int segno(int n)
+{
+    return (n > 0) - (n < 0);
+}
+
+// The direction code of a unit step; -1 for none.
+static int direzione_di(int dx, int dy)
+{
+    for (int d = 0; d < 8; d++)
+        if (passo_x[d] == dx && passo_y[d] == dy)
+            return d;
+    return -1;
+}
+
+// Word w's path between its end cells, from the end its letters read from.
+static cammino tra_gli_estremi(unsigned int w, int x0, int y0, int x1, int y1)
+{
+    int d = direzione_di(segno(x1 - x0), segno(y1 - y0));
+    if (d >= 0 && !si_legge(w, x0, y0, d) && si_legge(w, x1, y1, (d + 4) % 8))
+        return {x1, y1, (d + 4) % 8};
+    return {x0, y0, d};
+}
+
+std::vector<cammino> cammini_delle_parole()
+{
+    // The end cells of every word: first and last cell listing it, column by column.
+    std::vector<int> x0(numeroparole, 0), y0(numeroparole, 0), x1(numeroparole, 0),
+        y1(numeroparole, 0);
+    for (int x = 1; x <= dimensione; x++)
+        for (int y = 1; y <= dimensione; y++)
+            for (int k = 0; k < griglia_numero[x][y]; k++) {
+                unsigned int w = static_cast<unsigned int>(griglia_parole[x][y][k]);
+                if (w >= numeroparole)
+                    continue;
+                if (x0[w] == 0)
+                    x0[w] = x, y0[w] = y;
+                x1[w] = x, y1[w] = y;
+            }
+    std::vector<cammino> cammini(numeroparole, cammino{0, 0, -1});
+    for (unsigned int w = 0; w < numeroparole; w++)
+        if (x0[w] != 0)
+            cammini[w] = tra_gli_estremi(w, x0[w], y0[w], x1[w], y1[w]);
+    return cammini;
 }

@@ -1,5 +1,6 @@
 // The grid under construction, its paths, and the reserved solution cells.
 #pragma once
+#include <vector>
 #include "dorvelta/parametri.h"
 
 const unsigned char BLOCCATA = '=';  // border and solution cells
@@ -32,6 +33,14 @@ void basegriglia(int x, int y, int direzione, int lungo, char* lettere, int nume
 
 // Takes word w out of the list of cell (x, y); the cell is emptied once no word is left.
 void togli_dalla_casella(int w, int x, int y);
+
+// Where each placed word lies: for every word, a path of its letters in the
+// grid taken from the first and last cells that list it, read from the end its
+// first letter is at.
+struct cammino {
+    int x, y, direzione;  // its first letter's cell; direzione -1 when no cell lists the word
+};
+std::vector<cammino> cammini_delle_parole();
 
 // Blocks `soluzione` interior cells at random, at least five apart in reading
 // order: by random passes over the square while they are expected to succeed

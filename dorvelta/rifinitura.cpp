@@ -1,6 +1,5 @@
 // A full square made ready for the solver: the list of words to find and the mending it needs.
 #include "dorvelta/rifinitura.h"
-#include <unordered_map>
 #include <cstdlib>
 #include <utility>
 #include "dorvelta/dizionario.h"
@@ -42,43 +41,18 @@ quadro quadro_del_solutore()
     return q;
 }
 
-// The path of word w given its two end cells: from the end it reads from.
-static luogo percorso(unsigned int w, int x0, int y0, int x1, int y1)
-{
-    int dx = (x1 > x0) - (x1 < x0), dy = (y1 > y0) - (y1 < y0);
-    int d = 0;
-    while (d < 7 && (passo_x[d] != dx || passo_y[d] != dy))
-        d++;
-    bool da_x0 = true;
-    for (int i = 0, x = x0, y = y0; i < lunghezza[w]; i++, x += dx, y += dy)
-        da_x0 = da_x0 && griglia[x][y] == static_cast<unsigned char>(lettere_di(w)[i]);
-    if (da_x0)
-        return {x0 - 1, y0 - 1, d};
-    return {x1 - 1, y1 - 1, (d + 4) % 8};
-}
-
 std::vector<parola_posata> parole_posate(std::vector<int>* numeri)
 {
-    // The ends of each laid word: the first and last cells listing it.
-    std::unordered_map<int, int> estremi[2];
-    for (int x = 1; x <= dimensione; x++)
-        for (int y = 1; y <= dimensione; y++)
-            for (int k = 0; k < griglia_numero[x][y]; k++) {
-                int w = griglia_parole[x][y][k];
-                estremi[0].emplace(w, x * LATO_GRIGLIA + y);
-                estremi[1][w] = x * LATO_GRIGLIA + y;
-            }
+    const std::vector<cammino> cammini = cammini_delle_parole();
     std::vector<parola_posata> posate;
     numeri->clear();
     for (unsigned int w = 0; w < numeroparole; w++) {
-        auto primo = estremi[0].find(static_cast<int>(w));
-        if (!parolausata[w] || primo == estremi[0].end())
+        if (!parolausata[w] || cammini[w].direzione < 0)
             continue;
-        int a = primo->second, b = estremi[1][static_cast<int>(w)];
         parola_posata p;
         for (int i = 0; i < lunghezza[w]; i++)
             p.lettere.push_back(lettera_griglia(static_cast<unsigned char>(lettere_di(w)[i])));
-        p.posto = percorso(w, a / LATO_GRIGLIA, a % LATO_GRIGLIA, b / LATO_GRIGLIA, b % LATO_GRIGLIA);
+        p.posto = {cammini[w].x - 1, cammini[w].y - 1, cammini[w].direzione};
         posate.push_back(p);
         numeri->push_back(static_cast<int>(w));
     }
