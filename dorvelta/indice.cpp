@@ -103,7 +103,7 @@ static void conta_per_blocco()
 }
 
 // Position in its length's list of the first word numbered `w` or more.
-static unsigned int posizione(int n, unsigned int w)
+static inline unsigned int posizione(int n, unsigned int w)
 {
     if (prima_del_blocco && n < CONTATE && w < numeroparole) {
         const size_t e = size_t(w / 64) * CONTATE + n;
