@@ -565,6 +565,49 @@ long indice_cerca(unsigned int inizio, const char* lettere_percorso, const unsig
     });
 }
 
+const size_t BLOCCHI_RACCOLTI = 16;  // lengths of up to this many blocks are gathered whole
+
+// With few blocks, all of them at once: each block's bits in every filter,
+// with no branch on them, then the first word from position p0 on,
+// cyclically, that `prova` accepts; -1 if none.
+template <typename Prova>
+static long primo_tra_pochi(const uint64_t* const* filtri, int k, int n, unsigned int p0, Prova prova)
+{
+    const size_t b = blocchi(n);
+    uint64_t insieme[BLOCCHI_RACCOLTI];
+    uint64_t qualcuno = 0;
+    for (size_t j = 0; j < b; j++) {
+        uint64_t m = filtri[0][j];
+        for (int f = 1; f < k; f++)
+            m &= filtri[f][j];
+        insieme[j] = m;
+        qualcuno |= m;
+    }
+    if (!qualcuno)
+        return -1;
+    if (p0 == quante(n))
+        p0 = 0;
+    const size_t j0 = p0 / 64;
+    const uint64_t alti = ~uint64_t(0) << (p0 % 64);
+    const unsigned int* parole = elenco + da_elenco[n];
+    for (size_t t = 0; t <= b; t++) {
+        size_t j = j0 + t < b ? j0 + t : j0 + t - b;
+        for (uint64_t m = insieme[j] & (t == 0 ? alti : t == b ? ~alti : ~uint64_t(0)); m; m &= m - 1) {
+            unsigned int w = parole[j * 64 + __builtin_ctzll(m)];
+            if (prova(w))
+                return w;
+        }
+    }
+    return -1;
+}
+
+template <typename Prova>
+static long primo_libero(const uint64_t* const* filtri, int k, int n, unsigned int p0, Prova prova)
+{
+    return blocchi(n) <= BLOCCHI_RACCOLTI ? primo_tra_pochi(filtri, k, n, p0, prova)
+                                           : primo_nei_filtri(filtri, k, n, p0, prova);
+}
+
 long indice_cerca_in_griglia(unsigned int inizio, const unsigned char* lettere,
                              const unsigned char* conteggi, long passo, int n, int livello)
 {
@@ -593,8 +636,8 @@ long indice_cerca_in_griglia(unsigned int inizio, const unsigned char* lettere,
     }
     const unsigned int p0 = posizione(n, inizio);
     if (!da_provare)
-        return primo_nei_filtri(filtri, k, n, p0, [](unsigned int) { return true; });
-    return primo_nei_filtri(filtri, k, n, p0, [&](unsigned int w) {
+        return primo_libero(filtri, k, n, p0, [](unsigned int) { return true; });
+    return primo_libero(filtri, k, n, p0, [&](unsigned int w) {
         const unsigned char* c = reinterpret_cast<const unsigned char*>(lettere_di(w));
         for (int i = 0; i < n; i++)
             if (conteggi[i * passo] > livello && lettere[i * passo] != c[i])
