@@ -608,31 +608,44 @@ static long primo_libero(const uint64_t* const* filtri, int k, int n, unsigned i
                                            : primo_nei_filtri(filtri, k, n, p0, prova);
 }
 
+// The query of a path read into arrays first: a length with no table yet, or
+// none at all (every candidate is then checked), or longer than any path.
+static long cerca_senza_tavola(unsigned int inizio, const unsigned char* lettere,
+                               const unsigned char* conteggi, long passo, int n, int livello)
+{
+    char l[LUNGHEZZE];
+    unsigned char c[LUNGHEZZE];
+    for (int i = 0; i < n && i < LUNGHEZZE; i++) {
+        l[i] = static_cast<char>(lettere[i * passo]);
+        c[i] = conteggi[i * passo];
+    }
+    return indice_cerca(inizio, l, c, n, livello);
+}
+
 long indice_cerca_in_griglia(unsigned int inizio, const unsigned char* lettere,
                              const unsigned char* conteggi, long passo, int n, int livello)
 {
-    if (n < 0 || n >= LUNGHEZZE || quante(n) == 0)
-        return -1;
-    if (fatta[n] == 0)
-        indice_prepara(n);
-    const uint64_t* filtri[LUNGHEZZE + 1];
+    if (n < 0 || n > LATO_GRIGLIA || !posti[n])
+        return cerca_senza_tavola(inizio, lettere, conteggi, passo, n, livello);
+    const uint64_t* filtri[LATO_GRIGLIA + 1];
     int k = 0;
     bool da_provare = false;  // some kept letter has no bitset: candidates are checked one by one
     filtri[k++] = libere + da_libere[n];
     const uint32_t* t = posti[n];
+    const uint64_t* bit = bit_lettere[n];
     for (int i = 0; i < n; i++) {
         const unsigned int c = conteggi[i * passo];
         if (static_cast<int>(c) <= livello)
             continue;
         if (c >= static_cast<unsigned int>(PAROLE_PER_CASELLA))
             return -1;
-        uint32_t o = t ? t[i * 256 + lettere[i * passo]] : NON_INDICIZZATA;
+        uint32_t o = t[i * 256 + lettere[i * passo]];
         if (o == ASSENTE)
             return -1;
         if (o == NON_INDICIZZATA)
             da_provare = true;
         else
-            filtri[k++] = bit_lettere[n] + o;
+            filtri[k++] = bit + o;
     }
     const unsigned int p0 = posizione(n, inizio);
     if (!da_provare)
