@@ -9,6 +9,7 @@
 unsigned char griglia[LATO_GRIGLIA][LATO_GRIGLIA];
 unsigned char griglia_numero[LATO_GRIGLIA][LATO_GRIGLIA];
 int griglia_parole[LATO_GRIGLIA][LATO_GRIGLIA][PAROLE_PER_CASELLA];
+unsigned long griglia_blocchi = 0;
 
 const long PASSATE_PER_CONTROLLO = 100000;  // solution passes between two polls
 
@@ -22,6 +23,7 @@ void avanza(int* x, int* y, int direzione)
 
 void inizializza()
 {
+    griglia_blocchi++;
     memset(griglia, 0, sizeof griglia);
     memset(griglia_numero, 0, sizeof griglia_numero);
     memset(griglia_parole, 0, sizeof griglia_parole);
@@ -93,6 +95,7 @@ void togli_dalla_casella(int w, int x, int y)
 
 static void svuota_interno()
 {
+    griglia_blocchi++;
     for (int x = 1; x <= dimensione; x++)
         for (int y = 1; y <= dimensione; y++)
             griglia[x][y] = 0;
@@ -112,6 +115,7 @@ static int estrai_direttamente(int area)
         if (rand() % (slot - s) < soluzione - poste) {
             const int p = s + 4 * poste;
             griglia[p % dimensione + 1][p / dimensione + 1] = BLOCCATA;
+            griglia_blocchi++;
             poste++;
         }
     return 1;
@@ -137,6 +141,7 @@ int inserisci_soluzione(int (*interrompi)())
         }
         if (rand() % periodo == 0) {
             griglia[p % dimensione + 1][p / dimensione + 1] = BLOCCATA;
+            griglia_blocchi++;
             poste++;
             p += 4;
         }
@@ -148,6 +153,7 @@ int inserisci_soluzione(int (*interrompi)())
 
 void azzera_griglia()
 {
+    griglia_blocchi++;
     memset(griglia, 0, sizeof griglia);
     memset(griglia_numero, 0, sizeof griglia_numero);
     memset(griglia_parole, 0, sizeof griglia_parole);

@@ -9,6 +9,11 @@ extern unsigned char griglia[LATO_GRIGLIA][LATO_GRIGLIA];         // cell letter
 extern unsigned char griglia_numero[LATO_GRIGLIA][LATO_GRIGLIA];  // words covering each cell
 extern int griglia_parole[LATO_GRIGLIA][LATO_GRIGLIA][PAROLE_PER_CASELLA];  // their numbers, slots 0..count-1
 
+// Counts the changes to which cells are blocked (a grid reset, solution cells
+// placed or cleared): what depends on the blocked cells alone holds while it
+// stays the same.
+extern unsigned long griglia_blocchi;
+
 // Moves (x, y) one step in the direction; a code outside 0..7 makes no step.
 void avanza(int* x, int* y, int direzione);
 

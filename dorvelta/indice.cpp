@@ -49,9 +49,66 @@ static size_t blocchi(int n)
     return (quante(n) + 63) / 64;
 }
 
-// Position in its length's list of the first word numbered `w` or more.
-static unsigned int posizione(int n, unsigned int w)
+// Per block of 64 word numbers and per length a path can have: how many words
+// of that length come before the block, and which of its words have it. A
+// position is then found without a search.
+const int CONTATE = LATO_MASSIMO + 1;
+static uint32_t* prima_del_blocco = nullptr;
+static uint64_t* nel_blocco = nullptr;
+
+static unsigned int bit_accesi(uint64_t m)
 {
+#if defined(__POPCNT__)
+    return static_cast<unsigned int>(__builtin_popcountll(m));
+#else
+    // Counted by halves: the processor's own count is not on every x86-64.
+    m = m - ((m >> 1) & 0x5555555555555555ull);
+    m = (m & 0x3333333333333333ull) + ((m >> 2) & 0x3333333333333333ull);
+    m = (m + (m >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<unsigned int>((m * 0x0101010101010101ull) >> 56);
+#endif
+}
+
+static void libera_blocchi()
+{
+    free(prima_del_blocco);
+    free(nel_blocco);
+    prima_del_blocco = nullptr;
+    nel_blocco = nullptr;
+}
+
+static void conta_per_blocco()
+{
+    libera_blocchi();
+    const size_t blocchi_parole = numeroparole / 64 + 1;
+    prima_del_blocco = static_cast<uint32_t*>(malloc(sizeof(uint32_t) * CONTATE * blocchi_parole));
+    nel_blocco = static_cast<uint64_t*>(calloc(CONTATE * blocchi_parole, sizeof(uint64_t)));
+    if (!prima_del_blocco || !nel_blocco) {
+        libera_blocchi();
+        return;
+    }
+    uint32_t conta[CONTATE] = {};
+    for (size_t b = 0; b < blocchi_parole; b++) {
+        memcpy(prima_del_blocco + b * CONTATE, conta, sizeof conta);
+        uint64_t* maschere = nel_blocco + b * CONTATE;
+        const unsigned int fine = static_cast<unsigned int>(std::min<size_t>(numeroparole, b * 64 + 64));
+        for (unsigned int w = static_cast<unsigned int>(b * 64); w < fine; w++) {
+            unsigned int n = static_cast<unsigned char>(lunghezza[w]);
+            if (n < CONTATE) {
+                conta[n]++;
+                maschere[n] |= uint64_t(1) << (w % 64);
+            }
+        }
+    }
+}
+
+// Position in its length's list of the first word numbered `w` or more.
+static inline unsigned int posizione(int n, unsigned int w)
+{
+    if (prima_del_blocco && n < CONTATE && w < numeroparole) {
+        const size_t e = size_t(w / 64) * CONTATE + n;
+        return prima_del_blocco[e] + bit_accesi(nel_blocco[e] & ((uint64_t(1) << (w % 64)) - 1));
+    }
     const unsigned int* primo = elenco + da_elenco[n];
     const unsigned int* b = primo;
     unsigned int resta = quante(n);
@@ -228,6 +285,7 @@ static int avvia(const unsigned int* dato)
         elenco = dato;
         elenco_proprio = false;
     }
+    conta_per_blocco();
     if ((!dato && !riempi_elenco()) || !alloca_libere()) {
         libera_indice();
         return 0;
@@ -322,6 +380,7 @@ void libera_indice()
         free(const_cast<unsigned int*>(elenco));
     free(libere);
     free(posate);
+    libera_blocchi();
     for (int n = 0; n < LUNGHEZZE; n++) {
         if (fatta[n] == 1) {
             free(const_cast<uint32_t*>(posti[n]));
@@ -464,6 +523,32 @@ static int filtri_del_percorso(const uint64_t** filtri, const char* lettere_perc
     return k;
 }
 
+// The first word at position p0 or after, cyclically, whose bit is set in
+// every filter and that `prova` accepts; -1 if none.
+template <typename Prova>
+static long primo_nei_filtri(const uint64_t* const* filtri, int k, int n, unsigned int p0, Prova prova)
+{
+    const size_t b = blocchi(n);
+    if (p0 == quante(n))
+        p0 = 0;
+    const size_t j0 = p0 / 64;
+    const uint64_t alti = ~uint64_t(0) << (p0 % 64);
+    const unsigned int* parole = elenco + da_elenco[n];
+    // b + 1 blocks: the first one is met again at the end for its bits below p0.
+    for (size_t t = 0; t <= b; t++) {
+        size_t j = j0 + t < b ? j0 + t : j0 + t - b;
+        uint64_t m = t == 0 ? alti : t == b ? ~alti : ~uint64_t(0);
+        for (int f = 0; f < k && m; f++)
+            m &= filtri[f][j];
+        for (; m; m &= m - 1) {
+            unsigned int w = parole[j * 64 + __builtin_ctzll(m)];
+            if (prova(w))
+                return w;
+        }
+    }
+    return -1;
+}
+
 long indice_cerca(unsigned int inizio, const char* lettere_percorso, const unsigned char* conteggi,
                   int n, int livello)
 {
@@ -475,26 +560,103 @@ long indice_cerca(unsigned int inizio, const char* lettere_percorso, const unsig
     int k = filtri_del_percorso(filtri, lettere_percorso, conteggi, n, livello);
     if (k < 0)
         return -1;
+    return primo_nei_filtri(filtri, k, n, posizione(n, inizio), [&](unsigned int w) {
+        return confronta(lettere_percorso, lettere_di(w), conteggi, n, livello) != 0;
+    });
+}
+
+const size_t BLOCCHI_RACCOLTI = 16;  // lengths of up to this many blocks are gathered whole
+
+// With few blocks, all of them at once: each block's bits in every filter,
+// with no branch on them, then the first word from position p0 on,
+// cyclically, that `prova` accepts; -1 if none.
+template <typename Prova>
+static long primo_tra_pochi(const uint64_t* const* filtri, int k, int n, unsigned int p0, Prova prova)
+{
     const size_t b = blocchi(n);
-    unsigned int p0 = posizione(n, inizio);
+    uint64_t insieme[BLOCCHI_RACCOLTI];
+    uint64_t qualcuno = 0;
+    for (size_t j = 0; j < b; j++) {
+        uint64_t m = filtri[0][j];
+        for (int f = 1; f < k; f++)
+            m &= filtri[f][j];
+        insieme[j] = m;
+        qualcuno |= m;
+    }
+    if (!qualcuno)
+        return -1;
     if (p0 == quante(n))
         p0 = 0;
     const size_t j0 = p0 / 64;
     const uint64_t alti = ~uint64_t(0) << (p0 % 64);
-    // b + 1 blocks: the first one is met again at the end for its bits below p0.
+    const unsigned int* parole = elenco + da_elenco[n];
     for (size_t t = 0; t <= b; t++) {
         size_t j = j0 + t < b ? j0 + t : j0 + t - b;
-        uint64_t m = t == 0 ? alti : t == b ? ~alti : ~uint64_t(0);
-        for (int f = 0; f < k && m; f++)
-            m &= filtri[f][j];
-        for (; m; m &= m - 1) {
-            unsigned int p = static_cast<unsigned int>(j * 64 + __builtin_ctzll(m));
-            unsigned int w = elenco[da_elenco[n] + p];
-            if (confronta(lettere_percorso, lettere_di(w), conteggi, n, livello))
+        for (uint64_t m = insieme[j] & (t == 0 ? alti : t == b ? ~alti : ~uint64_t(0)); m; m &= m - 1) {
+            unsigned int w = parole[j * 64 + __builtin_ctzll(m)];
+            if (prova(w))
                 return w;
         }
     }
     return -1;
+}
+
+template <typename Prova>
+static long primo_libero(const uint64_t* const* filtri, int k, int n, unsigned int p0, Prova prova)
+{
+    return blocchi(n) <= BLOCCHI_RACCOLTI ? primo_tra_pochi(filtri, k, n, p0, prova)
+                                           : primo_nei_filtri(filtri, k, n, p0, prova);
+}
+
+// The query of a path read into arrays first: a length with no table yet, or
+// none at all (every candidate is then checked), or longer than any path.
+static long cerca_senza_tavola(unsigned int inizio, const unsigned char* lettere,
+                               const unsigned char* conteggi, long passo, int n, int livello)
+{
+    char l[LUNGHEZZE];
+    unsigned char c[LUNGHEZZE];
+    for (int i = 0; i < n && i < LUNGHEZZE; i++) {
+        l[i] = static_cast<char>(lettere[i * passo]);
+        c[i] = conteggi[i * passo];
+    }
+    return indice_cerca(inizio, l, c, n, livello);
+}
+
+long indice_cerca_in_griglia(unsigned int inizio, const unsigned char* lettere,
+                             const unsigned char* conteggi, long passo, int n, int livello)
+{
+    if (n < 0 || n > LATO_GRIGLIA || !posti[n])
+        return cerca_senza_tavola(inizio, lettere, conteggi, passo, n, livello);
+    const uint64_t* filtri[LATO_GRIGLIA + 1];
+    int k = 0;
+    bool da_provare = false;  // some kept letter has no bitset: candidates are checked one by one
+    filtri[k++] = libere + da_libere[n];
+    const uint32_t* t = posti[n];
+    const uint64_t* bit = bit_lettere[n];
+    for (int i = 0; i < n; i++) {
+        const unsigned int c = conteggi[i * passo];
+        if (static_cast<int>(c) <= livello)
+            continue;
+        if (c >= static_cast<unsigned int>(PAROLE_PER_CASELLA))
+            return -1;
+        uint32_t o = t[i * 256 + lettere[i * passo]];
+        if (o == ASSENTE)
+            return -1;
+        if (o == NON_INDICIZZATA)
+            da_provare = true;
+        else
+            filtri[k++] = bit + o;
+    }
+    const unsigned int p0 = posizione(n, inizio);
+    if (!da_provare)
+        return primo_libero(filtri, k, n, p0, [](unsigned int) { return true; });
+    return primo_libero(filtri, k, n, p0, [&](unsigned int w) {
+        const unsigned char* c = reinterpret_cast<const unsigned char*>(lettere_di(w));
+        for (int i = 0; i < n; i++)
+            if (conteggi[i * passo] > livello && lettere[i * passo] != c[i])
+                return false;
+        return true;
+    });
 }
 
 void azzera_indice()

@@ -75,5 +75,11 @@ int indice_percorso(int w, int* x, int* y, int* direzione, int* lungo);
 long indice_cerca(unsigned int inizio, const char* lettere_percorso, const unsigned char* conteggi,
                   int n, int livello);
 
+// The same query on a path read where it lies: the letter and the count of
+// its first cell, and the distance from one cell to the next in both arrays.
+// Stops at the first cell that rules out every word.
+long indice_cerca_in_griglia(unsigned int inizio, const unsigned char* lettere,
+                             const unsigned char* conteggi, long passo, int n, int livello);
+
 // No index and the default budget, as at start.
 void azzera_indice();

@@ -42,42 +42,45 @@ static void direzioni_per_lunghezza(int x, int y, unsigned char* adatte)
         adatte[n] = adatte[n + 1] | fino_a[n];
 }
 
-// The directions of a path of n cells, turned so that bit 0 is direction d0.
-static unsigned int direzioni_adatte(const unsigned char* adatte, unsigned int n, int d0)
+// Each cell's directions per length, kept while the blocked cells stay as
+// they were when they were worked out (placements never change them).
+static unsigned char adatte_della_casella[LATO_GRIGLIA][LATO_GRIGLIA][RUN_MASSIMA + 2];
+static unsigned long adatte_quando[LATO_GRIGLIA][LATO_GRIGLIA];  // griglia_blocchi + 1 then; 0 never
+
+static const unsigned char* direzioni_della_casella(int x, int y)
 {
-    unsigned int a = n <= static_cast<unsigned int>(RUN_MASSIMA) ? adatte[n] : 0;
+    unsigned char* adatte = adatte_della_casella[x][y];
+    if (adatte_quando[x][y] != griglia_blocchi + 1) {
+        direzioni_per_lunghezza(x, y, adatte);
+        adatte_quando[x][y] = griglia_blocchi + 1;
+    }
+    return adatte;
+}
+
+// Turns the eight direction bits so that bit 0 is direction d0.
+static unsigned int gira(unsigned int a, int d0)
+{
     return ((a >> d0) | (a << (8 - d0))) & 0xFF;
 }
 
-// The directions from d0 on, in turn, among those `permesse` allows (bit j
-// for direction d0 + j), for a word of n letters at the level. The plain
-// transcription (adatte null) tests every direction's path cell by cell;
-// otherwise only the directions whose free run is long enough are tried
-// (placements change letters but never which cells are blocked).
-static int prova_direzioni(int x, int y, const unsigned char* adatte, unsigned int n, int d0,
-                           int livello, unsigned int permesse)
+// The directions allowed, turned by gira.
+static unsigned int permesse_da(int d0)
 {
-    if (!adatte) {
-        for (int j = 0; j < 8; j++) {
-            int d = (d0 + j) % 8;
-            if ((permesse >> j & 1) && controlla_caselle_bloccate(x, y, d, static_cast<int>(n)) &&
-                scrivi_parola_dorvelta(x, y, d, static_cast<unsigned char>(n), livello))
-                return 1;
-        }
-        return 0;
-    }
-    for (unsigned int a = direzioni_adatte(adatte, n, d0) & permesse; a; a &= a - 1) {
-        int d = (d0 + __builtin_ctz(a)) % 8;
-        if (scrivi_parola_dorvelta(x, y, d, static_cast<unsigned char>(n), livello))
+    return gira(direzioni_permesse, d0);
+}
+
+// The plain transcription's try: the directions from d0 on, in turn, among
+// those `permesse` allows (bit j for direction d0 + j), each path tested cell
+// by cell, for a word of n letters at the level.
+static int prova_direzioni(int x, int y, unsigned int n, int d0, int livello, unsigned int permesse)
+{
+    for (int j = 0; j < 8; j++) {
+        int d = (d0 + j) % 8;
+        if ((permesse >> j & 1) && controlla_caselle_bloccate(x, y, d, static_cast<int>(n)) &&
+            scrivi_parola_dorvelta(x, y, d, static_cast<unsigned char>(n), livello))
             return 1;
     }
     return 0;
-}
-
-// The directions allowed, turned like direzioni_adatte's.
-static unsigned int permesse_da(int d0)
-{
-    return ((direzioni_permesse >> d0) | (direzioni_permesse << (8 - d0))) & 0xFF;
 }
 
 // With restricted lengths or directions, or theme words, a cell may also be
@@ -102,11 +105,26 @@ static int copri_casella(int x, int y, int d, unsigned int n, int livello)
     return 0;
 }
 
+static int scrivi_con_indice(int x, int y, int direzione, unsigned char n, int livello);
+
+// The first direction from d0 on that takes a word of n letters, among the
+// bits of `adatte` (bit j for direction d0 + j): those whose free run is long
+// enough (placements change letters but never which cells are blocked).
+static int prova_adatte(int x, int y, unsigned int adatte, unsigned int n, int d0, int livello,
+                        bool con_indice)
+{
+    for (unsigned int a = adatte; a; a &= a - 1) {
+        int d = (d0 + __builtin_ctz(a)) % 8;
+        if (con_indice ? scrivi_con_indice(x, y, d, static_cast<unsigned char>(n), livello)
+                       : scrivi_parola_dorvelta(x, y, d, static_cast<unsigned char>(n), livello))
+            return 1;
+    }
+    return 0;
+}
+
 int inserisci_parola(int x, int y)
 {
-    unsigned char adatte[RUN_MASSIMA + 2];
-    if (!ricerca_lineare)
-        direzioni_per_lunghezza(x, y, adatte);
+    const unsigned char* adatte = ricerca_lineare ? nullptr : direzioni_della_casella(x, y);
     unsigned int minimo = LUNGHEZZA_MINIMA, massimo = maxlung;
     if (vincoli_dati) {
         minimo = static_cast<unsigned int>(lunghezza_minima);
@@ -115,6 +133,8 @@ int inserisci_parola(int x, int y)
     if (massimo < minimo)
         return 0;
     const unsigned int lunghezze = massimo - minimo + 1;
+    const bool da_prima = copre_da_prima();
+    const bool con_indice = !ricerca_lineare && indice_pronto() && !tema_presente();
     for (int livello = 0; livello <= LIVELLO_MASSIMO; livello++) {
         unsigned int base = static_cast<unsigned int>(rand()) % lunghezze + minimo;
         for (unsigned int k = 0; k < lunghezze; k++) {
@@ -122,12 +142,16 @@ int inserisci_parola(int x, int y)
             if (n > massimo)
                 n -= lunghezze;
             int d0 = rand() % 8;
-            unsigned int permesse = permesse_da(d0);
-            if (prova_direzioni(x, y, ricerca_lineare ? nullptr : adatte, n, d0, livello, permesse))
+            if (adatte) {
+                unsigned int a = n <= static_cast<unsigned int>(RUN_MASSIMA) ? adatte[n] : 0;
+                if (prova_adatte(x, y, gira(a & direzioni_permesse, d0), n, d0, livello, con_indice))
+                    return 1;
+            } else if (prova_direzioni(x, y, n, d0, livello, permesse_da(d0))) {
                 return 1;
-            if (!copre_da_prima())
+            }
+            if (!da_prima)
                 continue;
-            for (unsigned int a = permesse; a; a &= a - 1)
+            for (unsigned int a = permesse_da(d0); a; a &= a - 1)
                 if (copri_casella(x, y, (d0 + __builtin_ctz(a)) % 8, n, livello))
                     return 1;
         }
@@ -158,24 +182,61 @@ static void tieni_tema(int x, int y, int direzione, int n, unsigned char* conteg
             conteggi[i] = LIVELLO_MASSIMO + 1;
 }
 
-int scrivi_parola_dorvelta(int x, int y, int direzione, unsigned char n, int livello)
+// The word for the path, or -1: the plain scan, or the index with the path's
+// letters and counts as read (kept ones adjusted for the theme).
+static long parola_per_il_percorso(int x, int y, int direzione, unsigned char n, int livello)
 {
-    char lettere_percorso[256], candidata[256];
+    char lettere_percorso[256];
     unsigned char conteggi[256];
     basegriglia(x, y, direzione, n, lettere_percorso, 0, conteggi, 0);
     if (tema_presente())
         tieni_tema(x, y, direzione, n, conteggi);
     unsigned int inizio = static_cast<unsigned int>(rand()) % numeroparole;
-    long w = ricerca_lineare || !indice_pronto()
-                 ? cerca_parola(inizio, lettere_percorso, conteggi, n, livello)
-                 : indice_cerca(inizio, lettere_percorso, conteggi, n, livello);
-    if (w < 0)
+    return ricerca_lineare || !indice_pronto()
+               ? cerca_parola(inizio, lettere_percorso, conteggi, n, livello)
+               : indice_cerca(inizio, lettere_percorso, conteggi, n, livello);
+}
+
+// The cells' step along a direction, in the grid's arrays; a code outside 0..7 makes none.
+static long passo_in_griglia(int direzione)
+{
+    if (direzione < 0 || direzione > 7)
         return 0;
+    return passo_x[direzione] * LATO_GRIGLIA + passo_y[direzione];
+}
+
+// Lays word w along the path, taking out the words it overwrites.
+static void posa(long w, int x, int y, int direzione, unsigned char n, int livello)
+{
+    char candidata[256];
     assert(!parolausata[w]);  // the index's free bits are in step with the flags
     segna_usata(static_cast<unsigned int>(w));
     cancella_parole(x, y, direzione, n, livello);
     preleva(candidata, n, static_cast<unsigned int>(w));
     basegriglia(x, y, direzione, n, candidata, static_cast<int>(w), nullptr, 1);
+}
+
+// With the index and no theme: the index reads the path where it lies. The
+// draw comes first, as it does after the path is read: that changes nothing.
+static int scrivi_con_indice(int x, int y, int direzione, unsigned char n, int livello)
+{
+    unsigned int inizio = static_cast<unsigned int>(rand()) % numeroparole;
+    long w = indice_cerca_in_griglia(inizio, &griglia[x][y], &griglia_numero[x][y],
+                                     passo_in_griglia(direzione), n, livello);
+    if (w < 0)
+        return 0;
+    posa(w, x, y, direzione, n, livello);
+    return 1;
+}
+
+int scrivi_parola_dorvelta(int x, int y, int direzione, unsigned char n, int livello)
+{
+    if (!ricerca_lineare && indice_pronto() && !tema_presente())
+        return scrivi_con_indice(x, y, direzione, n, livello);
+    long w = parola_per_il_percorso(x, y, direzione, n, livello);
+    if (w < 0)
+        return 0;
+    posa(w, x, y, direzione, n, livello);
     return 1;
 }
 
