@@ -524,9 +524,11 @@ static int filtri_del_percorso(const uint64_t** filtri, const char* lettere_perc
 }
 
 // The first word at position p0 or after, cyclically, whose bit is set in
-// every filter and that `prova` accepts; -1 if none.
+// every filter (or in `insieme`, the filters' blocks gathered) and that
+// `prova` accepts; -1 if none.
 template <typename Prova>
-static long primo_nei_filtri(const uint64_t* const* filtri, int k, int n, unsigned int p0, Prova prova)
+static long primo_nei_filtri(const uint64_t* const* filtri, int k, int n, unsigned int p0, Prova prova,
+                             const uint64_t* insieme = nullptr)
 {
     const size_t b = blocchi(n);
     if (p0 == quante(n))
@@ -538,8 +540,11 @@ static long primo_nei_filtri(const uint64_t* const* filtri, int k, int n, unsign
     for (size_t t = 0; t <= b; t++) {
         size_t j = j0 + t < b ? j0 + t : j0 + t - b;
         uint64_t m = t == 0 ? alti : t == b ? ~alti : ~uint64_t(0);
-        for (int f = 0; f < k && m; f++)
-            m &= filtri[f][j];
+        if (insieme)
+            m &= insieme[j];
+        else
+            for (int f = 0; f < k && m; f++)
+                m &= filtri[f][j];
         for (; m; m &= m - 1) {
             unsigned int w = parole[j * 64 + __builtin_ctzll(m)];
             if (prova(w))
@@ -568,8 +573,7 @@ long indice_cerca(unsigned int inizio, const char* lettere_percorso, const unsig
 const size_t BLOCCHI_RACCOLTI = 16;  // lengths of up to this many blocks are gathered whole
 
 // With few blocks, all of them at once: each block's bits in every filter,
-// with no branch on them, then the first word from position p0 on,
-// cyclically, that `prova` accepts; -1 if none.
+// with no branch on them, and only then the first word wanted.
 template <typename Prova>
 static long primo_tra_pochi(const uint64_t* const* filtri, int k, int n, unsigned int p0, Prova prova)
 {
@@ -583,22 +587,7 @@ static long primo_tra_pochi(const uint64_t* const* filtri, int k, int n, unsigne
         insieme[j] = m;
         qualcuno |= m;
     }
-    if (!qualcuno)
-        return -1;
-    if (p0 == quante(n))
-        p0 = 0;
-    const size_t j0 = p0 / 64;
-    const uint64_t alti = ~uint64_t(0) << (p0 % 64);
-    const unsigned int* parole = elenco + da_elenco[n];
-    for (size_t t = 0; t <= b; t++) {
-        size_t j = j0 + t < b ? j0 + t : j0 + t - b;
-        for (uint64_t m = insieme[j] & (t == 0 ? alti : t == b ? ~alti : ~uint64_t(0)); m; m &= m - 1) {
-            unsigned int w = parole[j * 64 + __builtin_ctzll(m)];
-            if (prova(w))
-                return w;
-        }
-    }
-    return -1;
+    return qualcuno ? primo_nei_filtri(filtri, k, n, p0, prova, insieme) : -1;
 }
 
 template <typename Prova>
