@@ -49,12 +49,20 @@ static size_t blocchi(int n)
     return (quante(n) + 63) / 64;
 }
 
-// Per block of 64 word numbers and per length a path can have: how many words
-// of that length come before the block, and which of its words have it. A
-// position is then found without a search.
+// Per length a path can have, and per block of 64 word numbers: how many
+// words of that length come before the block, and which of its words have it.
+// A position is then found without a search.
 const int CONTATE = LATO_MASSIMO + 1;
-static uint32_t* prima_del_blocco = nullptr;
-static uint64_t* nel_blocco = nullptr;
+static uint32_t* prima_del_blocco[CONTATE];
+static uint64_t* nel_blocco[CONTATE];
+static unsigned long cercate[CONTATE];  // positions looked for by halving, per length
+
+// Once a length's searches by halving have cost about what its table would,
+// the table is made: a run that asks for few positions makes none.
+static bool conviene_la_tavola(int n)
+{
+    return ++cercate[n] * 16 >= quante(n) + numeroparole / 64;
+}
 
 static unsigned int bit_accesi(uint64_t m)
 {
@@ -71,44 +79,45 @@ static unsigned int bit_accesi(uint64_t m)
 
 static void libera_blocchi()
 {
-    free(prima_del_blocco);
-    free(nel_blocco);
-    prima_del_blocco = nullptr;
-    nel_blocco = nullptr;
+    for (int n = 0; n < CONTATE; n++) {
+        free(prima_del_blocco[n]);
+        free(nel_blocco[n]);
+        prima_del_blocco[n] = nullptr;
+        nel_blocco[n] = nullptr;
+        cercate[n] = 0;
+    }
 }
 
-static void conta_per_blocco()
+// Length n's blocks, from its word list; false when memory runs out.
+static bool conta_per_blocco(int n)
 {
-    libera_blocchi();
     const size_t blocchi_parole = numeroparole / 64 + 1;
-    prima_del_blocco = static_cast<uint32_t*>(malloc(sizeof(uint32_t) * CONTATE * blocchi_parole));
-    nel_blocco = static_cast<uint64_t*>(calloc(CONTATE * blocchi_parole, sizeof(uint64_t)));
-    if (!prima_del_blocco || !nel_blocco) {
-        libera_blocchi();
-        return;
+    uint32_t* prima = static_cast<uint32_t*>(malloc(sizeof(uint32_t) * blocchi_parole));
+    uint64_t* dentro = static_cast<uint64_t*>(calloc(blocchi_parole, sizeof(uint64_t)));
+    if (!prima || !dentro) {
+        free(prima);
+        free(dentro);
+        return false;
     }
-    uint32_t conta[CONTATE] = {};
-    for (size_t b = 0; b < blocchi_parole; b++) {
-        memcpy(prima_del_blocco + b * CONTATE, conta, sizeof conta);
-        uint64_t* maschere = nel_blocco + b * CONTATE;
-        const unsigned int fine = static_cast<unsigned int>(std::min<size_t>(numeroparole, b * 64 + 64));
-        for (unsigned int w = static_cast<unsigned int>(b * 64); w < fine; w++) {
-            unsigned int n = static_cast<unsigned char>(lunghezza[w]);
-            if (n < CONTATE) {
-                conta[n]++;
-                maschere[n] |= uint64_t(1) << (w % 64);
-            }
-        }
-    }
+    for (unsigned int p = da_elenco[n]; p < da_elenco[n + 1]; p++)
+        dentro[elenco[p] / 64] |= uint64_t(1) << (elenco[p] % 64);
+    // Before each block, the words of the list numbered below its first.
+    size_t b = 0;
+    for (unsigned int p = da_elenco[n]; p < da_elenco[n + 1]; p++)
+        for (; b <= elenco[p] / 64; b++)
+            prima[b] = p - da_elenco[n];
+    for (; b < blocchi_parole; b++)
+        prima[b] = quante(n);
+    prima_del_blocco[n] = prima;
+    nel_blocco[n] = dentro;
+    return true;
 }
 
 // Position in its length's list of the first word numbered `w` or more.
 static inline unsigned int posizione(int n, unsigned int w)
 {
-    if (prima_del_blocco && n < CONTATE && w < numeroparole) {
-        const size_t e = size_t(w / 64) * CONTATE + n;
-        return prima_del_blocco[e] + bit_accesi(nel_blocco[e] & ((uint64_t(1) << (w % 64)) - 1));
-    }
+    if (n < CONTATE && w < numeroparole && (nel_blocco[n] || (conviene_la_tavola(n) && conta_per_blocco(n))))
+        return prima_del_blocco[n][w / 64] + bit_accesi(nel_blocco[n][w / 64] & ((uint64_t(1) << (w % 64)) - 1));
     const unsigned int* primo = elenco + da_elenco[n];
     const unsigned int* b = primo;
     unsigned int resta = quante(n);
@@ -285,7 +294,6 @@ static int avvia(const unsigned int* dato)
         elenco = dato;
         elenco_proprio = false;
     }
-    conta_per_blocco();
     if ((!dato && !riempi_elenco()) || !alloca_libere()) {
         libera_indice();
         return 0;
