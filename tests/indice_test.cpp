@@ -73,6 +73,7 @@ struct percorso {
     char lettere[256];
     unsigned char conti[256];
     int n, livello;
+    int x = 0, y = 0, d = -1;  // where it lies, when it was read from the grid
 };
 
 // A path read from the grid where the search could lay a word.
@@ -85,6 +86,9 @@ static bool percorso_dalla_griglia(unsigned int* s, percorso* p)
     if (!controlla_caselle_bloccate(x, y, d, p->n))
         return false;
     basegriglia(x, y, d, p->n, p->lettere, 0, p->conti, 0);
+    p->x = x;
+    p->y = y;
+    p->d = d;
     return true;
 }
 
@@ -120,6 +124,14 @@ static int confronta_ricerche(unsigned int seme, int griglie, int domande)
             long w = indice_cerca(inizio, p.lettere, p.conti, p.n, p.livello);
             EXPECT_EQ(w, atteso) << "seme " << seme << " griglia " << g << " domanda " << q
                                  << " n " << p.n << " livello " << p.livello << " inizio " << inizio;
+            if (p.d >= 0) {
+                // The same question, the path read where it lies.
+                long nella_griglia = indice_cerca_in_griglia(
+                    inizio, &griglia[p.x][p.y], &griglia_numero[p.x][p.y],
+                    passo_x[p.d] * LATO_GRIGLIA + passo_y[p.d], p.n, p.livello);
+                EXPECT_EQ(nella_griglia, atteso) << "seme " << seme << " griglia " << g << " domanda " << q;
+                w = nella_griglia == atteso ? w : nella_griglia;
+            }
             if (w != atteso)
                 return trovate;
             trovate += atteso >= 0;
