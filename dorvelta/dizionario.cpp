@@ -1,6 +1,7 @@
 // The word table, made in one pass over the dictionary's bytes as read into memory.
 #include "dorvelta/dizionario.h"
 #include <cerrno>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,7 @@ static uint64_t* posti_propri = nullptr;
 static size_t inizio_testo = 0;  // where the text starts from lettere_base
 static size_t byte_lettere = 0;  // from lettere_base: the text, its zeros, the converted letters
 const size_t TESTA = sizeof(uint64_t);
+const size_t NESSUNA = ~size_t(0);
 
 // The cache of the tables: its key, and whether this run's tables came from it.
 static chiave_cache chiave;
@@ -111,14 +113,14 @@ static unsigned int conta_righe()
 }
 
 // A line read as UTF-8 characters from `da` to its line feed at `a`: its
-// letters, converted to code page 437, go into `blocco` after the line's
-// offset; returns how many, or 0 when the line can never be placed.
-static int converti_riga(size_t da, size_t a, std::vector<char>* blocco)
+// letters, converted to code page 437, go to `blocco` after the line's
+// offset (TESTA bytes, then at most a - da letters); returns how many, or 0
+// when the line can never be placed.
+static int converti_riga(size_t da, size_t a, char* blocco)
 {
     uint64_t inizio = da;
-    blocco->insert(blocco->end(), reinterpret_cast<const char*>(&inizio),
-                   reinterpret_cast<const char*>(&inizio) + TESTA);
-    char lettere[LETTERE_MASSIME];
+    memcpy(blocco, &inizio, TESTA);
+    char* lettere = blocco + TESTA;
     int lettere_viste = 0;
     bool dopo_non_lettera = false, valida = true;
     for (size_t p = da; p < a;) {
@@ -146,110 +148,135 @@ static int converti_riga(size_t da, size_t a, std::vector<char>* blocco)
         else if (++lettere_viste <= LETTERE_MASSIME)
             lettere[lettere_viste - 1] = static_cast<char>(c);
     }
-    if (!valida || lettere_viste > LETTERE_MASSIME)
+    return valida && lettere_viste <= LETTERE_MASSIME ? lettere_viste : 0;
+}
+
+// A line with a byte above 0x7F: word w, from `da` to its line feed at `a`.
+// Read as UTF-8 characters, it gets letters of its own.
+struct riga_alta {
+    unsigned int w;
+    size_t da, a;
+};
+
+// Gives every line with a high byte its letters read as UTF-8 characters,
+// after the text's zeros, keeping *massimo the longest length. 0 when memory ran out.
+static int converti_righe(const std::vector<riga_alta>& alte, unsigned int* massimo)
+{
+    size_t serve = 0;
+    for (const riga_alta& r : alte)
+        serve += TESTA + (r.a - r.da);
+    std::vector<char> blocco(serve);
+    std::vector<size_t> dove(alte.size());
+    size_t fatto = 0;
+    for (size_t k = 0; k < alte.size(); k++) {
+        int n = converti_riga(alte[k].da, alte[k].a, blocco.data() + fatto);
+        lunghezze_proprie[alte[k].w] = static_cast<signed char>(n);
+        *massimo = std::max(*massimo, static_cast<unsigned int>(n));
+        dove[k] = fatto + TESTA;
+        fatto += TESTA + static_cast<size_t>(n);
+    }
+    size_t da = accoda_al_testo(blocco.data(), fatto);
+    if (da == 0)
         return 0;
-    blocco->insert(blocco->end(), lettere, lettere + lettere_viste);
-    return lettere_viste;
+    for (size_t k = 0; k < alte.size(); k++)
+        posti_propri[alte[k].w] = da + dove[k];
+    byte_lettere = da + fatto;
+    return 1;
 }
 
-// Where each line stands while the text is scanned.
-struct riga_in_corso {
-    size_t inizio;       // its first byte
-    size_t prima_non;    // its first non-letter, or NESSUNA
-    bool mista, alta;    // a letter after a non-letter; a byte above 0x7F
-};
-const size_t NESSUNA = ~size_t(0);
-
-// Word w ends with the line feed at `a`.
-// The letters of lines read as UTF-8 characters, while the text is scanned.
-struct convertite {
-    std::vector<char> blocco;                              // as they will follow the text
-    std::vector<std::pair<unsigned int, size_t>> parole;  // each word's place in blocco
-};
-
-static void converti(unsigned int w, const riga_in_corso* r, size_t a, convertite* c)
+// The letters of the line from `da` to its line feed at `a`, read a byte at
+// a time: its first ones, when only non-letters follow them (0 otherwise,
+// or when they are too many).
+static int lettere_a_byte(size_t da, size_t a)
 {
-    c->parole.push_back({w, c->blocco.size() + TESTA});
-    lunghezze_proprie[w] = static_cast<signed char>(converti_riga(r->inizio, a, &c->blocco));
+    size_t k = da;
+    while (k < a && lettera(testo_letto[k]))
+        k++;
+    for (size_t q = k; q < a; q++)
+        if (lettera(testo_letto[q]))
+            return 0;
+    return k - da <= static_cast<size_t>(LETTERE_MASSIME) ? static_cast<int>(k - da) : 0;
 }
 
-static inline void chiudi_riga(unsigned int w, riga_in_corso* r, size_t a, convertite* c)
+// Every line's start and, for the plain ones, length; the strange ones (a
+// letter after a non-letter, or a byte above 0x7F) go to `strane`, their
+// length for later. Returns the longest plain line. The encoding's
+// detection is fed on the way: only the blocks with a high byte, or with a
+// sequence running on into them, can tell it anything.
+__attribute__((noinline)) static unsigned int scandisci(const unsigned char* testo, size_t byte,
+                                                        unsigned int righe, signed char* lunghezze,
+                                                        uint64_t* posti, std::vector<riga_alta>* strane)
 {
-    int n;
-    if (__builtin_expect(dizionario_utf8 && r->alta, 0)) {
-        converti(w, r, a, c);
-        n = lunghezze_proprie[w];
-    } else {
-        size_t k = (r->prima_non == NESSUNA ? a : r->prima_non) - r->inizio;
-        n = !r->mista && k <= static_cast<size_t>(LETTERE_MASSIME) ? static_cast<int>(k) : 0;
-        posti_propri[w] = r->inizio;
-    }
-    lunghezze_proprie[w] = static_cast<signed char>(n);
-    if (static_cast<unsigned int>(n) > maxlung)
-        maxlung = n;
-    *r = {a + 1, NESSUNA, false, false};
-}
-
-// The part [da, fine) of one 64-byte block, inside one line, with its masks.
-static void segui_riga(riga_in_corso* r, size_t base, uint64_t parte, uint64_t lettere, uint64_t alti)
-{
-    if (r->prima_non == NESSUNA) {
-        uint64_t non = ~lettere & parte;
-        if (non) {
-            int f = __builtin_ctzll(non);
-            r->prima_non = base + f;
-            r->mista |= (lettere & parte & (~uint64_t(0) << f)) != 0;
+    size_t inizio = 0;       // the first byte of the line under way
+    size_t prima_non = NESSUNA;  // its first non-letter, when met in an earlier block
+    bool strana = false;     // whether it is strange so far
+    uint64_t lettera_prima = 0, capo_prima = 1;  // the byte before the block: a letter, a line feed
+    unsigned int w = 0, massimo = 0;
+    for (size_t b = 0; b < byte && w < righe; b += 64) {
+        uint64_t lettere, a_capo, alti;
+        maschere(testo + b, &lettere, &a_capo, &alti);
+        if (__builtin_expect(alti != 0, 0) || utf8_in_sospeso()) {
+            size_t da = utf8_in_sospeso() ? 0 : static_cast<size_t>(__builtin_ctzll(alti));
+            size_t fine = std::min<size_t>(64, byte - b);
+            if (da < fine)
+                osserva_utf8(testo + b + da, fine - da);
         }
-    } else {
-        r->mista |= (lettere & parte) != 0;
+        // A letter whose byte before is a non-letter other than a line feed.
+        uint64_t segni = (lettere & ~(lettere << 1 | lettera_prima) & ~(a_capo << 1 | capo_prima)) | alti;
+        lettera_prima = lettere >> 63;
+        capo_prima = a_capo >> 63;
+        uint64_t non = ~lettere;  // from the line under way on
+        while (a_capo && w < righe) {
+            const uint64_t fino_a = a_capo ^ (a_capo - 1);  // up to the line feed, itself included
+            const size_t fine = b + static_cast<size_t>(__builtin_ctzll(a_capo));
+            a_capo &= a_capo - 1;
+            strana |= (segni & fino_a) != 0;
+            segni &= ~fino_a;
+            // A plain line is letters, then non-letters: its length is where they begin.
+            size_t k = prima_non != NESSUNA ? prima_non : b + static_cast<size_t>(__builtin_ctzll(non));
+            non &= ~fino_a;
+            unsigned int n = k - inizio <= static_cast<size_t>(LETTERE_MASSIME) ? static_cast<unsigned int>(k - inizio) : 0;
+            if (__builtin_expect(strana, 0)) {
+                strane->push_back({w, inizio, fine});
+                n = 0;
+            }
+            massimo = std::max(massimo, n);
+            lunghezze[w] = static_cast<signed char>(n);
+            posti[w++] = inizio;
+            inizio = fine + 1;
+            prima_non = NESSUNA;
+            strana = false;
+        }
+        strana |= segni != 0;
+        if (prima_non == NESSUNA && non)
+            prima_non = b + static_cast<size_t>(__builtin_ctzll(non));
     }
-    r->alta |= (alti & parte) != 0;
+    return massimo;
 }
 
 // Lengths and letters of every word, in one scan of the text.
 static int misura_parole()
 {
-    convertite c;
-    riga_in_corso r = {0, NESSUNA, false, false};
-    unsigned int w = 0;
-    for (size_t b = 0; b < byte_letti && w < numeroparole; b += 64) {
-        uint64_t lettere, a_capo, alti;
-        maschere(testo_letto + b, &lettere, &a_capo, &alti);
-        uint64_t resto = ~uint64_t(0);
-        while (resto) {
-            uint64_t qui = a_capo & resto;
-            if (qui && r.inizio >= b) {
-                // A whole line inside the block: its first non-letter at
-                // once, and whether any letter or high byte follows it.
-                int s = static_cast<int>(r.inizio - b), a = __builtin_ctzll(qui);
-                uint64_t dentro = (uint64_t(1) << (a - s)) - 1;
-                uint64_t l = (lettere >> s) & dentro;
-                int k = __builtin_ctzll(~l);
-                r.prima_non = k < a - s ? r.inizio + k : NESSUNA;
-                r.mista = (l >> k) != 0;
-                r.alta = ((alti >> s) & dentro) != 0;
-                chiudi_riga(w++, &r, b + a, &c);
-                resto = a == 63 ? 0 : ~uint64_t(0) << (a + 1);
-                continue;
-            }
-            uint64_t parte = qui ? resto & ((qui & -qui) - 1) : resto;
-            segui_riga(&r, b, parte, lettere, alti);
-            if (!qui)
-                break;
-            int a = __builtin_ctzll(qui);
-            chiudi_riga(w++, &r, b + a, &c);
-            resto = a == 63 ? 0 : ~uint64_t(0) << (a + 1);
+    std::vector<riga_alta> strane, alte;
+    unsigned int massimo = scandisci(testo_letto, byte_letti, numeroparole, lunghezze_proprie,
+                                     posti_propri, &strane);
+    unsigned int massimo_alte = 0;  // of the lines with a high byte, read a byte at a time
+    for (const riga_alta& r : strane) {
+        int n = lettere_a_byte(r.da, r.a);
+        lunghezze_proprie[r.w] = static_cast<signed char>(n);
+        if (std::find_if(testo_letto + r.da, testo_letto + r.a, [](unsigned char c) { return c >= 0x80; }) !=
+            testo_letto + r.a) {
+            alte.push_back(r);
+            massimo_alte = std::max(massimo_alte, static_cast<unsigned int>(n));
+        } else {
+            massimo = std::max(massimo, static_cast<unsigned int>(n));
         }
     }
+    adotta_codifica();
     byte_lettere = byte_letti + SPAZIO_DOPO;
-    if (!c.parole.empty()) {
-        size_t da = accoda_al_testo(c.blocco.data(), c.blocco.size());
-        if (da == 0)
-            return 0;
-        for (const auto& p : c.parole)
-            posti_propri[p.first] = da + p.second;
-        byte_lettere = da + c.blocco.size();
-    }
+    if (dizionario_utf8 && !alte.empty() && !converti_righe(alte, &massimo))
+        return 0;
+    maxlung = dizionario_utf8 ? massimo : std::max(massimo, massimo_alte);
     lettere_base = reinterpret_cast<const char*>(testo_letto);
     inizio_testo = 0;
     return 1;
@@ -368,14 +395,18 @@ static int dal_testo(const char* nome, int fd, int gia_letto)
     }
     numeroparole = righe_del_file = conta_righe();
     inizia_utf8();
-    osserva_utf8(testo_letto, byte_letti);
-    adotta_codifica();
+    // The table is measured before the count is told, which the encoding must not wait for.
+    int misurata = numeroparole > 0 && alloca_tabella() ? misura_parole() : -1;
+    if (misurata < 0) {
+        osserva_utf8(testo_letto, byte_letti);
+        adotta_codifica();
+    }
     scrivi_conteggio();
     if (numeroparole == 0) {
         scrivi_console("\nIl dizionario non contiene nessuna riga terminata da un a capo.\n");
         return 0;
     }
-    if (!alloca_tabella() || !misura_parole()) {
+    if (misurata != 1) {
         scrivi_memoria_insufficiente();
         return 0;
     }
