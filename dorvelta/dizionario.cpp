@@ -151,65 +151,78 @@ static int converti_riga(size_t da, size_t a, char* blocco)
     return valida && lettere_viste <= LETTERE_MASSIME ? lettere_viste : 0;
 }
 
-// A line with a byte above 0x7F: word w, from `da` to its line feed at `a`.
-// Read as UTF-8 characters, it gets letters of its own.
+// A line with a byte above 0x7F: word w, from `da` to its line feed at `a`;
+// once read as UTF-8 characters, where its letters lie in the block of such
+// letters (after its offset, TESTA bytes; NESSUNA until then) and how many.
 struct riga_alta {
     unsigned int w;
-    size_t da, a;
+    size_t da, a, dove;
+    int n;
 };
 
-// Gives every line with a high byte its letters read as UTF-8 characters,
-// after the text's zeros, keeping *massimo the longest length. 0 when memory ran out.
-static int converti_righe(const std::vector<riga_alta>& alte, unsigned int* massimo)
+// Those lines, and their letters as they will follow the text.
+struct righe_alte {
+    std::vector<riga_alta> righe;
+    std::vector<char> blocco;
+    unsigned int massimo;  // the longest of them read a byte at a time
+    bool subito;           // each one read as UTF-8 as it is met, while the file may be
+};
+
+// Reads line r as UTF-8 characters into the block.
+static void converti_alta(riga_alta* r, std::vector<char>* blocco)
 {
-    size_t serve = 0;
-    for (const riga_alta& r : alte)
-        serve += TESTA + (r.a - r.da);
-    std::vector<char> blocco(serve);
-    std::vector<size_t> dove(alte.size());
-    size_t fatto = 0;
-    for (size_t k = 0; k < alte.size(); k++) {
-        int n = converti_riga(alte[k].da, alte[k].a, blocco.data() + fatto);
-        lunghezze_proprie[alte[k].w] = static_cast<signed char>(n);
-        *massimo = std::max(*massimo, static_cast<unsigned int>(n));
-        dove[k] = fatto + TESTA;
-        fatto += TESTA + static_cast<size_t>(n);
-    }
-    size_t da = accoda_al_testo(blocco.data(), fatto);
-    if (da == 0)
-        return 0;
-    for (size_t k = 0; k < alte.size(); k++)
-        posti_propri[alte[k].w] = da + dove[k];
-    byte_lettere = da + fatto;
-    return 1;
+    const size_t fatto = blocco->size();
+    blocco->resize(fatto + TESTA + (r->a - r->da));
+    r->n = converti_riga(r->da, r->a, blocco->data() + fatto);
+    r->dove = fatto + TESTA;
+    blocco->resize(fatto + TESTA + static_cast<size_t>(r->n));
 }
 
 // The letters of the line from `da` to its line feed at `a`, read a byte at
 // a time: its first ones, when only non-letters follow them (0 otherwise,
 // or when they are too many).
-static int lettere_a_byte(size_t da, size_t a)
+static int lettere_a_byte(const unsigned char* testo, size_t da, size_t a)
 {
     size_t k = da;
-    while (k < a && lettera(testo_letto[k]))
+    while (k < a && lettera(testo[k]))
         k++;
     for (size_t q = k; q < a; q++)
-        if (lettera(testo_letto[q]))
+        if (lettera(testo[q]))
             return 0;
     return k - da <= static_cast<size_t>(LETTERE_MASSIME) ? static_cast<int>(k - da) : 0;
 }
 
-// Every line's start and, for the plain ones, length; the strange ones (a
-// letter after a non-letter, or a byte above 0x7F) go to `strane`, their
-// length for later. Returns the longest plain line. The encoding's
-// detection is fed on the way: only the blocks with a high byte, or with a
-// sequence running on into them, can tell it anything.
+// Word w, a line with some letter after a non-letter or a byte above 0x7F,
+// from `da` to its line feed at `a` (its bytes still at hand): its length
+// read a byte at a time goes to lunghezze[w]; one with a high byte is noted
+// in `alte`, and read as UTF-8 at once while the file may be UTF-8. Returns
+// the length for the longest of the other lines (0 for one with a high byte).
+__attribute__((noinline, cold)) static unsigned int riga_strana(const unsigned char* testo, unsigned int w,
+                                                                size_t da, size_t a, signed char* lunghezze,
+                                                                righe_alte* alte)
+{
+    const int n = lettere_a_byte(testo, da, a);
+    lunghezze[w] = static_cast<signed char>(n);
+    if (std::find_if(testo + da, testo + a, [](unsigned char c) { return c >= 0x80; }) == testo + a)
+        return static_cast<unsigned int>(n);
+    alte->righe.push_back({w, da, a, NESSUNA, 0});
+    alte->massimo = std::max(alte->massimo, static_cast<unsigned int>(n));
+    if (alte->subito && (codifica_forzata == CODIFICA_UTF8 || utf8_finora()))
+        converti_alta(&alte->righe.back(), &alte->blocco);
+    return 0;
+}
+
+// Every line's start and length (read a byte at a time for those with a
+// high byte, see riga_strana); returns the longest of the others. The
+// encoding's detection is fed on the way: only the blocks with a high byte,
+// or with a sequence running on into them, can tell it anything.
 __attribute__((noinline)) static unsigned int scandisci(const unsigned char* testo, size_t byte,
                                                         unsigned int righe, signed char* lunghezze,
-                                                        uint64_t* posti, std::vector<riga_alta>* strane)
+                                                        uint64_t* posti, righe_alte* alte)
 {
     size_t inizio = 0;       // the first byte of the line under way
     size_t prima_non = NESSUNA;  // its first non-letter, when met in an earlier block
-    bool strana = false;     // whether it is strange so far
+    bool strana = false;     // whether it has a letter after a non-letter or a high byte so far
     uint64_t lettera_prima = 0, capo_prima = 1;  // the byte before the block: a letter, a line feed
     unsigned int w = 0, massimo = 0;
     for (size_t b = 0; b < byte && w < righe; b += 64) {
@@ -236,12 +249,11 @@ __attribute__((noinline)) static unsigned int scandisci(const unsigned char* tes
             size_t k = prima_non != NESSUNA ? prima_non : b + static_cast<size_t>(__builtin_ctzll(non));
             non &= ~fino_a;
             unsigned int n = k - inizio <= static_cast<size_t>(LETTERE_MASSIME) ? static_cast<unsigned int>(k - inizio) : 0;
-            if (__builtin_expect(strana, 0)) {
-                strane->push_back({w, inizio, fine});
-                n = 0;
-            }
+            if (__builtin_expect(strana, 0))
+                n = riga_strana(testo, w, inizio, fine, lunghezze, alte);
+            else
+                lunghezze[w] = static_cast<signed char>(n);
             massimo = std::max(massimo, n);
-            lunghezze[w] = static_cast<signed char>(n);
             posti[w++] = inizio;
             inizio = fine + 1;
             prima_non = NESSUNA;
@@ -254,29 +266,35 @@ __attribute__((noinline)) static unsigned int scandisci(const unsigned char* tes
     return massimo;
 }
 
-// Lengths and letters of every word, in one scan of the text.
+// Lengths and letters of every word, in one scan of the text; the lines
+// with a high byte get letters of their own after the text when the file is
+// read as UTF-8 characters.
 static int misura_parole()
 {
-    std::vector<riga_alta> strane, alte;
+    righe_alte alte = {{}, {}, 0, codifica_forzata == CODIFICA_UTF8 || codifica_forzata < 0};
+    if (alte.subito)
+        adotta_codifica_data(CODIFICA_UTF8);  // the grid's letters they are read into
     unsigned int massimo = scandisci(testo_letto, byte_letti, numeroparole, lunghezze_proprie,
-                                     posti_propri, &strane);
-    unsigned int massimo_alte = 0;  // of the lines with a high byte, read a byte at a time
-    for (const riga_alta& r : strane) {
-        int n = lettere_a_byte(r.da, r.a);
-        lunghezze_proprie[r.w] = static_cast<signed char>(n);
-        if (std::find_if(testo_letto + r.da, testo_letto + r.a, [](unsigned char c) { return c >= 0x80; }) !=
-            testo_letto + r.a) {
-            alte.push_back(r);
-            massimo_alte = std::max(massimo_alte, static_cast<unsigned int>(n));
-        } else {
-            massimo = std::max(massimo, static_cast<unsigned int>(n));
-        }
-    }
+                                     posti_propri, &alte);
     adotta_codifica();
     byte_lettere = byte_letti + SPAZIO_DOPO;
-    if (dizionario_utf8 && !alte.empty() && !converti_righe(alte, &massimo))
-        return 0;
-    maxlung = dizionario_utf8 ? massimo : std::max(massimo, massimo_alte);
+    if (dizionario_utf8 && !alte.righe.empty()) {
+        for (riga_alta& r : alte.righe)
+            if (r.dove == NESSUNA)
+                converti_alta(&r, &alte.blocco);
+        size_t da = accoda_al_testo(alte.blocco.data(), alte.blocco.size());
+        if (da == 0)
+            return 0;
+        for (const riga_alta& r : alte.righe) {
+            lunghezze_proprie[r.w] = static_cast<signed char>(r.n);
+            posti_propri[r.w] = da + r.dove;
+            massimo = std::max(massimo, static_cast<unsigned int>(r.n));
+        }
+        byte_lettere = da + alte.blocco.size();
+    } else {
+        massimo = std::max(massimo, alte.massimo);
+    }
+    maxlung = massimo;
     lettere_base = reinterpret_cast<const char*>(testo_letto);
     inizio_testo = 0;
     return 1;

@@ -22,6 +22,11 @@ int utf8_in_sospeso()
     return esame.utf8_valido && esame.continuazioni > 0;
 }
 
+int utf8_finora()
+{
+    return esame.utf8_valido;
+}
+
 int esito_utf8()
 {
     return codifica_esaminata(&esame) == CODIFICA_UTF8;
