@@ -14,6 +14,7 @@
 #include "dorvelta/codifiche.h"
 #include "dorvelta/lettura.h"
 #include "dorvelta/utf8.h"
+#include "platform/memoria.h"
 #include "platform/terminale.h"
 #ifndef VETTORI_SSE2
 #if defined(__SSE2__) && defined(__x86_64__)
@@ -304,6 +305,8 @@ static int alloca_tabella()
 {
     lunghezza = lunghezze_proprie = static_cast<signed char*>(malloc(numeroparole));
     parola = posti_propri = static_cast<uint64_t*>(malloc(numeroparole * sizeof(uint64_t)));
+    pagine_grandi(lunghezze_proprie, numeroparole);
+    pagine_grandi(posti_propri, numeroparole * sizeof(uint64_t));
     return lunghezza && parola;
 }
 

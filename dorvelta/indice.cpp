@@ -11,6 +11,7 @@
 #include "dorvelta/confronto.h"
 #include "dorvelta/dizionario.h"
 #include "dorvelta/parametri.h"
+#include "platform/memoria.h"
 
 const int LUNGHEZZE = LETTERE_MASSIME + 1;
 const uint32_t ASSENTE = 0xFFFFFFFFu;          // no word of the length has the letter there
@@ -86,6 +87,7 @@ static int riempi_elenco()
     unsigned int* e = static_cast<unsigned int*>(malloc(sizeof(unsigned int) * (numeroparole + 1)));
     if (!e)
         return 0;
+    pagine_grandi(e, sizeof(unsigned int) * (numeroparole + 1));
     unsigned int dove[LUNGHEZZE];
     memcpy(dove, da_elenco, sizeof dove);
     for (unsigned int w = 0; w < numeroparole; w++)
@@ -104,6 +106,8 @@ static int alloca_libere()
     }
     libere = static_cast<uint64_t*>(calloc(totale + 1, sizeof(uint64_t)));
     posate = static_cast<uint32_t*>(calloc(numeroparole + 1, sizeof(uint32_t)));
+    pagine_grandi(libere, (totale + 1) * sizeof(uint64_t));
+    pagine_grandi(posate, (numeroparole + 1) * sizeof(uint32_t));
     return libere != nullptr && posate != nullptr;
 }
 
@@ -150,7 +154,10 @@ static uint64_t* blocchi_nuovi(size_t quanti)
 {
     void* p = mmap(nullptr, quanti * sizeof(uint64_t), PROT_READ | PROT_WRITE,
                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    return p == MAP_FAILED ? nullptr : static_cast<uint64_t*>(p);
+    if (p == MAP_FAILED)
+        return nullptr;
+    pagine_grandi(p, quanti * sizeof(uint64_t));
+    return static_cast<uint64_t*>(p);
 }
 
 static size_t in_pagine(size_t byte)
