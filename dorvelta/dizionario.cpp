@@ -115,26 +115,27 @@ static unsigned int conta_righe()
 
 // A line read as UTF-8 characters from `da` to its line feed at `a`: its
 // letters, converted to code page 437, go to `blocco` after the line's
-// offset (TESTA bytes, then at most a - da letters); returns how many, or 0
-// when the line can never be placed.
+// offset (TESTA bytes, then at most LETTERE_MASSIME letters); returns how
+// many, or 0 when the line can never be placed.
 static int converti_riga(size_t da, size_t a, char* blocco)
 {
+    const unsigned char* const testo = testo_letto;  // held: the letters written could be anything to the compiler
     uint64_t inizio = da;
     memcpy(blocco, &inizio, TESTA);
     char* lettere = blocco + TESTA;
     int lettere_viste = 0;
     bool dopo_non_lettera = false, valida = true;
     for (size_t p = da; p < a;) {
-        int c = testo_letto[p++];
+        int c = testo[p++];
         int n = c < 0x80 ? 0 : continuazioni_utf8(static_cast<unsigned char>(c));
         if (n > 0) {
             uint32_t u = c & (0x3F >> n);
             bool seguito = true;  // a sequence cut short is no character (forced UTF-8 on other bytes)
             for (int k = 0; k < n; k++) {
-                seguito = seguito && p < a && (testo_letto[p] & 0xC0) == 0x80;
+                seguito = seguito && p < a && (testo[p] & 0xC0) == 0x80;
                 if (!seguito)
                     break;
-                u = u << 6 | (testo_letto[p++] & 0x3F);
+                u = u << 6 | (testo[p++] & 0x3F);
             }
             c = seguito ? byte_griglia(u) : CARATTERE_ASSENTE;
         } else if (n < 0) {
@@ -152,13 +153,13 @@ static int converti_riga(size_t da, size_t a, char* blocco)
     return valida && lettere_viste <= LETTERE_MASSIME ? lettere_viste : 0;
 }
 
-// A line with a byte above 0x7F: word w, from `da` to its line feed at `a`;
-// once read as UTF-8 characters, where its letters lie in the block of such
-// letters (after its offset, TESTA bytes; NESSUNA until then) and how many.
+// A line with a byte above 0x7F, word w; once read as UTF-8 characters,
+// how many letters it has and where they lie in the block of such letters
+// (after its offset, TESTA bytes; NESSUNA until then).
 struct riga_alta {
     unsigned int w;
-    size_t da, a, dove;
     int n;
+    size_t dove;
 };
 
 // Those lines, and their letters as they will follow the text.
@@ -169,14 +170,13 @@ struct righe_alte {
     bool subito;           // each one read as UTF-8 as it is met, while the file may be
 };
 
-// Reads line r as UTF-8 characters into the block.
-static void converti_alta(riga_alta* r, std::vector<char>* blocco)
+// Reads line r, from `da` to its line feed at `a`, as UTF-8 characters into the block.
+static void converti_alta(riga_alta* r, size_t da, size_t a, std::vector<char>* blocco)
 {
-    const size_t fatto = blocco->size();
-    blocco->resize(fatto + TESTA + (r->a - r->da));
-    r->n = converti_riga(r->da, r->a, blocco->data() + fatto);
-    r->dove = fatto + TESTA;
-    blocco->resize(fatto + TESTA + static_cast<size_t>(r->n));
+    char letta[TESTA + LETTERE_MASSIME];
+    r->n = converti_riga(da, a, letta);
+    r->dove = blocco->size() + TESTA;
+    blocco->insert(blocco->end(), letta, letta + TESTA + r->n);
 }
 
 // The letters of the line from `da` to its line feed at `a`, read a byte at
@@ -206,10 +206,10 @@ __attribute__((noinline, cold)) static unsigned int riga_strana(const unsigned c
     lunghezze[w] = static_cast<signed char>(n);
     if (std::find_if(testo + da, testo + a, [](unsigned char c) { return c >= 0x80; }) == testo + a)
         return static_cast<unsigned int>(n);
-    alte->righe.push_back({w, da, a, NESSUNA, 0});
+    alte->righe.push_back({w, 0, NESSUNA});
     alte->massimo = std::max(alte->massimo, static_cast<unsigned int>(n));
     if (alte->subito && (codifica_forzata == CODIFICA_UTF8 || utf8_finora()))
-        converti_alta(&alte->righe.back(), &alte->blocco);
+        converti_alta(&alte->righe.back(), da, a, &alte->blocco);
     return 0;
 }
 
@@ -218,7 +218,7 @@ __attribute__((noinline, cold)) static unsigned int riga_strana(const unsigned c
 // encoding's detection is fed on the way: only the blocks with a high byte,
 // or with a sequence running on into them, can tell it anything.
 __attribute__((noinline)) static unsigned int scandisci(const unsigned char* testo, size_t byte,
-                                                        unsigned int righe, signed char* lunghezze,
+                                                        signed char* lunghezze,
                                                         uint64_t* posti, righe_alte* alte)
 {
     size_t inizio = 0;       // the first byte of the line under way
@@ -226,12 +226,15 @@ __attribute__((noinline)) static unsigned int scandisci(const unsigned char* tes
     bool strana = false;     // whether it has a letter after a non-letter or a high byte so far
     uint64_t lettera_prima = 0, capo_prima = 1;  // the byte before the block: a letter, a line feed
     unsigned int w = 0, massimo = 0;
-    for (size_t b = 0; b < byte && w < righe; b += 64) {
+    // Every line feed of the text is a word's: the table has room for them all.
+    for (size_t b = 0; b < byte; b += 64) {
         uint64_t lettere, a_capo, alti;
         maschere(testo + b, &lettere, &a_capo, &alti);
         if (__builtin_expect(alti != 0, 0) || utf8_in_sospeso()) {
+            // From the first high byte to the byte after the last one, or on
+            // from the start while a sequence runs on into the block.
             size_t da = utf8_in_sospeso() ? 0 : static_cast<size_t>(__builtin_ctzll(alti));
-            size_t fine = std::min<size_t>(64, byte - b);
+            size_t fine = std::min<size_t>(alti ? std::min(65 - __builtin_clzll(alti), 64) : 1, byte - b);
             if (da < fine)
                 osserva_utf8(testo + b + da, fine - da);
         }
@@ -240,7 +243,7 @@ __attribute__((noinline)) static unsigned int scandisci(const unsigned char* tes
         lettera_prima = lettere >> 63;
         capo_prima = a_capo >> 63;
         uint64_t non = ~lettere;  // from the line under way on
-        while (a_capo && w < righe) {
+        while (a_capo) {
             const uint64_t fino_a = a_capo ^ (a_capo - 1);  // up to the line feed, itself included
             const size_t fine = b + static_cast<size_t>(__builtin_ctzll(a_capo));
             a_capo &= a_capo - 1;
@@ -275,14 +278,18 @@ static int misura_parole()
     righe_alte alte = {{}, {}, 0, codifica_forzata == CODIFICA_UTF8 || codifica_forzata < 0};
     if (alte.subito)
         adotta_codifica_data(CODIFICA_UTF8);  // the grid's letters they are read into
-    unsigned int massimo = scandisci(testo_letto, byte_letti, numeroparole, lunghezze_proprie,
+    alte.righe.reserve(4096);
+    alte.blocco.reserve(65536);
+    unsigned int massimo = scandisci(testo_letto, byte_letti, lunghezze_proprie,
                                      posti_propri, &alte);
     adotta_codifica();
     byte_lettere = byte_letti + SPAZIO_DOPO;
     if (dizionario_utf8 && !alte.righe.empty()) {
         for (riga_alta& r : alte.righe)
-            if (r.dove == NESSUNA)
-                converti_alta(&r, &alte.blocco);
+            if (r.dove == NESSUNA) {
+                size_t da = posti_propri[r.w];
+                converti_alta(&r, da, da + lunghezza_riga(da) - 1, &alte.blocco);
+            }
         size_t da = accoda_al_testo(alte.blocco.data(), alte.blocco.size());
         if (da == 0)
             return 0;

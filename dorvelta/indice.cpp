@@ -75,8 +75,11 @@ static unsigned int posizione(int n, unsigned int w)
 static void conta_lunghezze()
 {
     unsigned int conta[LUNGHEZZE] = {};
-    for (unsigned int w = 0; w < numeroparole; w++)
-        conta[static_cast<unsigned char>(lunghezza[w])]++;
+    const signed char* const l = lunghezza;
+    const unsigned int parole = numeroparole;
+#pragma GCC unroll 4
+    for (unsigned int w = 0; w < parole; w++)
+        conta[static_cast<unsigned char>(l[w])]++;
     da_elenco[0] = 0;
     for (int n = 0; n < LUNGHEZZE; n++)
         da_elenco[n + 1] = da_elenco[n] + conta[n];
@@ -90,8 +93,11 @@ static int riempi_elenco()
     pagine_grandi(e, sizeof(unsigned int) * (numeroparole + 1));
     unsigned int dove[LUNGHEZZE];
     memcpy(dove, da_elenco, sizeof dove);
-    for (unsigned int w = 0; w < numeroparole; w++)
-        e[dove[static_cast<unsigned char>(lunghezza[w])]++] = w;
+    const signed char* const l = lunghezza;
+    const unsigned int parole = numeroparole;
+#pragma GCC unroll 4
+    for (unsigned int w = 0; w < parole; w++)
+        e[dove[static_cast<unsigned char>(l[w])]++] = w;
     elenco = e;
     elenco_proprio = true;
     return 1;
@@ -200,18 +206,21 @@ static size_t riempi_lunghezza(int n, uint32_t* t, uint64_t* bit)
     const char* const base = lettere_base;
     const uint64_t* const posto = parola;
     size_t usati = 0;
-    for (unsigned int p = 0; p < fine; p++) {
-        const unsigned char* c = reinterpret_cast<const unsigned char*>(base + posto[parole[p]]);
-        uint64_t* const blocco = bit + p / 64;
-        const uint64_t questo = uint64_t(1) << (p % 64);
+    for (unsigned int da = 0; da < fine; da += 64) {
+        uint64_t* const blocco = bit + da / 64;
+        const unsigned int a = std::min(fine, da + 64);
+        uint64_t questo = 1;
+        for (unsigned int p = da; p < a; p++, questo <<= 1) {
+            const unsigned char* c = reinterpret_cast<const unsigned char*>(base + posto[parole[p]]);
 #pragma GCC unroll 32
-        for (int i = 0; i < n; i++) {
-            uint32_t* e = t + i * 256 + c[i];
-            if (__builtin_expect(*e == ASSENTE, 0)) {
-                *e = static_cast<uint32_t>(usati);
-                usati += b;
+            for (int i = 0; i < n; i++) {
+                uint32_t* e = t + i * 256 + c[i];
+                if (__builtin_expect(*e == ASSENTE, 0)) {
+                    *e = static_cast<uint32_t>(usati);
+                    usati += b;
+                }
+                blocco[*e] |= questo;
             }
-            blocco[*e] |= questo;
         }
     }
     return usati;
