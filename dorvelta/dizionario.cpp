@@ -1,6 +1,7 @@
 // The word table, made in one pass over the dictionary's bytes as read into memory.
 #include "dorvelta/dizionario.h"
 #include <cerrno>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "dorvelta/codifiche.h"
 #include "dorvelta/lettura.h"
 #include "dorvelta/utf8.h"
+#include "platform/memoria.h"
 #include "platform/terminale.h"
 #ifndef VETTORI_SSE2
 #if defined(__SSE2__) && defined(__x86_64__)
@@ -40,6 +42,7 @@ static uint64_t* posti_propri = nullptr;
 static size_t inizio_testo = 0;  // where the text starts from lettere_base
 static size_t byte_lettere = 0;  // from lettere_base: the text, its zeros, the converted letters
 const size_t TESTA = sizeof(uint64_t);
+const size_t NESSUNA = ~size_t(0);
 
 // The cache of the tables: its key, and whether this run's tables came from it.
 static chiave_cache chiave;
@@ -111,27 +114,28 @@ static unsigned int conta_righe()
 }
 
 // A line read as UTF-8 characters from `da` to its line feed at `a`: its
-// letters, converted to code page 437, go into `blocco` after the line's
-// offset; returns how many, or 0 when the line can never be placed.
-static int converti_riga(size_t da, size_t a, std::vector<char>* blocco)
+// letters, converted to code page 437, go to `blocco` after the line's
+// offset (TESTA bytes, then at most LETTERE_MASSIME letters); returns how
+// many, or 0 when the line can never be placed.
+static int converti_riga(size_t da, size_t a, char* blocco)
 {
+    const unsigned char* const testo = testo_letto;  // held: the letters written could be anything to the compiler
     uint64_t inizio = da;
-    blocco->insert(blocco->end(), reinterpret_cast<const char*>(&inizio),
-                   reinterpret_cast<const char*>(&inizio) + TESTA);
-    char lettere[LETTERE_MASSIME];
+    memcpy(blocco, &inizio, TESTA);
+    char* lettere = blocco + TESTA;
     int lettere_viste = 0;
     bool dopo_non_lettera = false, valida = true;
     for (size_t p = da; p < a;) {
-        int c = testo_letto[p++];
+        int c = testo[p++];
         int n = c < 0x80 ? 0 : continuazioni_utf8(static_cast<unsigned char>(c));
         if (n > 0) {
             uint32_t u = c & (0x3F >> n);
             bool seguito = true;  // a sequence cut short is no character (forced UTF-8 on other bytes)
             for (int k = 0; k < n; k++) {
-                seguito = seguito && p < a && (testo_letto[p] & 0xC0) == 0x80;
+                seguito = seguito && p < a && (testo[p] & 0xC0) == 0x80;
                 if (!seguito)
                     break;
-                u = u << 6 | (testo_letto[p++] & 0x3F);
+                u = u << 6 | (testo[p++] & 0x3F);
             }
             c = seguito ? byte_griglia(u) : CARATTERE_ASSENTE;
         } else if (n < 0) {
@@ -146,110 +150,159 @@ static int converti_riga(size_t da, size_t a, std::vector<char>* blocco)
         else if (++lettere_viste <= LETTERE_MASSIME)
             lettere[lettere_viste - 1] = static_cast<char>(c);
     }
-    if (!valida || lettere_viste > LETTERE_MASSIME)
-        return 0;
-    blocco->insert(blocco->end(), lettere, lettere + lettere_viste);
-    return lettere_viste;
+    return valida && lettere_viste <= LETTERE_MASSIME ? lettere_viste : 0;
 }
 
-// Where each line stands while the text is scanned.
-struct riga_in_corso {
-    size_t inizio;       // its first byte
-    size_t prima_non;    // its first non-letter, or NESSUNA
-    bool mista, alta;    // a letter after a non-letter; a byte above 0x7F
-};
-const size_t NESSUNA = ~size_t(0);
-
-// Word w ends with the line feed at `a`.
-// The letters of lines read as UTF-8 characters, while the text is scanned.
-struct convertite {
-    std::vector<char> blocco;                              // as they will follow the text
-    std::vector<std::pair<unsigned int, size_t>> parole;  // each word's place in blocco
-};
-
-static void converti(unsigned int w, const riga_in_corso* r, size_t a, convertite* c)
-{
-    c->parole.push_back({w, c->blocco.size() + TESTA});
-    lunghezze_proprie[w] = static_cast<signed char>(converti_riga(r->inizio, a, &c->blocco));
-}
-
-static inline void chiudi_riga(unsigned int w, riga_in_corso* r, size_t a, convertite* c)
-{
+// A line with a byte above 0x7F, word w; once read as UTF-8 characters,
+// how many letters it has and where they lie in the block of such letters
+// (after its offset, TESTA bytes; NESSUNA until then).
+struct riga_alta {
+    unsigned int w;
     int n;
-    if (__builtin_expect(dizionario_utf8 && r->alta, 0)) {
-        converti(w, r, a, c);
-        n = lunghezze_proprie[w];
-    } else {
-        size_t k = (r->prima_non == NESSUNA ? a : r->prima_non) - r->inizio;
-        n = !r->mista && k <= static_cast<size_t>(LETTERE_MASSIME) ? static_cast<int>(k) : 0;
-        posti_propri[w] = r->inizio;
-    }
-    lunghezze_proprie[w] = static_cast<signed char>(n);
-    if (static_cast<unsigned int>(n) > maxlung)
-        maxlung = n;
-    *r = {a + 1, NESSUNA, false, false};
-}
+    size_t dove;
+};
 
-// The part [da, fine) of one 64-byte block, inside one line, with its masks.
-static void segui_riga(riga_in_corso* r, size_t base, uint64_t parte, uint64_t lettere, uint64_t alti)
+// Those lines, and their letters as they will follow the text.
+struct righe_alte {
+    std::vector<riga_alta> righe;
+    std::vector<char> blocco;
+    unsigned int massimo;  // the longest of them read a byte at a time
+    bool subito;           // each one read as UTF-8 as it is met, while the file may be
+};
+
+// Reads line r, from `da` to its line feed at `a`, as UTF-8 characters into the block.
+static void converti_alta(riga_alta* r, size_t da, size_t a, std::vector<char>* blocco)
 {
-    if (r->prima_non == NESSUNA) {
-        uint64_t non = ~lettere & parte;
-        if (non) {
-            int f = __builtin_ctzll(non);
-            r->prima_non = base + f;
-            r->mista |= (lettere & parte & (~uint64_t(0) << f)) != 0;
-        }
-    } else {
-        r->mista |= (lettere & parte) != 0;
-    }
-    r->alta |= (alti & parte) != 0;
+    char letta[TESTA + LETTERE_MASSIME];
+    r->n = converti_riga(da, a, letta);
+    r->dove = blocco->size() + TESTA;
+    blocco->insert(blocco->end(), letta, letta + TESTA + r->n);
 }
 
-// Lengths and letters of every word, in one scan of the text.
+// The letters of the line from `da` to its line feed at `a`, read a byte at
+// a time: its first ones, when only non-letters follow them (0 otherwise,
+// or when they are too many).
+static int lettere_a_byte(const unsigned char* testo, size_t da, size_t a)
+{
+    size_t k = da;
+    while (k < a && lettera(testo[k]))
+        k++;
+    for (size_t q = k; q < a; q++)
+        if (lettera(testo[q]))
+            return 0;
+    return k - da <= static_cast<size_t>(LETTERE_MASSIME) ? static_cast<int>(k - da) : 0;
+}
+
+// Word w, a line with some letter after a non-letter or a byte above 0x7F,
+// from `da` to its line feed at `a` (its bytes still at hand): its length
+// read a byte at a time goes to lunghezze[w]; one with a high byte is noted
+// in `alte`, and read as UTF-8 at once while the file may be UTF-8. Returns
+// the length for the longest of the other lines (0 for one with a high byte).
+__attribute__((noinline, cold)) static unsigned int riga_strana(const unsigned char* testo, unsigned int w,
+                                                                size_t da, size_t a, signed char* lunghezze,
+                                                                righe_alte* alte)
+{
+    const int n = lettere_a_byte(testo, da, a);
+    lunghezze[w] = static_cast<signed char>(n);
+    if (std::find_if(testo + da, testo + a, [](unsigned char c) { return c >= 0x80; }) == testo + a)
+        return static_cast<unsigned int>(n);
+    alte->righe.push_back({w, 0, NESSUNA});
+    alte->massimo = std::max(alte->massimo, static_cast<unsigned int>(n));
+    if (alte->subito && (codifica_forzata == CODIFICA_UTF8 || utf8_finora()))
+        converti_alta(&alte->righe.back(), da, a, &alte->blocco);
+    return 0;
+}
+
+// Every line's start and length (read a byte at a time for those with a
+// high byte, see riga_strana); returns the longest of the others. The
+// encoding's detection is fed on the way: only the blocks with a high byte,
+// or with a sequence running on into them, can tell it anything.
+__attribute__((noinline)) static unsigned int scandisci(const unsigned char* testo, size_t byte,
+                                                        signed char* lunghezze,
+                                                        uint64_t* posti, righe_alte* alte)
+{
+    size_t inizio = 0;       // the first byte of the line under way
+    size_t prima_non = NESSUNA;  // its first non-letter, when met in an earlier block
+    bool strana = false;     // whether it has a letter after a non-letter or a high byte so far
+    uint64_t lettera_prima = 0, capo_prima = 1;  // the byte before the block: a letter, a line feed
+    unsigned int w = 0, massimo = 0;
+    // Every line feed of the text is a word's: the table has room for them all.
+    for (size_t b = 0; b < byte; b += 64) {
+        uint64_t lettere, a_capo, alti;
+        maschere(testo + b, &lettere, &a_capo, &alti);
+        if (__builtin_expect(alti != 0, 0) || utf8_in_sospeso()) {
+            // From the first high byte to the byte after the last one, or on
+            // from the start while a sequence runs on into the block.
+            size_t da = utf8_in_sospeso() ? 0 : static_cast<size_t>(__builtin_ctzll(alti));
+            size_t fine = std::min<size_t>(alti ? std::min(65 - __builtin_clzll(alti), 64) : 1, byte - b);
+            if (da < fine)
+                osserva_utf8(testo + b + da, fine - da);
+        }
+        // A letter whose byte before is a non-letter other than a line feed.
+        uint64_t segni = (lettere & ~(lettere << 1 | lettera_prima) & ~(a_capo << 1 | capo_prima)) | alti;
+        lettera_prima = lettere >> 63;
+        capo_prima = a_capo >> 63;
+        uint64_t non = ~lettere;  // from the line under way on
+        while (a_capo) {
+            const uint64_t fino_a = a_capo ^ (a_capo - 1);  // up to the line feed, itself included
+            const size_t fine = b + static_cast<size_t>(__builtin_ctzll(a_capo));
+            a_capo &= a_capo - 1;
+            strana |= (segni & fino_a) != 0;
+            segni &= ~fino_a;
+            // A plain line is letters, then non-letters: its length is where they begin.
+            size_t k = prima_non != NESSUNA ? prima_non : b + static_cast<size_t>(__builtin_ctzll(non));
+            non &= ~fino_a;
+            unsigned int n = k - inizio <= static_cast<size_t>(LETTERE_MASSIME) ? static_cast<unsigned int>(k - inizio) : 0;
+            if (__builtin_expect(strana, 0))
+                n = riga_strana(testo, w, inizio, fine, lunghezze, alte);
+            else
+                lunghezze[w] = static_cast<signed char>(n);
+            massimo = std::max(massimo, n);
+            posti[w++] = inizio;
+            inizio = fine + 1;
+            prima_non = NESSUNA;
+            strana = false;
+        }
+        strana |= segni != 0;
+        if (prima_non == NESSUNA && non)
+            prima_non = b + static_cast<size_t>(__builtin_ctzll(non));
+    }
+    return massimo;
+}
+
+// Lengths and letters of every word, in one scan of the text; the lines
+// with a high byte get letters of their own after the text when the file is
+// read as UTF-8 characters.
 static int misura_parole()
 {
-    convertite c;
-    riga_in_corso r = {0, NESSUNA, false, false};
-    unsigned int w = 0;
-    for (size_t b = 0; b < byte_letti && w < numeroparole; b += 64) {
-        uint64_t lettere, a_capo, alti;
-        maschere(testo_letto + b, &lettere, &a_capo, &alti);
-        uint64_t resto = ~uint64_t(0);
-        while (resto) {
-            uint64_t qui = a_capo & resto;
-            if (qui && r.inizio >= b) {
-                // A whole line inside the block: its first non-letter at
-                // once, and whether any letter or high byte follows it.
-                int s = static_cast<int>(r.inizio - b), a = __builtin_ctzll(qui);
-                uint64_t dentro = (uint64_t(1) << (a - s)) - 1;
-                uint64_t l = (lettere >> s) & dentro;
-                int k = __builtin_ctzll(~l);
-                r.prima_non = k < a - s ? r.inizio + k : NESSUNA;
-                r.mista = (l >> k) != 0;
-                r.alta = ((alti >> s) & dentro) != 0;
-                chiudi_riga(w++, &r, b + a, &c);
-                resto = a == 63 ? 0 : ~uint64_t(0) << (a + 1);
-                continue;
-            }
-            uint64_t parte = qui ? resto & ((qui & -qui) - 1) : resto;
-            segui_riga(&r, b, parte, lettere, alti);
-            if (!qui)
-                break;
-            int a = __builtin_ctzll(qui);
-            chiudi_riga(w++, &r, b + a, &c);
-            resto = a == 63 ? 0 : ~uint64_t(0) << (a + 1);
-        }
-    }
+    righe_alte alte = {{}, {}, 0, codifica_forzata == CODIFICA_UTF8 || codifica_forzata < 0};
+    if (alte.subito)
+        adotta_codifica_data(CODIFICA_UTF8);  // the grid's letters they are read into
+    alte.righe.reserve(4096);
+    alte.blocco.reserve(65536);
+    unsigned int massimo = scandisci(testo_letto, byte_letti, lunghezze_proprie,
+                                     posti_propri, &alte);
+    adotta_codifica();
     byte_lettere = byte_letti + SPAZIO_DOPO;
-    if (!c.parole.empty()) {
-        size_t da = accoda_al_testo(c.blocco.data(), c.blocco.size());
+    if (dizionario_utf8 && !alte.righe.empty()) {
+        for (riga_alta& r : alte.righe)
+            if (r.dove == NESSUNA) {
+                size_t da = posti_propri[r.w];
+                converti_alta(&r, da, da + lunghezza_riga(da) - 1, &alte.blocco);
+            }
+        size_t da = accoda_al_testo(alte.blocco.data(), alte.blocco.size());
         if (da == 0)
             return 0;
-        for (const auto& p : c.parole)
-            posti_propri[p.first] = da + p.second;
-        byte_lettere = da + c.blocco.size();
+        for (const riga_alta& r : alte.righe) {
+            lunghezze_proprie[r.w] = static_cast<signed char>(r.n);
+            posti_propri[r.w] = da + r.dove;
+            massimo = std::max(massimo, static_cast<unsigned int>(r.n));
+        }
+        byte_lettere = da + alte.blocco.size();
+    } else {
+        massimo = std::max(massimo, alte.massimo);
     }
+    maxlung = massimo;
     lettere_base = reinterpret_cast<const char*>(testo_letto);
     inizio_testo = 0;
     return 1;
@@ -259,6 +312,8 @@ static int alloca_tabella()
 {
     lunghezza = lunghezze_proprie = static_cast<signed char*>(malloc(numeroparole));
     parola = posti_propri = static_cast<uint64_t*>(malloc(numeroparole * sizeof(uint64_t)));
+    pagine_grandi(lunghezze_proprie, numeroparole);
+    pagine_grandi(posti_propri, numeroparole * sizeof(uint64_t));
     return lunghezza && parola;
 }
 
@@ -368,14 +423,18 @@ static int dal_testo(const char* nome, int fd, int gia_letto)
     }
     numeroparole = righe_del_file = conta_righe();
     inizia_utf8();
-    osserva_utf8(testo_letto, byte_letti);
-    adotta_codifica();
+    // The table is measured before the count is told, which the encoding must not wait for.
+    int misurata = numeroparole > 0 && alloca_tabella() ? misura_parole() : -1;
+    if (misurata < 0) {
+        osserva_utf8(testo_letto, byte_letti);
+        adotta_codifica();
+    }
     scrivi_conteggio();
     if (numeroparole == 0) {
         scrivi_console("\nIl dizionario non contiene nessuna riga terminata da un a capo.\n");
         return 0;
     }
-    if (!alloca_tabella() || !misura_parole()) {
+    if (misurata != 1) {
         scrivi_memoria_insufficiente();
         return 0;
     }

@@ -1,12 +1,17 @@
 // The word index: per-length word lists, letter-position bitsets and free-word bitsets.
 #include "dorvelta/indice.h"
+#include <pthread.h>
+#include <sched.h>
+#include <sys/mman.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include "dorvelta/cache.h"
 #include "dorvelta/confronto.h"
 #include "dorvelta/dizionario.h"
 #include "dorvelta/parametri.h"
+#include "platform/memoria.h"
 
 const int LUNGHEZZE = LETTERE_MASSIME + 1;
 const uint32_t ASSENTE = 0xFFFFFFFFu;          // no word of the length has the letter there
@@ -136,8 +141,11 @@ static inline unsigned int posizione(int n, unsigned int w)
 static void conta_lunghezze()
 {
     unsigned int conta[LUNGHEZZE] = {};
-    for (unsigned int w = 0; w < numeroparole; w++)
-        conta[static_cast<unsigned char>(lunghezza[w])]++;
+    const signed char* const l = lunghezza;
+    const unsigned int parole = numeroparole;
+#pragma GCC unroll 4
+    for (unsigned int w = 0; w < parole; w++)
+        conta[static_cast<unsigned char>(l[w])]++;
     da_elenco[0] = 0;
     for (int n = 0; n < LUNGHEZZE; n++)
         da_elenco[n + 1] = da_elenco[n] + conta[n];
@@ -148,10 +156,14 @@ static int riempi_elenco()
     unsigned int* e = static_cast<unsigned int*>(malloc(sizeof(unsigned int) * (numeroparole + 1)));
     if (!e)
         return 0;
+    pagine_grandi(e, sizeof(unsigned int) * (numeroparole + 1));
     unsigned int dove[LUNGHEZZE];
     memcpy(dove, da_elenco, sizeof dove);
-    for (unsigned int w = 0; w < numeroparole; w++)
-        e[dove[static_cast<unsigned char>(lunghezza[w])]++] = w;
+    const signed char* const l = lunghezza;
+    const unsigned int parole = numeroparole;
+#pragma GCC unroll 4
+    for (unsigned int w = 0; w < parole; w++)
+        e[dove[static_cast<unsigned char>(l[w])]++] = w;
     elenco = e;
     elenco_proprio = true;
     return 1;
@@ -166,6 +178,8 @@ static int alloca_libere()
     }
     libere = static_cast<uint64_t*>(calloc(totale + 1, sizeof(uint64_t)));
     posate = static_cast<uint32_t*>(calloc(numeroparole + 1, sizeof(uint32_t)));
+    pagine_grandi(libere, (totale + 1) * sizeof(uint64_t));
+    pagine_grandi(posate, (numeroparole + 1) * sizeof(uint32_t));
     return libere != nullptr && posate != nullptr;
 }
 
@@ -206,36 +220,157 @@ static size_t assegna_bitset(int n, uint32_t* t)
     return usati;
 }
 
-// Marks in each chosen length's table every (position, byte) some word has,
-// in one pass over the words in dictionary order (so over the letters in the
-// order they lie in memory).
-static void segna_lettere(uint32_t* const* t)
+// Zeroed blocks straight from the system: room reserved for the worst case
+// costs only the pages written. Null when memory runs out.
+static uint64_t* blocchi_nuovi(size_t quanti)
 {
-    for (unsigned int w = 0; w < numeroparole; w++) {
-        int n = lunghezza[w];
-        if (!t[n])
+    void* p = mmap(nullptr, quanti * sizeof(uint64_t), PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    pagine_grandi(p, quanti * sizeof(uint64_t));
+    return static_cast<uint64_t*>(p);
+}
+
+static size_t in_pagine(size_t byte)
+{
+    const size_t pagina = 4096;
+    return (byte + pagina - 1) / pagina * pagina;
+}
+
+// Keeps the first `tenuti` of `riservati` blocks from blocchi_nuovi, giving the rest back.
+static void accorcia_blocchi(uint64_t* p, size_t riservati, size_t tenuti)
+{
+    size_t ora = in_pagine(riservati * sizeof(uint64_t)), poi = in_pagine(tenuti * sizeof(uint64_t));
+    if (poi < ora)
+        munmap(reinterpret_cast<char*>(p) + poi, ora - poi);
+}
+
+static void rendi_blocchi(const uint64_t* p, size_t quanti)
+{
+    if (p)
+        munmap(const_cast<uint64_t*>(p), in_pagine(quanti * sizeof(uint64_t)));
+}
+
+// The most bitsets length n can need: one per position and byte a word can have there.
+static size_t bitset_possibili(int n)
+{
+    return size_t(n) * std::min<size_t>(256, quante(n));
+}
+
+// Length n's bits in one pass over its list, each (position, byte) given
+// its bitset when first met: every bitset the length can need must fit in
+// `bit`. Returns the blocks given. N is n when the compiler is to know it.
+template <int N>
+static size_t riempi_lunghezza(int n, uint32_t* t, uint64_t* bit)
+{
+    if (N > 0)
+        n = N;
+    const unsigned int* parole = elenco + da_elenco[n];
+    const size_t b = blocchi(n);
+    const unsigned int fine = quante(n);
+    const char* const base = lettere_base;
+    const uint64_t* const posto = parola;
+    size_t usati = 0;
+    for (unsigned int da = 0; da < fine; da += 64) {
+        uint64_t* const blocco = bit + da / 64;
+        const unsigned int a = std::min(fine, da + 64);
+        uint64_t questo = 1;
+        for (unsigned int p = da; p < a; p++, questo <<= 1) {
+            const unsigned char* c = reinterpret_cast<const unsigned char*>(base + posto[parole[p]]);
+#pragma GCC unroll 32
+            for (int i = 0; i < n; i++) {
+                uint32_t* e = t + i * 256 + c[i];
+                if (__builtin_expect(*e == ASSENTE, 0)) {
+                    *e = static_cast<uint32_t>(usati);
+                    usati += b;
+                }
+                blocco[*e] |= questo;
+            }
+        }
+    }
+    return usati;
+}
+
+// riempi_lunghezza with n known to the compiler up to N.
+const int LUNGHEZZA_NOTA = 20;  // the longest path a square has
+template <int N>
+static size_t riempi_lunghezza_nota(int n, uint32_t* t, uint64_t* bit)
+{
+    return n == N ? riempi_lunghezza<N>(n, t, bit) : riempi_lunghezza_nota<N - 1>(n, t, bit);
+}
+
+template <>
+size_t riempi_lunghezza_nota<0>(int n, uint32_t* t, uint64_t* bit)
+{
+    return riempi_lunghezza<0>(n, t, bit);
+}
+
+// Each chosen length whose every bitset surely fits in its share, in one
+// pass over its list; its table is then left out of t for the others.
+static void in_una_passata(uint32_t** t, uint64_t** bit, size_t* usati)
+{
+    for (int n = 1; n < LUNGHEZZE; n++) {
+        if (!t[n] || bitset_possibili(n) * blocchi(n) > quota(n))
             continue;
-        const unsigned char* lettere = reinterpret_cast<const unsigned char*>(lettere_di(w));
-        uint32_t* riga = t[n];
-#pragma GCC unroll 4
-        for (int i = 0; i < n; i++, riga += 256)
-            riga[lettere[i]] = 0;
+        const size_t riservati = bitset_possibili(n) * blocchi(n) + 1;
+        bit[n] = blocchi_nuovi(riservati);
+        if (!bit[n]) {
+            std::fill(t[n], t[n] + 256 * n, NON_INDICIZZATA);  // confronta decides everywhere
+        } else {
+            usati[n] = riempi_lunghezza_nota<LUNGHEZZA_NOTA>(n, t[n], bit[n]);
+            accorcia_blocchi(bit[n], riservati, usati[n] + 1);
+        }
+        t[n] = nullptr;
     }
 }
 
-// Sets each chosen length's bits, again in one pass in dictionary order: a
-// word's place in its length's list is the count of those before it.
-static void riempi_bitset(uint32_t* const* t, uint64_t* const* bit)
+// One share of the words for a pass of its own: words da to a (not
+// included), how many of each length lie before it, the (position, byte)
+// pairs it meets, and the places in each length's list whose bits it sets.
+struct parte {
+    unsigned int da, a;
+    unsigned int prima[LUNGHEZZE];
+    unsigned int conta[LUNGHEZZE];
+    unsigned char* viste;  // per chosen length, at inizio_viste[n]: n * 256 flags
+    unsigned int dal[LUNGHEZZE], al[LUNGHEZZE];
+    uint32_t* const* t;
+    uint64_t* const* bit;
+    const size_t* inizio_viste;
+};
+
+// First pass of a share: its words of each length and the pairs they have.
+static void segna_parte(parte* q)
 {
-    unsigned int dove[LUNGHEZZE] = {};
-    for (unsigned int w = 0; w < numeroparole; w++) {
+    for (unsigned int w = q->da; w < q->a; w++) {
         int n = lunghezza[w];
-        if (!bit[n])
+        q->conta[n]++;
+        if (!q->t[n])
+            continue;
+        const unsigned char* lettere = reinterpret_cast<const unsigned char*>(lettere_di(w));
+        unsigned char* riga = q->viste + q->inizio_viste[n];
+#pragma GCC unroll 4
+        for (int i = 0; i < n; i++, riga += 256)
+            riga[lettere[i]] = 1;
+    }
+}
+
+// Second pass of a share: the bits of its words whose places are its own
+// (the blocks of 64 it shares with a neighbour are set after, by one thread).
+static void riempi_parte(parte* q)
+{
+    unsigned int dove[LUNGHEZZE];
+    memcpy(dove, q->prima, sizeof dove);
+    for (unsigned int w = q->da; w < q->a; w++) {
+        int n = lunghezza[w];
+        if (!q->t[n] || !q->bit[n])
             continue;
         unsigned int p = dove[n]++;
+        if (p < q->dal[n] || p >= q->al[n])
+            continue;
         const unsigned char* lettere = reinterpret_cast<const unsigned char*>(lettere_di(w));
-        const uint32_t* riga = t[n];
-        uint64_t* b = bit[n] + p / 64;
+        const uint32_t* riga = q->t[n];
+        uint64_t* b = q->bit[n] + p / 64;
         const uint64_t questo = uint64_t(1) << (p % 64);
 #pragma GCC unroll 4
         for (int i = 0; i < n; i++, riga += 256) {
@@ -244,6 +379,147 @@ static void riempi_bitset(uint32_t* const* t, uint64_t* const* bit)
                 b[o] |= questo;
         }
     }
+}
+
+// The bits of the word at place p of length n's list.
+static void riempi_posto(const uint32_t* t, uint64_t* bit, int n, unsigned int p)
+{
+    const unsigned char* lettere = reinterpret_cast<const unsigned char*>(lettere_di(elenco[da_elenco[n] + p]));
+    for (int i = 0; i < n; i++) {
+        uint32_t o = t[i * 256 + lettere[i]];
+        if (o != NON_INDICIZZATA)
+            bit[o + p / 64] |= uint64_t(1) << (p % 64);
+    }
+}
+
+int indice_fili = 0;
+unsigned int indice_parole_per_filo = 1u << 18;
+
+static unsigned int processori()
+{
+    cpu_set_t insieme;
+    if (sched_getaffinity(0, sizeof insieme, &insieme) == 0 && CPU_COUNT(&insieme) > 0)
+        return static_cast<unsigned int>(CPU_COUNT(&insieme));
+    return 1;
+}
+
+// How many threads the bitsets are built on: one unless the dictionary is big.
+static unsigned int quanti_fili()
+{
+    unsigned int massimo = indice_fili > 0 ? static_cast<unsigned int>(indice_fili) : processori();
+    unsigned int per_parole = numeroparole / std::max(1u, indice_parole_per_filo);
+    return std::max(1u, std::min({massimo, per_parole, 64u}));
+}
+
+// Runs `lavoro` on every share, each on a thread of its own but the first;
+// a share whose thread cannot start runs here.
+static void su_ogni_parte(std::vector<parte>& parti, void (*lavoro)(parte*))
+{
+    struct compito {
+        void (*lavoro)(parte*);
+        parte* q;
+    };
+    std::vector<compito> compiti(parti.size());
+    std::vector<pthread_t> fili(parti.size());
+    std::vector<bool> partito(parti.size(), false);
+    auto esegui = [](void* c) -> void* {
+        compito* k = static_cast<compito*>(c);
+        k->lavoro(k->q);
+        return nullptr;
+    };
+    for (size_t k = 1; k < parti.size(); k++) {
+        compiti[k] = {lavoro, &parti[k]};
+        partito[k] = pthread_create(&fili[k], nullptr, esegui, &compiti[k]) == 0;
+    }
+    lavoro(&parti[0]);
+    for (size_t k = 1; k < parti.size(); k++) {
+        if (partito[k])
+            pthread_join(fili[k], nullptr);
+        else
+            lavoro(&parti[k]);
+    }
+}
+
+// Each share's places in every length's list: from its first word's to the
+// next share's, each end rounded in to a block of 64 (the last reaches the end).
+static void posti_delle_parti(std::vector<parte>& parti)
+{
+    unsigned int prima[LUNGHEZZE] = {};
+    for (parte& q : parti) {
+        memcpy(q.prima, prima, sizeof prima);
+        for (int n = 0; n < LUNGHEZZE; n++)
+            prima[n] += q.conta[n];
+    }
+    for (size_t k = 0; k < parti.size(); k++)
+        for (int n = 0; n < LUNGHEZZE; n++) {
+            unsigned int dopo = k + 1 < parti.size() ? parti[k + 1].prima[n] / 64 * 64 : quante(n);
+            parti[k].dal[n] = (parti[k].prima[n] + 63) / 64 * 64;
+            parti[k].al[n] = dopo;
+        }
+}
+
+// The places no share set: those in the blocks of 64 two shares meet in.
+static void riempi_confini(const std::vector<parte>& parti, uint32_t* const* t, uint64_t* const* bit)
+{
+    for (int n = 1; n < LUNGHEZZE; n++) {
+        if (!t[n] || !bit[n])
+            continue;
+        unsigned int fatti = 0;
+        for (size_t k = 1; k < parti.size(); k++) {
+            unsigned int da = std::max(fatti, parti[k].prima[n] / 64 * 64);
+            unsigned int a = std::min(quante(n), (parti[k].prima[n] + 63) / 64 * 64);
+            for (unsigned int p = da; p < a; p++)
+                riempi_posto(t[n], bit[n], n, p);
+            fatti = std::max(fatti, a);
+        }
+    }
+}
+
+// The chosen lengths in two passes over the words, on several threads when
+// the dictionary is big: the pairs met, then each one's bits, the length's
+// share of the budget given to its positions in assegna_bitset's order.
+static void in_due_passate(uint32_t* const* t, uint64_t** bit, size_t* usati)
+{
+    size_t inizio_viste[LUNGHEZZE] = {}, viste = 0;
+    for (int n = 1; n < LUNGHEZZE; n++)
+        if (t[n]) {
+            inizio_viste[n] = viste;
+            viste += size_t(256) * n;
+        }
+    const unsigned int fili = quanti_fili();
+    std::vector<parte> parti(fili);
+    std::vector<unsigned char> segni(viste * fili, 0);
+    for (unsigned int k = 0; k < fili; k++) {
+        parte& q = parti[k];
+        memset(&q, 0, sizeof q);
+        q.da = static_cast<unsigned int>(uint64_t(numeroparole) * k / fili);
+        q.a = static_cast<unsigned int>(uint64_t(numeroparole) * (k + 1) / fili);
+        q.viste = segni.data() + viste * k;
+        q.t = t;
+        q.bit = bit;
+        q.inizio_viste = inizio_viste;
+    }
+    su_ogni_parte(parti, segna_parte);
+    for (int n = 1; n < LUNGHEZZE; n++) {
+        if (!t[n])
+            continue;
+        for (size_t e = 0; e < size_t(256) * n; e++)
+            for (unsigned int k = 0; k < fili; k++)
+                if (segni[viste * k + inizio_viste[n] + e]) {
+                    t[n][e] = 0;
+                    break;
+                }
+        usati[n] = assegna_bitset(n, t[n]);
+        bit[n] = blocchi_nuovi(usati[n] + 1);
+        if (!bit[n]) {
+            for (size_t e = 0; e < size_t(256) * n; e++)
+                t[n][e] = t[n][e] == ASSENTE ? ASSENTE : NON_INDICIZZATA;
+            usati[n] = 0;
+        }
+    }
+    posti_delle_parti(parti);
+    su_ogni_parte(parti, riempi_parte);
+    riempi_confini(parti, t, bit);
 }
 
 // The letter bitsets of the lengths chosen (scelta[n] not 0), built together.
@@ -260,19 +536,12 @@ static void costruisci_lunghezze(const bool* scelta)
         if (t[n])
             std::fill(t[n], t[n] + 256 * n, ASSENTE);
     }
-    segna_lettere(t);
-    for (int n = 1; n < LUNGHEZZE; n++) {
-        if (!t[n])
-            continue;
-        usati[n] = assegna_bitset(n, t[n]);
-        bit[n] = static_cast<uint64_t*>(calloc(usati[n] + 1, sizeof(uint64_t)));
-        if (!bit[n]) {
-            for (int e = 0; e < 256 * n; e++)
-                t[n][e] = t[n][e] == ASSENTE ? ASSENTE : NON_INDICIZZATA;
-            usati[n] = 0;
-        }
-    }
-    riempi_bitset(t, bit);
+    uint32_t* restano[LUNGHEZZE];
+    memcpy(restano, t, sizeof restano);
+    if (quanti_fili() == 1)
+        in_una_passata(restano, bit, usati);
+    if (std::any_of(restano, restano + LUNGHEZZE, [](const uint32_t* r) { return r != nullptr; }))
+        in_due_passate(restano, bit, usati);
     for (int n = 1; n < LUNGHEZZE; n++) {
         if (!t[n])
             continue;
@@ -392,7 +661,7 @@ void libera_indice()
     for (int n = 0; n < LUNGHEZZE; n++) {
         if (fatta[n] == 1) {
             free(const_cast<uint32_t*>(posti[n]));
-            free(const_cast<uint64_t*>(bit_lettere[n]));
+            rendi_blocchi(bit_lettere[n], blocchi_bit[n]);
         }
         posti[n] = nullptr;
         bit_lettere[n] = nullptr;

@@ -11,6 +11,13 @@
 extern size_t indice_blocchi_massimi;
 extern unsigned int indice_byte_per_lettera;
 
+// Threads the letter bitsets of a big dictionary are built on: 0 for one per
+// processor, 1 to build them on the calling thread alone (as a process that
+// forks afterwards for work of its own may want). A dictionary gets a thread
+// for every indice_parole_per_filo words, up to that.
+extern int indice_fili;
+extern unsigned int indice_parole_per_filo;
+
 // Starts the index of the loaded word table: the words of each length and
 // their free bits; the letter bitsets of a length are built on its first
 // search. 1 when ready, 0 (index left empty, the search then scans) when

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include "platform/memoria.h"
 
 const unsigned char* testo_letto = nullptr;
 size_t byte_letti = 0;
@@ -26,6 +27,7 @@ static int fai_posto(size_t servono)
     unsigned char* p = static_cast<unsigned char*>(realloc(proprio, nuova));
     if (!p)
         return 0;
+    pagine_grandi(p, nuova);
     testo_letto = proprio = p;
     capienza = nuova;
     return 1;

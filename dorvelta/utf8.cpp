@@ -17,6 +17,16 @@ void osserva_utf8(const unsigned char* byte, size_t n)
     esamina(&esame, byte, n);
 }
 
+int utf8_in_sospeso()
+{
+    return esame.utf8_valido && esame.continuazioni > 0;
+}
+
+int utf8_finora()
+{
+    return esame.utf8_valido;
+}
+
 int esito_utf8()
 {
     return codifica_esaminata(&esame) == CODIFICA_UTF8;

@@ -140,20 +140,33 @@ void inizia_esame(esame_codifica* e)
     *e = esame_codifica{0, 0x80, 0xBF, true, false, false, false, false};
 }
 
-// 1 when the 16 bytes at p are all ASCII.
-static bool sedici_ascii(const unsigned char* p)
+// The ASCII bytes from i on, up to the last eight before n: how many to skip.
+static size_t ascii_da_saltare(const unsigned char* byte, size_t i, size_t n)
 {
-    uint64_t v[2];
-    memcpy(v, p, sizeof v);
-    return ((v[0] | v[1]) & 0x8080808080808080ull) == 0;
+    size_t da = i;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t v;
+        memcpy(&v, byte + i, sizeof v);
+        v &= 0x8080808080808080ull;
+        if (v == 0)
+            continue;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        i += static_cast<size_t>(__builtin_ctzll(v)) / 8;
+#else
+        while (byte[i] < 0x80)
+            i++;
+#endif
+        break;
+    }
+    return i - da;
 }
 
 void esamina(esame_codifica* e, const unsigned char* byte, size_t n)
 {
     for (size_t i = 0; i < n; i++) {
-        // Runs of ASCII between sequences change nothing: sixteen bytes at a time.
-        while (e->continuazioni == 0 && i + 16 <= n && sedici_ascii(byte + i))
-            i += 16;
+        // Runs of ASCII between sequences change nothing: eight bytes at a time.
+        if (e->continuazioni == 0)
+            i += ascii_da_saltare(byte, i, n);
         if (i == n)
             break;
         unsigned char c = byte[i];
