@@ -1,16 +1,20 @@
 // A book of puzzles: worker processes, one puzzle each, their files numbered in one folder.
 #include "dorvelta/libro.h"
 #include <fcntl.h>
+#include <malloc.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 #include "dorvelta/cache.h"
@@ -28,6 +32,7 @@ const int ESCE_USCITE = 2;   // one of its outputs cannot be written (told on st
 
 static std::vector<std::string> frasi;  // the phrase file's lines
 static long totale = 0;                 // puzzles in the book
+static std::string cartella;            // the book's folder, as -o named it
 
 static int leggi_frasi()
 {
@@ -63,6 +68,7 @@ static int leggi_frasi()
 int prepara_libro()
 {
     totale = quanti;
+    cartella = output;
     if (file_frasi) {
         if (!leggi_frasi())
             return 0;
@@ -101,18 +107,29 @@ static std::string nome_numerato(long i, const char* estensione)
     std::string numero = std::to_string(i + 1);
     size_t cifre = std::max<size_t>(3, std::to_string(totale).size());
     numero.insert(0, cifre - numero.size(), '0');
-    return std::string(output) + "/puzzle-" + numero + estensione;
+    return cartella + "/puzzle-" + numero + estensione;
 }
 
-// In the worker process: puzzle i, then its exit status.
-static void fai_gioco(int (*una_corsa)(const char*), const char* nome, long i, unsigned int primo)
+// A worker's start: the keyboard stays with the book, the cache is the
+// book's to write, and the memory a puzzle frees stays for the next one.
+static void avvia_operaio()
 {
     int nulla = open("/dev/null", O_RDWR);
     if (nulla >= 0) {
-        dup2(nulla, STDIN_FILENO);  // the keyboard stays with the book
+        dup2(nulla, STDIN_FILENO);
         dup2(nulla, STDOUT_FILENO);
+        close(nulla);
     }
     usa_cache(0);
+    // Pages given back and taken again would be faulted in afresh for every puzzle.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+}
+
+// In a worker: puzzle i, made as a single run with its seed would make it;
+// returns its exit status.
+static int fai_gioco(int (*una_corsa)(const char*), const char* nome, long i, unsigned int primo)
+{
     std::string risultato = nome_numerato(i, ".txt"), pdf = nome_numerato(i, ".pdf"),
                 svg = nome_numerato(i, ".svg"), png = nome_numerato(i, ".png"),
                 json = nome_numerato(i, ".json"), html = nome_numerato(i, ".html");
@@ -123,12 +140,12 @@ static void fai_gioco(int (*una_corsa)(const char*), const char* nome, long i, u
     if (!frasi.empty()) {
         int n = usa_frase(frasi[i].c_str());
         if (n > massimo_pratico(dimensione))
-            _exit(ESCE_FRASE);
+            return ESCE_FRASE;
         imposta_soluzione(n);
     }
     srand(seme_gioco);
     int esito = una_corsa(nome);
-    _exit(esito == 0 || esito == ESCE_USCITE ? esito : motivo_rinuncia ? ESCE_MOTIVO + motivo_rinuncia : 1);
+    return esito == 0 || esito == ESCE_USCITE ? esito : motivo_rinuncia ? ESCE_MOTIVO + motivo_rinuncia : 1;
 }
 
 static std::string perche(int stato)
@@ -175,25 +192,78 @@ static void prepara_indice()
 // What a worker tells the book of each puzzle it made.
 struct esito_gioco {
     long gioco;
-    int stato;  // as waitpid gives it
+    int stato;  // as waitpid would give it for a process of its own
 };
 
-// In worker k of `insieme`: puzzles k, k + insieme, ..., each in a process
-// of its own, their outcomes written to `uscita`.
-static void lavora(int (*una_corsa)(const char*), const char* nome, long k, long insieme,
+// Shared by the book and its workers: the next puzzle to take, and the one
+// each worker has in hand (-1 when none), told of a worker that stops halfway.
+struct banco {
+    std::atomic<long> prossimo;
+    std::atomic<long> in_mano[1];  // one per worker, as many as were mapped
+};
+
+static size_t byte_banco(long insieme)
+{
+    return sizeof(banco) + sizeof(std::atomic<long>) * static_cast<size_t>(insieme);
+}
+
+// In worker k: puzzle after puzzle in this one process, each taken as the
+// previous is done, its outcome written to `uscita`.
+static void lavora(int (*una_corsa)(const char*), const char* nome, long k, banco* b,
                    unsigned int primo, int uscita)
 {
-    for (long i = k; i < totale; i += insieme) {
-        esito_gioco e = {i, 0};
-        pid_t pid = fork();
-        if (pid == 0)
-            fai_gioco(una_corsa, nome, i, primo);
-        if (pid < 0 || waitpid(pid, &e.stato, 0) != pid)
-            e.stato = 1 << 8;  // as an exit status of 1
+    avvia_operaio();
+    for (long i; (i = b->prossimo.fetch_add(1)) < totale;) {
+        b->in_mano[k] = i;
+        esito_gioco e = {i, fai_gioco(una_corsa, nome, i, primo) << 8};
         if (write(uscita, &e, sizeof e) != static_cast<ssize_t>(sizeof e))
             _exit(1);
+        b->in_mano[k] = -1;
     }
     _exit(0);
+}
+
+// The book's side of the workers: the outcomes as they come, then, once every
+// worker has stopped, the puzzle each one left halfway.
+static void raccogli(int entrata, const std::vector<pid_t>& operai, const banco* b,
+                     std::map<long, std::string>* falliti, bool terminale)
+{
+    std::vector<bool> finiti(static_cast<size_t>(totale), false);
+    long fatti = 0;
+    if (terminale)
+        barra(0);
+    esito_gioco e;
+    for (;;) {
+        ssize_t letti = read(entrata, &e, sizeof e);
+        if (letti < 0 && errno == EINTR)
+            continue;
+        if (letti != static_cast<ssize_t>(sizeof e))
+            break;
+        if (e.gioco < 0 || e.gioco >= totale || finiti[static_cast<size_t>(e.gioco)])
+            continue;
+        finiti[static_cast<size_t>(e.gioco)] = true;
+        if (!WIFEXITED(e.stato) || WEXITSTATUS(e.stato) != 0)
+            (*falliti)[e.gioco] = perche(e.stato);
+        fatti++;
+        if (terminale)
+            barra(fatti);
+    }
+    for (size_t k = 0; k < operai.size(); k++) {
+        int stato = 0;
+        if (waitpid(operai[k], &stato, 0) != operai[k])
+            stato = 1 << 8;
+        long i = b->in_mano[k];
+        if (i < 0 || i >= totale || finiti[static_cast<size_t>(i)])
+            continue;
+        finiti[static_cast<size_t>(i)] = true;
+        (*falliti)[i] = perche(WIFSIGNALED(stato) || WEXITSTATUS(stato) != 0 ? stato : 1 << 8);
+        fatti++;
+        if (terminale)
+            barra(fatti);
+    }
+    for (long i = 0; i < totale; i++)
+        if (!finiti[static_cast<size_t>(i)])
+            (*falliti)[i] = "non fatto: il suo processo si \x8a fermato prima";
 }
 
 int scrivi_libro(int (*una_corsa)(const char* nome), const char* nome)
@@ -206,52 +276,35 @@ int scrivi_libro(int (*una_corsa)(const char* nome), const char* nome)
                    totale, output, primo, insieme);
     timespec inizio;
     clock_gettime(CLOCK_MONOTONIC, &inizio);
-    // The workers fork each puzzle's process themselves, so that starting
-    // and ending them is spread over every processor too.
+    // The workers are forked once, the dictionary and the index already
+    // loaded and built, and share them; each keeps its own search state.
     int tubo[2];
-    if (pipe(tubo) != 0) {
+    void* mappa = mmap(nullptr, byte_banco(insieme), PROT_READ | PROT_WRITE,
+                       MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (mappa == MAP_FAILED || pipe(tubo) != 0) {
         scrivi_console("\nNon riesco ad avviare i processi del libro.\n");
         return 1;
     }
+    banco* b = new (mappa) banco;
+    b->prossimo = 0;
+    for (long k = 0; k < insieme; k++)
+        b->in_mano[k] = -1;
     std::vector<pid_t> operai;
+    fflush(stdout);
     for (long k = 0; k < insieme; k++) {
-        fflush(stdout);
         pid_t pid = fork();
         if (pid == 0) {
             close(tubo[0]);
-            lavora(una_corsa, nome, k, insieme, primo, tubo[1]);
+            lavora(una_corsa, nome, k, b, primo, tubo[1]);
         }
         if (pid > 0)
             operai.push_back(pid);
     }
     close(tubo[1]);
     std::map<long, std::string> falliti;
-    std::vector<bool> finiti(static_cast<size_t>(totale), false);
-    long fatti = 0;
-    if (terminale)
-        barra(0);
-    esito_gioco e;
-    for (;;) {
-        ssize_t letti = read(tubo[0], &e, sizeof e);
-        if (letti < 0 && errno == EINTR)
-            continue;
-        if (letti != static_cast<ssize_t>(sizeof e))
-            break;
-        if (e.gioco < 0 || e.gioco >= totale || finiti[static_cast<size_t>(e.gioco)])
-            continue;
-        finiti[static_cast<size_t>(e.gioco)] = true;
-        if (!WIFEXITED(e.stato) || WEXITSTATUS(e.stato) != 0)
-            falliti[e.gioco] = perche(e.stato);
-        fatti++;
-        if (terminale)
-            barra(fatti);
-    }
+    raccogli(tubo[0], operai, b, &falliti, terminale);
     close(tubo[0]);
-    for (pid_t pid : operai)
-        waitpid(pid, nullptr, 0);
-    for (long i = 0; i < totale; i++)
-        if (!finiti[static_cast<size_t>(i)])
-            falliti[i] = "non fatto: il suo processo si \x8a fermato prima";
+    munmap(mappa, byte_banco(insieme));
     double durata = secondi_da(inizio);
     long riusciti = totale - static_cast<long>(falliti.size());
     scrivi_console("\n\nFatti %ld giochi su %ld in %.2f secondi (%.1f al secondo).\n", riusciti,
@@ -266,4 +319,5 @@ void azzera_libro()
 {
     frasi.clear();
     totale = 0;
+    cartella.clear();
 }
