@@ -110,8 +110,33 @@ static std::string nome_numerato(long i, const char* estensione)
     return cartella + "/puzzle-" + numero + estensione;
 }
 
-// A worker's start: the keyboard stays with the book, the cache is the
-// book's to write, and the memory a puzzle frees stays for the next one.
+// A worker's heap: what a puzzle frees stays for the next one, and it grows
+// on huge pages from the next 2 MB boundary on, so that the tables a puzzle
+// takes (some as long as the dictionary) are faulted in a few times per
+// worker rather than a 4 KB page at a time.
+static void memoria_operaio()
+{
+    const size_t GRANDE = size_t(2) << 20, SCORTA = size_t(64) << 20;
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    void* volatile scorta = malloc(SCORTA);  // past the top: the heap grows by as much
+    if (!scorta)
+        return;
+    // Its first 2 MB block is advised before anything is written in it, or it
+    // would already be in small pages; the last one holds the next chunk's
+    // header.
+    uintptr_t inizio = reinterpret_cast<uintptr_t>(scorta);
+    uintptr_t allineato = (inizio + GRANDE - 1) & ~(GRANDE - 1);
+    uintptr_t fine = (inizio + SCORTA - GRANDE) & ~(GRANDE - 1);
+    madvise(reinterpret_cast<void*>(allineato), fine - allineato, MADV_HUGEPAGE);
+    free(scorta);
+    // What lies before the boundary is taken once and kept: the next
+    // allocations start on it.
+    void* volatile tappo = allineato - inizio > 64 ? malloc(allineato - inizio - 32) : nullptr;
+    (void)tappo;
+}
+
+// A worker's start: the keyboard stays with the book, the cache is the book's to write.
 static void avvia_operaio()
 {
     int nulla = open("/dev/null", O_RDWR);
@@ -121,9 +146,7 @@ static void avvia_operaio()
         close(nulla);
     }
     usa_cache(0);
-    // Pages given back and taken again would be faulted in afresh for every puzzle.
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    memoria_operaio();
 }
 
 // In a worker: puzzle i, made as a single run with its seed would make it;
@@ -173,12 +196,17 @@ static void barra(long fatti)
                    pieno.c_str());
 }
 
-static double secondi_da(const timespec& inizio)
+static timespec ora()
 {
-    timespec ora;
-    clock_gettime(CLOCK_MONOTONIC, &ora);
-    return static_cast<double>(ora.tv_sec - inizio.tv_sec) +
-           static_cast<double>(ora.tv_nsec - inizio.tv_nsec) / 1e9;
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t;
+}
+
+static double secondi_tra(const timespec& inizio, const timespec& fine)
+{
+    return static_cast<double>(fine.tv_sec - inizio.tv_sec) +
+           static_cast<double>(fine.tv_nsec - inizio.tv_nsec) / 1e9;
 }
 
 // Every length a path of the square can have, built once here rather than in every worker.
@@ -226,7 +254,7 @@ static void lavora(int (*una_corsa)(const char*), const char* nome, long k, banc
 // The book's side of the workers: the outcomes as they come, then, once every
 // worker has stopped, the puzzle each one left halfway.
 static void raccogli(int entrata, const std::vector<pid_t>& operai, const banco* b,
-                     std::map<long, std::string>* falliti, bool terminale)
+                     std::map<long, std::string>* falliti, bool terminale, timespec* fine)
 {
     std::vector<bool> finiti(static_cast<size_t>(totale), false);
     long fatti = 0;
@@ -247,7 +275,10 @@ static void raccogli(int entrata, const std::vector<pid_t>& operai, const banco*
         fatti++;
         if (terminale)
             barra(fatti);
+        if (fatti == totale)
+            break;
     }
+    *fine = ora();
     for (size_t k = 0; k < operai.size(); k++) {
         int stato = 0;
         if (waitpid(operai[k], &stato, 0) != operai[k])
@@ -274,8 +305,7 @@ int scrivi_libro(int (*una_corsa)(const char* nome), const char* nome)
     prepara_indice();
     scrivi_console("\nLibro di %ld giochi nella cartella \"%s\", semi da %u, %ld alla volta.\n",
                    totale, output, primo, insieme);
-    timespec inizio;
-    clock_gettime(CLOCK_MONOTONIC, &inizio);
+    const timespec inizio = ora();
     // The workers are forked once, the dictionary and the index already
     // loaded and built, and share them; each keeps its own search state.
     int tubo[2];
@@ -302,10 +332,11 @@ int scrivi_libro(int (*una_corsa)(const char* nome), const char* nome)
     }
     close(tubo[1]);
     std::map<long, std::string> falliti;
-    raccogli(tubo[0], operai, b, &falliti, terminale);
+    timespec fine;
+    raccogli(tubo[0], operai, b, &falliti, terminale, &fine);
     close(tubo[0]);
     munmap(mappa, byte_banco(insieme));
-    double durata = secondi_da(inizio);
+    double durata = secondi_tra(inizio, fine);
     long riusciti = totale - static_cast<long>(falliti.size());
     scrivi_console("\n\nFatti %ld giochi su %ld in %.2f secondi (%.1f al secondo).\n", riusciti,
                    totale, durata, durata > 0 ? riusciti / durata : 0.0);
