@@ -171,6 +171,26 @@ static int fai_gioco(int (*una_corsa)(const char*), const char* nome, long i, un
     return esito == 0 || esito == ESCE_USCITE ? esito : motivo_rinuncia ? ESCE_MOTIVO + motivo_rinuncia : 1;
 }
 
+// The drawing library keeps counters of its own from page to page (an SVG
+// names its surfaces by them): a puzzle with pages is made in a process of
+// its own, forked from the worker, as a single run would draw them afresh.
+static bool pagine_chieste()
+{
+    return file_pdf || file_svg || file_png;
+}
+
+// Puzzle i in a process of its own; its status as waitpid gives it.
+static int gioco_a_parte(int (*una_corsa)(const char*), const char* nome, long i, unsigned int primo)
+{
+    pid_t pid = fork();
+    if (pid == 0)
+        _exit(fai_gioco(una_corsa, nome, i, primo));
+    int stato = 1 << 8;  // as an exit status of 1
+    while (pid > 0 && waitpid(pid, &stato, 0) < 0 && errno == EINTR) {
+    }
+    return stato;
+}
+
 static std::string perche(int stato)
 {
     if (WIFSIGNALED(stato))
@@ -243,7 +263,8 @@ static void lavora(int (*una_corsa)(const char*), const char* nome, long k, banc
     avvia_operaio();
     for (long i; (i = b->prossimo.fetch_add(1)) < totale;) {
         b->in_mano[k] = i;
-        esito_gioco e = {i, fai_gioco(una_corsa, nome, i, primo) << 8};
+        esito_gioco e = {i, pagine_chieste() ? gioco_a_parte(una_corsa, nome, i, primo)
+                                             : fai_gioco(una_corsa, nome, i, primo) << 8};
         if (write(uscita, &e, sizeof e) != static_cast<ssize_t>(sizeof e))
             _exit(1);
         b->in_mano[k] = -1;

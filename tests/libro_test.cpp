@@ -53,6 +53,58 @@ TEST(Libro, EachPuzzleIsTheOneASingleRunWithItsSeedMakes)
     EXPECT_TRUE(leggi_file(c + "/" + numerato(13)).empty());
 }
 
+// One worker makes every puzzle, one after the other in the same process:
+// each is still the one a single run makes, after a puzzle that gave up too,
+// and its pages are drawn afresh (an SVG numbers its surfaces).
+TEST(Libro, OneWorkerMakesPuzzleAfterPuzzleEachAsASingleRunWould)
+{
+    cartella_provvisoria provvisoria;
+    const std::string& c = provvisoria.percorso;
+    scrivi_file(c + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    struct caso {
+        const char* opzioni;
+        int giochi;
+        // A second output: the book's option and its files' suffix, the single run's option and file.
+        const char* altra;
+        const char* suffisso;
+        const char* altra_sola;
+        const char* sola;
+    } casi[] = {
+        {"-l 9 -s 6", 8, " --json g.json", ".json", " --json solo.json", "solo.json"},
+        {"-l 12 -s 20 --tentativi 1", 10, "", nullptr, "", nullptr},  // some give up, some do not
+        {"-l 8 -s 4", 3, " --svg g.svg", "-soluzione.svg", " --svg solo.svg", "solo-soluzione.svg"},
+    };
+    for (const caso& k : casi) {
+        rimuovi_cartella(c + "/libro");
+        std::string uscita, opzioni = k.opzioni;
+        esegui_programma(c, "--seme 300 --processi 1 --quanti " + std::to_string(k.giochi) + " " +
+                                opzioni + k.altra + " dizio.txt",
+                         "", &uscita);
+        int riusciti = 0;
+        for (int i = 1; i <= k.giochi; i++) {
+            std::string niente;
+            int stato = esegui_programma(c, "--seme " + std::to_string(299 + i) + " " + opzioni +
+                                                k.altra_sola + " -o solo.txt dizio.txt",
+                                         "", &niente);
+            riusciti += stato == 0;
+            EXPECT_EQ(leggi_file(c + "/" + numerato(i)), leggi_file(c + "/solo.txt")) << opzioni << " " << i;
+            if (k.sola) {
+                EXPECT_EQ(leggi_file(c + "/" + numerato(i, k.suffisso)), leggi_file(c + "/" + k.sola))
+                    << opzioni << " " << i;
+            }
+            std::remove((c + "/solo.txt").c_str());
+        }
+        EXPECT_NE(uscita.find("Fatti " + std::to_string(riusciti) + " giochi su " +
+                              std::to_string(k.giochi)),
+                  std::string::npos)
+            << opzioni << "\n" << uscita;
+        if (!k.sola) {
+            EXPECT_GT(riusciti, 0);
+            EXPECT_LT(riusciti, k.giochi);
+        }
+    }
+}
+
 TEST(Libro, PhrasesOneALineAndAPuzzleThatFailsIsToldWhileTheOthersAreKept)
 {
     cartella_provvisoria provvisoria;
