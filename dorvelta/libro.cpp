@@ -272,99 +272,123 @@ static void lavora(int (*una_corsa)(const char*), const char* nome, long k, banc
     _exit(0);
 }
 
-// The book's side of the workers: the outcomes as they come, then, once every
-// worker has stopped, the puzzle each one left halfway.
-static void raccogli(int entrata, const std::vector<pid_t>& operai, const banco* b,
-                     std::map<long, std::string>* falliti, bool terminale, timespec* fine)
+// What the book knows of its puzzles: which were told, how many, why some failed.
+struct conto_libro {
+    std::vector<bool> finiti;
+    long fatti;
+    std::map<long, std::string> falliti;  // in seed order
+    bool terminale;                       // with a progress bar
+};
+
+// Puzzle i is told: made, or failed for `motivo`.
+static void segna(conto_libro* c, long i, const std::string& motivo)
 {
-    std::vector<bool> finiti(static_cast<size_t>(totale), false);
-    long fatti = 0;
-    if (terminale)
-        barra(0);
+    if (i < 0 || i >= totale || c->finiti[static_cast<size_t>(i)])
+        return;
+    c->finiti[static_cast<size_t>(i)] = true;
+    if (!motivo.empty())
+        c->falliti[i] = motivo;
+    c->fatti++;
+    if (c->terminale)
+        barra(c->fatti);
+}
+
+// Forks the workers of a round: as many as `insieme`, no more than the
+// puzzles left; the pid of each (-1 when its fork failed).
+static std::vector<pid_t> avvia_operai(int (*una_corsa)(const char*), const char* nome, long insieme,
+                                       banco* b, unsigned int primo, int tubo[2])
+{
+    std::vector<pid_t> operai(static_cast<size_t>(std::min(insieme, totale - b->prossimo)), -1);
+    fflush(stdout);
+    for (size_t k = 0; k < operai.size(); k++) {
+        b->in_mano[k] = -1;
+        operai[k] = fork();
+        if (operai[k] == 0) {
+            close(tubo[0]);
+            lavora(una_corsa, nome, static_cast<long>(k), b, primo, tubo[1]);
+        }
+    }
+    close(tubo[1]);
+    return operai;
+}
+
+// The outcomes as the workers write them, until every puzzle is told or
+// every worker has stopped.
+static void leggi_esiti(int entrata, conto_libro* c)
+{
     esito_gioco e;
-    for (;;) {
+    while (c->fatti < totale) {
         ssize_t letti = read(entrata, &e, sizeof e);
         if (letti < 0 && errno == EINTR)
             continue;
         if (letti != static_cast<ssize_t>(sizeof e))
             break;
-        if (e.gioco < 0 || e.gioco >= totale || finiti[static_cast<size_t>(e.gioco)])
-            continue;
-        finiti[static_cast<size_t>(e.gioco)] = true;
-        if (!WIFEXITED(e.stato) || WEXITSTATUS(e.stato) != 0)
-            (*falliti)[e.gioco] = perche(e.stato);
-        fatti++;
-        if (terminale)
-            barra(fatti);
-        if (fatti == totale)
-            break;
+        segna(c, e.gioco, WIFEXITED(e.stato) && WEXITSTATUS(e.stato) == 0 ? "" : perche(e.stato));
     }
-    *fine = ora();
+}
+
+// Waits for the workers of a round; a puzzle one of them left halfway is
+// told with the reason it stopped. Returns how many were running.
+static long attendi_operai(const std::vector<pid_t>& operai, const banco* b, conto_libro* c)
+{
+    long avviati = 0;
     for (size_t k = 0; k < operai.size(); k++) {
-        int stato = 0;
-        if (waitpid(operai[k], &stato, 0) != operai[k])
-            stato = 1 << 8;
-        long i = b->in_mano[k];
-        if (i < 0 || i >= totale || finiti[static_cast<size_t>(i)])
+        if (operai[k] < 0)
             continue;
-        finiti[static_cast<size_t>(i)] = true;
-        (*falliti)[i] = perche(WIFSIGNALED(stato) || WEXITSTATUS(stato) != 0 ? stato : 1 << 8);
-        fatti++;
-        if (terminale)
-            barra(fatti);
+        avviati++;
+        int stato = 1 << 8;  // as an exit status of 1
+        while (waitpid(operai[k], &stato, 0) < 0 && errno == EINTR) {
+        }
+        long i = b->in_mano[k];
+        segna(c, i, perche(WIFSIGNALED(stato) || WEXITSTATUS(stato) != 0 ? stato : 1 << 8));
     }
-    for (long i = 0; i < totale; i++)
-        if (!finiti[static_cast<size_t>(i)])
-            (*falliti)[i] = "non fatto: il suo processo si \x8a fermato prima";
+    return avviati;
 }
 
 int scrivi_libro(int (*una_corsa)(const char* nome), const char* nome)
 {
     const long insieme = std::min(processi ? processi : processori(), totale);
     const unsigned int primo = seme;
-    const bool terminale = isatty(STDOUT_FILENO);
     prepara_indice();
     scrivi_console("\nLibro di %ld giochi nella cartella \"%s\", semi da %u, %ld alla volta.\n",
                    totale, output, primo, insieme);
     const timespec inizio = ora();
-    // The workers are forked once, the dictionary and the index already
-    // loaded and built, and share them; each keeps its own search state.
-    int tubo[2];
+    timespec fine = inizio;
     void* mappa = mmap(nullptr, byte_banco(insieme), PROT_READ | PROT_WRITE,
                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (mappa == MAP_FAILED || pipe(tubo) != 0) {
+    if (mappa == MAP_FAILED) {
         scrivi_console("\nNon riesco ad avviare i processi del libro.\n");
         return 1;
     }
     banco* b = new (mappa) banco;
     b->prossimo = 0;
-    for (long k = 0; k < insieme; k++)
-        b->in_mano[k] = -1;
-    std::vector<pid_t> operai;
-    fflush(stdout);
-    for (long k = 0; k < insieme; k++) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            close(tubo[0]);
-            lavora(una_corsa, nome, k, b, primo, tubo[1]);
-        }
-        if (pid > 0)
-            operai.push_back(pid);
+    conto_libro c = {std::vector<bool>(static_cast<size_t>(totale), false), 0, {},
+                     isatty(STDOUT_FILENO) != 0};
+    if (c.terminale)
+        barra(0);
+    // The workers are forked once the dictionary is loaded and the index
+    // built, and share them; each keeps its own search state. Should all of
+    // them stop with puzzles not yet taken, a new round takes those.
+    for (int tubo[2]; b->prossimo < totale && pipe(tubo) == 0;) {
+        std::vector<pid_t> operai = avvia_operai(una_corsa, nome, insieme, b, primo, tubo);
+        leggi_esiti(tubo[0], &c);
+        fine = ora();
+        close(tubo[0]);
+        if (attendi_operai(operai, b, &c) == 0)
+            break;
     }
-    close(tubo[1]);
-    std::map<long, std::string> falliti;
-    timespec fine;
-    raccogli(tubo[0], operai, b, &falliti, terminale, &fine);
-    close(tubo[0]);
     munmap(mappa, byte_banco(insieme));
+    for (long i = 0; i < totale; i++)
+        if (!c.finiti[static_cast<size_t>(i)])
+            c.falliti[i] = "non fatto: il suo processo si \x8a fermato prima";
     double durata = secondi_tra(inizio, fine);
-    long riusciti = totale - static_cast<long>(falliti.size());
+    long riusciti = totale - static_cast<long>(c.falliti.size());
     scrivi_console("\n\nFatti %ld giochi su %ld in %.2f secondi (%.1f al secondo).\n", riusciti,
                    totale, durata, durata > 0 ? riusciti / durata : 0.0);
-    for (const auto& f : falliti)
+    for (const auto& f : c.falliti)
         scrivi_console("Gioco %ld (seme %u): %s.\n", f.first + 1,
                        primo + static_cast<unsigned int>(f.first), f.second.c_str());
-    return falliti.empty() ? 0 : 1;
+    return c.falliti.empty() ? 0 : 1;
 }
 
 void azzera_libro()
