@@ -1,4 +1,5 @@
-// A book of puzzles: worker processes, one puzzle each, their files numbered in one folder.
+// A book of puzzles: worker processes forked once, each taking puzzle after puzzle, their
+// files numbered in one folder.
 #include "dorvelta/libro.h"
 #include <fcntl.h>
 #include <malloc.h>
