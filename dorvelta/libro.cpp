@@ -1,16 +1,21 @@
-// A book of puzzles: worker processes, one puzzle each, their files numbered in one folder.
+// A book of puzzles: worker processes forked once, each taking puzzle after puzzle, their
+// files numbered in one folder.
 #include "dorvelta/libro.h"
 #include <fcntl.h>
+#include <malloc.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 #include "dorvelta/cache.h"
@@ -28,6 +33,7 @@ const int ESCE_USCITE = 2;   // one of its outputs cannot be written (told on st
 
 static std::vector<std::string> frasi;  // the phrase file's lines
 static long totale = 0;                 // puzzles in the book
+static std::string cartella;            // the book's folder, as -o named it
 
 static int leggi_frasi()
 {
@@ -63,6 +69,7 @@ static int leggi_frasi()
 int prepara_libro()
 {
     totale = quanti;
+    cartella = output;
     if (file_frasi) {
         if (!leggi_frasi())
             return 0;
@@ -101,18 +108,52 @@ static std::string nome_numerato(long i, const char* estensione)
     std::string numero = std::to_string(i + 1);
     size_t cifre = std::max<size_t>(3, std::to_string(totale).size());
     numero.insert(0, cifre - numero.size(), '0');
-    return std::string(output) + "/puzzle-" + numero + estensione;
+    return cartella + "/puzzle-" + numero + estensione;
 }
 
-// In the worker process: puzzle i, then its exit status.
-static void fai_gioco(int (*una_corsa)(const char*), const char* nome, long i, unsigned int primo)
+// A worker's heap: what a puzzle frees stays for the next one, and it grows
+// on huge pages from the next 2 MB boundary on, so that the tables a puzzle
+// takes (some as long as the dictionary) are faulted in a few times per
+// worker rather than a 4 KB page at a time.
+static void memoria_operaio()
+{
+    const size_t GRANDE = size_t(2) << 20, SCORTA = size_t(64) << 20;
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    void* volatile scorta = malloc(SCORTA);  // past the top: the heap grows by as much
+    if (!scorta)
+        return;
+    // Its first 2 MB block is advised before anything is written in it, or it
+    // would already be in small pages; the last one holds the next chunk's
+    // header.
+    uintptr_t inizio = reinterpret_cast<uintptr_t>(scorta);
+    uintptr_t allineato = (inizio + GRANDE - 1) & ~(GRANDE - 1);
+    uintptr_t fine = (inizio + SCORTA - GRANDE) & ~(GRANDE - 1);
+    madvise(reinterpret_cast<void*>(allineato), fine - allineato, MADV_HUGEPAGE);
+    free(scorta);
+    // What lies before the boundary is taken once and kept: the next
+    // allocations start on it.
+    void* volatile tappo = allineato - inizio > 64 ? malloc(allineato - inizio - 32) : nullptr;
+    (void)tappo;
+}
+
+// A worker's start: the keyboard stays with the book, the cache is the book's to write.
+static void avvia_operaio()
 {
     int nulla = open("/dev/null", O_RDWR);
     if (nulla >= 0) {
-        dup2(nulla, STDIN_FILENO);  // the keyboard stays with the book
+        dup2(nulla, STDIN_FILENO);
         dup2(nulla, STDOUT_FILENO);
+        close(nulla);
     }
     usa_cache(0);
+    memoria_operaio();
+}
+
+// In a worker: puzzle i, made as a single run with its seed would make it;
+// returns its exit status.
+static int fai_gioco(int (*una_corsa)(const char*), const char* nome, long i, unsigned int primo)
+{
     std::string risultato = nome_numerato(i, ".txt"), pdf = nome_numerato(i, ".pdf"),
                 svg = nome_numerato(i, ".svg"), png = nome_numerato(i, ".png"),
                 json = nome_numerato(i, ".json"), html = nome_numerato(i, ".html");
@@ -123,12 +164,32 @@ static void fai_gioco(int (*una_corsa)(const char*), const char* nome, long i, u
     if (!frasi.empty()) {
         int n = usa_frase(frasi[i].c_str());
         if (n > massimo_pratico(dimensione))
-            _exit(ESCE_FRASE);
+            return ESCE_FRASE;
         imposta_soluzione(n);
     }
     srand(seme_gioco);
     int esito = una_corsa(nome);
-    _exit(esito == 0 || esito == ESCE_USCITE ? esito : motivo_rinuncia ? ESCE_MOTIVO + motivo_rinuncia : 1);
+    return esito == 0 || esito == ESCE_USCITE ? esito : motivo_rinuncia ? ESCE_MOTIVO + motivo_rinuncia : 1;
+}
+
+// The drawing library keeps counters of its own from page to page (an SVG
+// names its surfaces by them): a puzzle with pages is made in a process of
+// its own, forked from the worker, as a single run would draw them afresh.
+static bool pagine_chieste()
+{
+    return file_pdf || file_svg || file_png;
+}
+
+// Puzzle i in a process of its own; its status as waitpid gives it.
+static int gioco_a_parte(int (*una_corsa)(const char*), const char* nome, long i, unsigned int primo)
+{
+    pid_t pid = fork();
+    if (pid == 0)
+        _exit(fai_gioco(una_corsa, nome, i, primo));
+    int stato = 1 << 8;  // as an exit status of 1
+    while (pid > 0 && waitpid(pid, &stato, 0) < 0 && errno == EINTR) {
+    }
+    return stato;
 }
 
 static std::string perche(int stato)
@@ -156,12 +217,17 @@ static void barra(long fatti)
                    pieno.c_str());
 }
 
-static double secondi_da(const timespec& inizio)
+static timespec ora()
 {
-    timespec ora;
-    clock_gettime(CLOCK_MONOTONIC, &ora);
-    return static_cast<double>(ora.tv_sec - inizio.tv_sec) +
-           static_cast<double>(ora.tv_nsec - inizio.tv_nsec) / 1e9;
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t;
+}
+
+static double secondi_tra(const timespec& inizio, const timespec& fine)
+{
+    return static_cast<double>(fine.tv_sec - inizio.tv_sec) +
+           static_cast<double>(fine.tv_nsec - inizio.tv_nsec) / 1e9;
 }
 
 // Every length a path of the square can have, built once here rather than in every worker.
@@ -175,95 +241,160 @@ static void prepara_indice()
 // What a worker tells the book of each puzzle it made.
 struct esito_gioco {
     long gioco;
-    int stato;  // as waitpid gives it
+    int stato;  // as waitpid would give it for a process of its own
 };
 
-// In worker k of `insieme`: puzzles k, k + insieme, ..., each in a process
-// of its own, their outcomes written to `uscita`.
-static void lavora(int (*una_corsa)(const char*), const char* nome, long k, long insieme,
+// Shared by the book and its workers: the next puzzle to take, and the one
+// each worker has in hand (-1 when none), told of a worker that stops halfway.
+struct banco {
+    std::atomic<long> prossimo;
+    std::atomic<long> in_mano[1];  // one per worker, as many as were mapped
+};
+
+static size_t byte_banco(long insieme)
+{
+    return sizeof(banco) + sizeof(std::atomic<long>) * static_cast<size_t>(insieme);
+}
+
+// In worker k: puzzle after puzzle in this one process, each taken as the
+// previous is done, its outcome written to `uscita`.
+static void lavora(int (*una_corsa)(const char*), const char* nome, long k, banco* b,
                    unsigned int primo, int uscita)
 {
-    for (long i = k; i < totale; i += insieme) {
-        esito_gioco e = {i, 0};
-        pid_t pid = fork();
-        if (pid == 0)
-            fai_gioco(una_corsa, nome, i, primo);
-        if (pid < 0 || waitpid(pid, &e.stato, 0) != pid)
-            e.stato = 1 << 8;  // as an exit status of 1
+    avvia_operaio();
+    for (long i; (i = b->prossimo.fetch_add(1)) < totale;) {
+        b->in_mano[k] = i;
+        esito_gioco e = {i, pagine_chieste() ? gioco_a_parte(una_corsa, nome, i, primo)
+                                             : fai_gioco(una_corsa, nome, i, primo) << 8};
         if (write(uscita, &e, sizeof e) != static_cast<ssize_t>(sizeof e))
             _exit(1);
+        b->in_mano[k] = -1;
     }
     _exit(0);
+}
+
+// What the book knows of its puzzles: which were told, how many, why some failed.
+struct conto_libro {
+    std::vector<bool> finiti;
+    long fatti;
+    std::map<long, std::string> falliti;  // in seed order
+    bool terminale;                       // with a progress bar
+};
+
+// Puzzle i is told: made, or failed for `motivo`.
+static void segna(conto_libro* c, long i, const std::string& motivo)
+{
+    if (i < 0 || i >= totale || c->finiti[static_cast<size_t>(i)])
+        return;
+    c->finiti[static_cast<size_t>(i)] = true;
+    if (!motivo.empty())
+        c->falliti[i] = motivo;
+    c->fatti++;
+    if (c->terminale)
+        barra(c->fatti);
+}
+
+// Forks the workers of a round: as many as `insieme`, no more than the
+// puzzles left; the pid of each (-1 when its fork failed).
+static std::vector<pid_t> avvia_operai(int (*una_corsa)(const char*), const char* nome, long insieme,
+                                       banco* b, unsigned int primo, int tubo[2])
+{
+    std::vector<pid_t> operai(static_cast<size_t>(std::min(insieme, totale - b->prossimo)), -1);
+    fflush(stdout);
+    for (size_t k = 0; k < operai.size(); k++) {
+        b->in_mano[k] = -1;
+        operai[k] = fork();
+        if (operai[k] == 0) {
+            close(tubo[0]);
+            lavora(una_corsa, nome, static_cast<long>(k), b, primo, tubo[1]);
+        }
+    }
+    close(tubo[1]);
+    return operai;
+}
+
+// The outcomes as the workers write them, until every puzzle is told or
+// every worker has stopped.
+static void leggi_esiti(int entrata, conto_libro* c)
+{
+    esito_gioco e;
+    while (c->fatti < totale) {
+        ssize_t letti = read(entrata, &e, sizeof e);
+        if (letti < 0 && errno == EINTR)
+            continue;
+        if (letti != static_cast<ssize_t>(sizeof e))
+            break;
+        segna(c, e.gioco, WIFEXITED(e.stato) && WEXITSTATUS(e.stato) == 0 ? "" : perche(e.stato));
+    }
+}
+
+// Waits for the workers of a round; a puzzle one of them left halfway is
+// told with the reason it stopped. Returns how many were running.
+static long attendi_operai(const std::vector<pid_t>& operai, const banco* b, conto_libro* c)
+{
+    long avviati = 0;
+    for (size_t k = 0; k < operai.size(); k++) {
+        if (operai[k] < 0)
+            continue;
+        avviati++;
+        int stato = 1 << 8;  // as an exit status of 1
+        while (waitpid(operai[k], &stato, 0) < 0 && errno == EINTR) {
+        }
+        long i = b->in_mano[k];
+        segna(c, i, perche(WIFSIGNALED(stato) || WEXITSTATUS(stato) != 0 ? stato : 1 << 8));
+    }
+    return avviati;
 }
 
 int scrivi_libro(int (*una_corsa)(const char* nome), const char* nome)
 {
     const long insieme = std::min(processi ? processi : processori(), totale);
     const unsigned int primo = seme;
-    const bool terminale = isatty(STDOUT_FILENO);
     prepara_indice();
     scrivi_console("\nLibro di %ld giochi nella cartella \"%s\", semi da %u, %ld alla volta.\n",
                    totale, output, primo, insieme);
-    timespec inizio;
-    clock_gettime(CLOCK_MONOTONIC, &inizio);
-    // The workers fork each puzzle's process themselves, so that starting
-    // and ending them is spread over every processor too.
-    int tubo[2];
-    if (pipe(tubo) != 0) {
+    const timespec inizio = ora();
+    timespec fine = inizio;
+    void* mappa = mmap(nullptr, byte_banco(insieme), PROT_READ | PROT_WRITE,
+                       MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (mappa == MAP_FAILED) {
         scrivi_console("\nNon riesco ad avviare i processi del libro.\n");
         return 1;
     }
-    std::vector<pid_t> operai;
-    for (long k = 0; k < insieme; k++) {
-        fflush(stdout);
-        pid_t pid = fork();
-        if (pid == 0) {
-            close(tubo[0]);
-            lavora(una_corsa, nome, k, insieme, primo, tubo[1]);
-        }
-        if (pid > 0)
-            operai.push_back(pid);
-    }
-    close(tubo[1]);
-    std::map<long, std::string> falliti;
-    std::vector<bool> finiti(static_cast<size_t>(totale), false);
-    long fatti = 0;
-    if (terminale)
+    banco* b = new (mappa) banco;
+    b->prossimo = 0;
+    conto_libro c = {std::vector<bool>(static_cast<size_t>(totale), false), 0, {},
+                     isatty(STDOUT_FILENO) != 0};
+    if (c.terminale)
         barra(0);
-    esito_gioco e;
-    for (;;) {
-        ssize_t letti = read(tubo[0], &e, sizeof e);
-        if (letti < 0 && errno == EINTR)
-            continue;
-        if (letti != static_cast<ssize_t>(sizeof e))
+    // The workers are forked once the dictionary is loaded and the index
+    // built, and share them; each keeps its own search state. Should all of
+    // them stop with puzzles not yet taken, a new round takes those.
+    for (int tubo[2]; b->prossimo < totale && pipe(tubo) == 0;) {
+        std::vector<pid_t> operai = avvia_operai(una_corsa, nome, insieme, b, primo, tubo);
+        leggi_esiti(tubo[0], &c);
+        fine = ora();
+        close(tubo[0]);
+        if (attendi_operai(operai, b, &c) == 0)
             break;
-        if (e.gioco < 0 || e.gioco >= totale || finiti[static_cast<size_t>(e.gioco)])
-            continue;
-        finiti[static_cast<size_t>(e.gioco)] = true;
-        if (!WIFEXITED(e.stato) || WEXITSTATUS(e.stato) != 0)
-            falliti[e.gioco] = perche(e.stato);
-        fatti++;
-        if (terminale)
-            barra(fatti);
     }
-    close(tubo[0]);
-    for (pid_t pid : operai)
-        waitpid(pid, nullptr, 0);
+    munmap(mappa, byte_banco(insieme));
     for (long i = 0; i < totale; i++)
-        if (!finiti[static_cast<size_t>(i)])
-            falliti[i] = "non fatto: il suo processo si \x8a fermato prima";
-    double durata = secondi_da(inizio);
-    long riusciti = totale - static_cast<long>(falliti.size());
+        if (!c.finiti[static_cast<size_t>(i)])
+            c.falliti[i] = "non fatto: il suo processo si \x8a fermato prima";
+    double durata = secondi_tra(inizio, fine);
+    long riusciti = totale - static_cast<long>(c.falliti.size());
     scrivi_console("\n\nFatti %ld giochi su %ld in %.2f secondi (%.1f al secondo).\n", riusciti,
                    totale, durata, durata > 0 ? riusciti / durata : 0.0);
-    for (const auto& f : falliti)
+    for (const auto& f : c.falliti)
         scrivi_console("Gioco %ld (seme %u): %s.\n", f.first + 1,
                        primo + static_cast<unsigned int>(f.first), f.second.c_str());
-    return falliti.empty() ? 0 : 1;
+    return c.falliti.empty() ? 0 : 1;
 }
 
 void azzera_libro()
 {
     frasi.clear();
     totale = 0;
+    cartella.clear();
 }

@@ -299,10 +299,9 @@ static int prepara_tabella()
     return 0;
 }
 
-// One puzzle from a loaded dictionary and the parameters asked: the search,
-// the result file, the pages, the seed, every output put in place together.
-// Returns the exit status.
-static int una_corsa(const char* nome)
+// The search of one puzzle, from a loaded dictionary and the parameters
+// asked, and the puzzle's content once found: 1 when found.
+static int cerca_gioco()
 {
     avvia_limiti();
     int riuscita = esegui_generazione();
@@ -311,17 +310,24 @@ static int una_corsa(const char* nome)
         componi_gioco();
         raccogli_parole();
     }
-    libera_indice();
-    if (!riuscita)
-        libera_parole();
-    if (!riuscita && motivo_rinuncia) {
+    return riuscita;
+}
+
+// The exit status of a search that found nothing, after telling why.
+static int senza_gioco()
+{
+    if (motivo_rinuncia) {
         scrivi_rinuncia();
         return 1;
     }
-    if (!riuscita) {
-        scrivi_console("\nInterruzione! Non ho fatto in tempo...\n");
-        return 0;
-    }
+    scrivi_console("\nInterruzione! Non ho fatto in tempo...\n");
+    return 0;
+}
+
+// The puzzle found: the result file, the pages, every output put in place
+// together; 1 when all were written.
+static int scrivi_gioco(const char* nome)
+{
     scrivi_console("\nTrovato!\n");
     // The text read stays until the copy, which checks the file still holds it.
     int scritto = componi_risultato(nome);
@@ -329,26 +335,48 @@ static int una_corsa(const char* nome)
         annuncia_dopo("\nLa soluzione è nel file: " + std::string(output) + "\n");
     scritto = scritto && scrivi_pagine() && scrivi_esportazioni() && conferma_uscite();
     annulla_uscite();
-    libera_parole();
-    libera_usate();
-    chiudi_dizionario();
+    return scritto;
+}
+
+// The exit status of a puzzle found, its outputs written or not.
+static int gioco_scritto(int scritto)
+{
     if (!scritto)
         return 1;
     scrivi_console("\nSeme usato: %u\n", seme);
     return 0;
 }
 
+// One puzzle, the dictionary and the index let go as soon as they are done
+// with. Returns the exit status.
+static int una_corsa(const char* nome)
+{
+    int riuscita = cerca_gioco();
+    libera_indice();
+    if (!riuscita) {
+        libera_parole();
+        return senza_gioco();
+    }
+    int scritto = scrivi_gioco(nome);
+    libera_parole();
+    libera_usate();
+    chiudi_dizionario();
+    return gioco_scritto(scritto);
+}
+
 // The dictionary as opened, for each puzzle of a book to check its outputs against.
 static FILE* dizionario_aperto = nullptr;
 
-// A puzzle of a book, in its own process: its outputs are checked before its
-// search, as a single run's are.
+// A puzzle of a book: its outputs are checked before its search, as a single
+// run's are, and what it used stays for the next puzzle of the same process.
 static int un_gioco(const char* nome)
 {
     dichiara_uscite();
     if (!controlla_uscite(fileno(dizionario_aperto), nome))
         return 2;
-    return una_corsa(nome);
+    if (!cerca_gioco())
+        return senza_gioco();
+    return gioco_scritto(scrivi_gioco(nome));
 }
 
 int dorvelta_main(int argc, char** argv)

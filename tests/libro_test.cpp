@@ -1,9 +1,14 @@
 // A book of puzzles: each the puzzle a single run with its seed (and phrase) makes.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <set>
 #include <string>
 #include "tests/aiuto.h"
 
@@ -53,6 +58,58 @@ TEST(Libro, EachPuzzleIsTheOneASingleRunWithItsSeedMakes)
     EXPECT_TRUE(leggi_file(c + "/" + numerato(13)).empty());
 }
 
+// One worker makes every puzzle, one after the other in the same process:
+// each is still the one a single run makes, after a puzzle that gave up too,
+// and its pages are drawn afresh (an SVG numbers its surfaces).
+TEST(Libro, OneWorkerMakesPuzzleAfterPuzzleEachAsASingleRunWould)
+{
+    cartella_provvisoria provvisoria;
+    const std::string& c = provvisoria.percorso;
+    scrivi_file(c + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    struct caso {
+        const char* opzioni;
+        int giochi;
+        // A second output: the book's option and its files' suffix, the single run's option and file.
+        const char* altra;
+        const char* suffisso;
+        const char* altra_sola;
+        const char* sola;
+    } casi[] = {
+        {"-l 9 -s 6", 8, " --json g.json", ".json", " --json solo.json", "solo.json"},
+        {"-l 12 -s 20 --tentativi 1", 10, "", nullptr, "", nullptr},  // some give up, some do not
+        {"-l 8 -s 4", 3, " --svg g.svg", "-soluzione.svg", " --svg solo.svg", "solo-soluzione.svg"},
+    };
+    for (const caso& k : casi) {
+        rimuovi_cartella(c + "/libro");
+        std::string uscita, opzioni = k.opzioni;
+        esegui_programma(c, "--seme 300 --processi 1 --quanti " + std::to_string(k.giochi) + " " +
+                                opzioni + k.altra + " dizio.txt",
+                         "", &uscita);
+        int riusciti = 0;
+        for (int i = 1; i <= k.giochi; i++) {
+            std::string niente;
+            int stato = esegui_programma(c, "--seme " + std::to_string(299 + i) + " " + opzioni +
+                                                k.altra_sola + " -o solo.txt dizio.txt",
+                                         "", &niente);
+            riusciti += stato == 0;
+            EXPECT_EQ(leggi_file(c + "/" + numerato(i)), leggi_file(c + "/solo.txt")) << opzioni << " " << i;
+            if (k.sola) {
+                EXPECT_EQ(leggi_file(c + "/" + numerato(i, k.suffisso)), leggi_file(c + "/" + k.sola))
+                    << opzioni << " " << i;
+            }
+            std::remove((c + "/solo.txt").c_str());
+        }
+        EXPECT_NE(uscita.find("Fatti " + std::to_string(riusciti) + " giochi su " +
+                              std::to_string(k.giochi)),
+                  std::string::npos)
+            << opzioni << "\n" << uscita;
+        if (!k.sola) {
+            EXPECT_GT(riusciti, 0);
+            EXPECT_LT(riusciti, k.giochi);
+        }
+    }
+}
+
 TEST(Libro, PhrasesOneALineAndAPuzzleThatFailsIsToldWhileTheOthersAreKept)
 {
     cartella_provvisoria provvisoria;
@@ -72,6 +129,82 @@ TEST(Libro, PhrasesOneALineAndAPuzzleThatFailsIsToldWhileTheOthersAreKept)
         EXPECT_EQ(leggi_file(c + "/" + numerato(i)),
                   da_solo(c, "--seme " + std::to_string(76 + i) + " -l 8 --frase '" +
                                  frasi[i - 1] + "'"))
+            << i;
+}
+
+// The processes whose command line holds `segno`.
+static std::set<pid_t> processi_con(const std::string& segno)
+{
+    std::set<pid_t> trovati;
+    DIR* d = opendir("/proc");
+    while (dirent* e = d ? readdir(d) : nullptr) {
+        pid_t pid = static_cast<pid_t>(atoi(e->d_name));
+        std::string riga = pid > 0 ? leggi_file("/proc/" + std::string(e->d_name) + "/cmdline") : "";
+        if (riga.find(segno) != std::string::npos)
+            trovati.insert(pid);
+    }
+    if (d)
+        closedir(d);
+    return trovati;
+}
+
+static pid_t genitore(pid_t pid)
+{
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string campo;
+    for (int i = 0; i < 4 && f >> campo; i++) {
+    }
+    return static_cast<pid_t>(atoi(campo.c_str()));
+}
+
+static std::string nome_processo(pid_t pid)
+{
+    return leggi_file("/proc/" + std::to_string(pid) + "/comm");
+}
+
+// In a process of its own: kills, once, the first worker of the book whose
+// command line holds `segno` (a process of it whose parent is the same
+// program, not the shell that started it).
+static void uccidi_un_operaio(const std::string& segno)
+{
+    for (int giro = 0; giro < 1000; giro++, usleep(10000)) {
+        std::set<pid_t> libro = processi_con(segno);
+        for (pid_t p : libro)
+            if (libro.count(genitore(p)) && nome_processo(p) == nome_processo(genitore(p))) {
+                kill(p, SIGKILL);
+                _exit(0);
+            }
+    }
+    _exit(1);
+}
+
+// A worker killed halfway through a puzzle: that puzzle is told as
+// interrupted, and a new worker makes the others.
+TEST(Libro, AWorkerKilledHalfwayLosesItsPuzzleAloneAndAnotherMakesTheRest)
+{
+    cartella_provvisoria provvisoria;
+    const std::string& c = provvisoria.percorso;
+    scrivi_file(c + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    // Eight solution cells on side 6 take this dictionary a long time; four do not.
+    scrivi_file(c + "/lente.txt", "buonanno\nciao\nsole\n");
+    pid_t sicario = fork();
+    ASSERT_GE(sicario, 0);
+    if (sicario == 0)
+        uccidi_un_operaio(c + "/lente.txt");
+    std::string uscita;
+    EXPECT_EQ(esegui_programma(c, "--frasi " + c + "/lente.txt -l 6 --processi 1 --secondi 20 --seme 5 dizio.txt",
+                               "", &uscita),
+              1);
+    int stato = 0;
+    waitpid(sicario, &stato, 0);
+    ASSERT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << "no worker found\n" << uscita;
+    EXPECT_NE(uscita.find("Fatti 2 giochi su 3"), std::string::npos) << uscita;
+    EXPECT_NE(uscita.find("Gioco 1 (seme 5): interrotto dal segnale 9"), std::string::npos) << uscita;
+    EXPECT_TRUE(leggi_file(c + "/" + numerato(1)).empty());
+    for (int i : {2, 3})
+        EXPECT_EQ(leggi_file(c + "/" + numerato(i)),
+                  da_solo(c, "--seme " + std::to_string(4 + i) + " -l 6 --frase " +
+                                 (i == 2 ? "ciao" : "sole")))
             << i;
 }
 
