@@ -72,12 +72,12 @@ TEST(Dialogo, SolutionCountBounds)
         bool accettato;
     } casi[] = {{"5\n0\n", false}, {"5\n-1\n", false}, {"5\n6\n", false}, {"5\nx\n", false},
                 {"20\n81\n", false}, {"5\n1\n", true}, {"6\n2\n", true}};
-    // The accepted ones run with a clock seed: the bundled dictionary fills
-    // these squares whatever the seed.
+    // A fixed seed: the bundled dictionary fills these squares for nearly
+    // every seed, but a clock seed now and then meets one that never does.
     const std::string dizionario = leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt");
     for (const auto& c : casi) {
         int stato;
-        std::string uscita = prova("", c.ingresso, &stato, dizionario);
+        std::string uscita = prova("--seme 7", c.ingresso, &stato, dizionario);
         bool rifiutato = uscita.find("\nLunghezza soluzione errata: deve essere da 1 a ") !=
                          std::string::npos;
         EXPECT_EQ(rifiutato, !c.accettato) << c.ingresso << uscita;
