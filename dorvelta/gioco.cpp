@@ -50,9 +50,9 @@ static bool prima(const parola_gioco& a, const parola_gioco& b)
 
 static void prendi_parole()
 {
-    const std::vector<cammino> cammini = cammini_delle_parole();
-    for (unsigned int w = 0; w < numeroparole; w++) {
-        if (!parolausata[w] || (!elencata.empty() && !elencata[w]))
+    const std::vector<cammino_posato> cammini = cammini_delle_parole();
+    for (unsigned int w = prossima_usata(0); w < numeroparole; w = prossima_usata(w + 1)) {
+        if (!elencata.empty() && !elencata[w])
             continue;
         parola_gioco p = {"", "", -1, -1, -1, lunghezza[w], parola_tema && parola_tema[w]};
         for (int i = 0; i < lunghezza[w]; i++) {
@@ -60,10 +60,11 @@ static void prendi_parole()
             accoda_utf8(&p.parola, u);
             p.chiave += base(u);
         }
-        if (cammini[w].direzione >= 0) {
-            p.colonna = cammini[w].x - 1;
-            p.riga = cammini[w].y - 1;
-            p.direzione = cammini[w].direzione;
+        const cammino* c = cammino_di(cammini, w);
+        if (c && c->direzione >= 0) {
+            p.colonna = c->x - 1;
+            p.riga = c->y - 1;
+            p.direzione = c->direzione;
         }
         gioco.parole.push_back(p);
     }

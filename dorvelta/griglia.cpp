@@ -1,5 +1,6 @@
 // The grid model and the reserved solution cells.
 #include "dorvelta/griglia.h"
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include "dorvelta/dizionario.h"
@@ -192,24 +193,37 @@ static cammino tra_gli_estremi(unsigned int w, int x0, int y0, int x1, int y1)
     return {x0, y0, d};
 }
 
-std::vector<cammino> cammini_delle_parole()
+std::vector<cammino_posato> cammini_delle_parole()
 {
-    // The end cells of every word: first and last cell listing it, column by column.
-    std::vector<int> x0(numeroparole, 0), y0(numeroparole, 0), x1(numeroparole, 0),
-        y1(numeroparole, 0);
+    // Every listing of a word, column by column; sorted by word and stable,
+    // the first and last listing of each are its end cells. The grid holds a
+    // few hundred words: nothing here is as long as the dictionary.
+    struct voce {
+        unsigned int w;
+        int x, y;
+    };
+    std::vector<voce> voci;
     for (int x = 1; x <= dimensione; x++)
         for (int y = 1; y <= dimensione; y++)
             for (int k = 0; k < griglia_numero[x][y]; k++) {
                 unsigned int w = static_cast<unsigned int>(griglia_parole[x][y][k]);
-                if (w >= numeroparole)
-                    continue;
-                if (x0[w] == 0)
-                    x0[w] = x, y0[w] = y;
-                x1[w] = x, y1[w] = y;
+                if (w < numeroparole)
+                    voci.push_back({w, x, y});
             }
-    std::vector<cammino> cammini(numeroparole, cammino{0, 0, -1});
-    for (unsigned int w = 0; w < numeroparole; w++)
-        if (x0[w] != 0)
-            cammini[w] = tra_gli_estremi(w, x0[w], y0[w], x1[w], y1[w]);
+    std::stable_sort(voci.begin(), voci.end(), [](const voce& a, const voce& b) { return a.w < b.w; });
+    std::vector<cammino_posato> cammini;
+    for (size_t i = 0, j; i < voci.size(); i = j) {
+        for (j = i + 1; j < voci.size() && voci[j].w == voci[i].w;)
+            j++;
+        const voce &a = voci[i], &b = voci[j - 1];
+        cammini.push_back({a.w, tra_gli_estremi(a.w, a.x, a.y, b.x, b.y)});
+    }
     return cammini;
+}
+
+const cammino* cammino_di(const std::vector<cammino_posato>& cammini, unsigned int w)
+{
+    auto p = std::lower_bound(cammini.begin(), cammini.end(), w,
+                              [](const cammino_posato& c, unsigned int v) { return c.parola < v; });
+    return p != cammini.end() && p->parola == w ? &p->via : nullptr;
 }

@@ -39,13 +39,19 @@ void basegriglia(int x, int y, int direzione, int lungo, char* lettere, int nume
 // Takes word w out of the list of cell (x, y); the cell is emptied once no word is left.
 void togli_dalla_casella(int w, int x, int y);
 
-// Where each placed word lies: for every word, a path of its letters in the
-// grid taken from the first and last cells that list it, read from the end its
-// first letter is at.
+// Where each placed word lies: for every word some cell lists, a path of its
+// letters in the grid taken from the first and last cells that list it, read
+// from the end its first letter is at; in word order, one entry per word.
 struct cammino {
-    int x, y, direzione;  // its first letter's cell; direzione -1 when no cell lists the word
+    int x, y, direzione;  // its first letter's cell; direzione -1 when its ends lie on no line
 };
-std::vector<cammino> cammini_delle_parole();
+struct cammino_posato {
+    unsigned int parola;
+    cammino via;
+};
+std::vector<cammino_posato> cammini_delle_parole();
+// Word w's path in what cammini_delle_parole gave; nullptr when no cell lists it.
+const cammino* cammino_di(const std::vector<cammino_posato>& cammini, unsigned int w);
 
 // Blocks `soluzione` interior cells at random, at least five apart in reading
 // order: by random passes over the square while they are expected to succeed

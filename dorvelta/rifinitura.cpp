@@ -43,16 +43,17 @@ quadro quadro_del_solutore()
 
 std::vector<parola_posata> parole_posate(std::vector<int>* numeri)
 {
-    const std::vector<cammino> cammini = cammini_delle_parole();
+    const std::vector<cammino_posato> cammini = cammini_delle_parole();
     std::vector<parola_posata> posate;
     numeri->clear();
-    for (unsigned int w = 0; w < numeroparole; w++) {
-        if (!parolausata[w] || cammini[w].direzione < 0)
+    for (unsigned int w = prossima_usata(0); w < numeroparole; w = prossima_usata(w + 1)) {
+        const cammino* c = cammino_di(cammini, w);
+        if (!c || c->direzione < 0)
             continue;
         parola_posata p;
         for (int i = 0; i < lunghezza[w]; i++)
             p.lettere.push_back(lettera_griglia(static_cast<unsigned char>(lettere_di(w)[i])));
-        p.posto = {cammini[w].x - 1, cammini[w].y - 1, cammini[w].direzione};
+        p.posto = {c->x - 1, c->y - 1, c->direzione};
         posate.push_back(p);
         numeri->push_back(static_cast<int>(w));
     }

@@ -13,5 +13,9 @@ void libera_usate();
 void segna_usata(unsigned int w);
 void segna_libera(unsigned int w);
 
+// The first word from w on that is placed, numeroparole when none is: the
+// placed words, a few hundred of a table that may hold millions, in order.
+unsigned int prossima_usata(unsigned int w);
+
 // Every word free again, as at the start of an attempt.
 void azzera_usate();
