@@ -118,6 +118,12 @@ static bool conta_per_blocco(int n)
     return true;
 }
 
+void indice_prepara_posizioni(int n)
+{
+    if (pronto && n > 0 && n < CONTATE && !nel_blocco[n] && quante(n) > 0)
+        conta_per_blocco(n);
+}
+
 // Position in its length's list of the first word numbered `w` or more.
 static inline unsigned int posizione(int n, unsigned int w)
 {

@@ -28,6 +28,11 @@ int costruisci_indice();
 // in the same pass those of every other length up to the square's side.
 void indice_prepara(int n);
 
+// Makes length n's table of positions by word number now rather than once
+// its searches have paid for it: for a process that forks workers, each of
+// which would otherwise make its own.
+void indice_prepara_posizioni(int n);
+
 // Tables kept from an earlier run. indice_adotta_elenco starts the index on
 // the word list `e` (numeroparole entries, as indice_elenco gives them);
 // indice_adotta lends it length n's position table and bitsets (as

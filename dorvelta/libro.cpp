@@ -233,8 +233,10 @@ static double secondi_tra(const timespec& inizio, const timespec& fine)
 // Every length a path of the square can have, built once here rather than in every worker.
 static void prepara_indice()
 {
-    for (int n = 4; n <= dimensione && n <= static_cast<int>(maxlung); n++)
+    for (int n = 4; n <= dimensione && n <= static_cast<int>(maxlung); n++) {
         indice_prepara(n);  // the first one builds them all
+        indice_prepara_posizioni(n);
+    }
     salva_tabelle();
 }
 
