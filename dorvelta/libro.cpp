@@ -243,7 +243,8 @@ static void prepara_indice()
 // What a worker tells the book of each puzzle it made.
 struct esito_gioco {
     long gioco;
-    int stato;  // as waitpid would give it for a process of its own
+    int stato;     // as waitpid would give it for a process of its own
+    timespec fine;  // when it was done
 };
 
 // Shared by the book and its workers: the next puzzle to take, and the one
@@ -266,8 +267,10 @@ static void lavora(int (*una_corsa)(const char*), const char* nome, long k, banc
     avvia_operaio();
     for (long i; (i = b->prossimo.fetch_add(1)) < totale;) {
         b->in_mano[k] = i;
-        esito_gioco e = {i, pagine_chieste() ? gioco_a_parte(una_corsa, nome, i, primo)
-                                             : fai_gioco(una_corsa, nome, i, primo) << 8};
+        esito_gioco e = {i,
+                         pagine_chieste() ? gioco_a_parte(una_corsa, nome, i, primo)
+                                          : fai_gioco(una_corsa, nome, i, primo) << 8,
+                         ora()};
         if (write(uscita, &e, sizeof e) != static_cast<ssize_t>(sizeof e))
             _exit(1);
         b->in_mano[k] = -1;
@@ -281,6 +284,7 @@ struct conto_libro {
     long fatti;
     std::map<long, std::string> falliti;  // in seed order
     bool terminale;                       // with a progress bar
+    timespec ultimo;                      // when the last puzzle told was done
 };
 
 // Puzzle i is told: made, or failed for `motivo`.
@@ -315,18 +319,34 @@ static std::vector<pid_t> avvia_operai(int (*una_corsa)(const char*), const char
     return operai;
 }
 
+static bool prima_di(const timespec& a, const timespec& b)
+{
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
 // The outcomes as the workers write them, until every puzzle is told or
-// every worker has stopped.
+// every worker has stopped. They are taken a handful at a time: woken for
+// each one, the book would take a processor from the workers thousands of
+// times a second.
 static void leggi_esiti(int entrata, conto_libro* c)
 {
-    esito_gioco e;
+    const timespec PAUSA = {0, 5 * 1000 * 1000};
+    esito_gioco e[256];
     while (c->fatti < totale) {
-        ssize_t letti = read(entrata, &e, sizeof e);
+        ssize_t letti = read(entrata, e, sizeof e);
         if (letti < 0 && errno == EINTR)
             continue;
-        if (letti != static_cast<ssize_t>(sizeof e))
+        // A worker writes each outcome whole, in one write no longer than the pipe's atomic size.
+        if (letti <= 0 || letti % static_cast<ssize_t>(sizeof e[0]) != 0)
             break;
-        segna(c, e.gioco, WIFEXITED(e.stato) && WEXITSTATUS(e.stato) == 0 ? "" : perche(e.stato));
+        for (size_t k = 0; k < static_cast<size_t>(letti) / sizeof e[0]; k++) {
+            segna(c, e[k].gioco,
+                  WIFEXITED(e[k].stato) && WEXITSTATUS(e[k].stato) == 0 ? "" : perche(e[k].stato));
+            if (prima_di(c->ultimo, e[k].fine))
+                c->ultimo = e[k].fine;
+        }
+        if (c->fatti < totale)
+            nanosleep(&PAUSA, nullptr);
     }
 }
 
@@ -366,7 +386,7 @@ int scrivi_libro(int (*una_corsa)(const char* nome), const char* nome)
     banco* b = new (mappa) banco;
     b->prossimo = 0;
     conto_libro c = {std::vector<bool>(static_cast<size_t>(totale), false), 0, {},
-                     isatty(STDOUT_FILENO) != 0};
+                     isatty(STDOUT_FILENO) != 0, inizio};
     if (c.terminale)
         barra(0);
     // The workers are forked once the dictionary is loaded and the index
@@ -375,7 +395,7 @@ int scrivi_libro(int (*una_corsa)(const char* nome), const char* nome)
     for (int tubo[2]; b->prossimo < totale && pipe(tubo) == 0;) {
         std::vector<pid_t> operai = avvia_operai(una_corsa, nome, insieme, b, primo, tubo);
         leggi_esiti(tubo[0], &c);
-        fine = ora();
+        fine = c.ultimo;
         close(tubo[0]);
         if (attendi_operai(operai, b, &c) == 0)
             break;
