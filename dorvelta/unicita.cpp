@@ -68,8 +68,11 @@ std::vector<luogo> luoghi_di(const quadro& q, const std::vector<uint32_t>& lette
 // Marks the cells of place p, n letters long.
 static void copri(const quadro& q, luogo p, int n, std::vector<char>* coperte)
 {
-    for (int i = 0; i < n; i++)
-        (*coperte)[cella(q, p, i)] = 1;
+    for (int i = 0; i < n; i++) {
+        int c = cella(q, p, i);
+        if (c >= 0)  // a listed word lies inside the square; off it there is nothing to mark
+            (*coperte)[static_cast<size_t>(c)] = 1;
+    }
 }
 
 // 1 when the word reads at its own place and nowhere else, crossing no reserved cell.
