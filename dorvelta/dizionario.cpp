@@ -39,6 +39,7 @@ const char* lettere_base = nullptr;
 // the text (TESTA bytes).
 static signed char* lunghezze_proprie = nullptr;
 static uint64_t* posti_propri = nullptr;
+static size_t lunghezze_allocate = 0, posti_allocati = 0;  // the words each block above has room for
 static size_t inizio_testo = 0;  // where the text starts from lettere_base
 static size_t byte_lettere = 0;  // from lettere_base: the text, its zeros, the converted letters
 const size_t TESTA = sizeof(uint64_t);
@@ -310,10 +311,9 @@ static int misura_parole()
 
 static int alloca_tabella()
 {
-    lunghezza = lunghezze_proprie = static_cast<signed char*>(malloc(numeroparole));
-    parola = posti_propri = static_cast<uint64_t*>(malloc(numeroparole * sizeof(uint64_t)));
-    pagine_grandi(lunghezze_proprie, numeroparole);
-    pagine_grandi(posti_propri, numeroparole * sizeof(uint64_t));
+    lunghezza = lunghezze_proprie = static_cast<signed char*>(blocco_nuovo(numeroparole));
+    parola = posti_propri = static_cast<uint64_t*>(blocco_nuovo(numeroparole * sizeof(uint64_t)));
+    lunghezze_allocate = posti_allocati = numeroparole;
     return lunghezza && parola;
 }
 
@@ -582,13 +582,16 @@ int aggiungi_parole(const std::vector<std::string>& nuove)
     if (da_cache || !lunghezze_proprie)
         return 0;
     const unsigned int n = numeroparole + static_cast<unsigned int>(nuove.size());
-    void* l = realloc(lunghezze_proprie, n);
-    if (l)
-        lunghezza = lunghezze_proprie = static_cast<signed char*>(l);
-    void* p = l ? realloc(posti_propri, n * sizeof(uint64_t)) : nullptr;
+    void* l = blocco_ridimensionato(lunghezze_proprie, lunghezze_allocate, n);
+    if (!l)
+        return 0;
+    lunghezza = lunghezze_proprie = static_cast<signed char*>(l);
+    lunghezze_allocate = n;
+    void* p = blocco_ridimensionato(posti_propri, posti_allocati * sizeof(uint64_t), n * sizeof(uint64_t));
     if (!p)
         return 0;
     parola = posti_propri = static_cast<uint64_t*>(p);
+    posti_allocati = n;
     std::string blocco;
     for (const std::string& nuova : nuove)
         blocco += nuova;
@@ -613,8 +616,9 @@ void escludi_parola(unsigned int w)
 
 void libera_parole()
 {
-    free(lunghezze_proprie);
-    free(posti_propri);
+    rendi_blocco(lunghezze_proprie, lunghezze_allocate);
+    rendi_blocco(posti_propri, posti_allocati * sizeof(uint64_t));
+    lunghezze_allocate = posti_allocati = 0;
     lunghezze_proprie = nullptr;
     posti_propri = nullptr;
     lunghezza = nullptr;

@@ -24,10 +24,9 @@ static int fai_posto(size_t servono)
     size_t nuova = capienza ? capienza * 2 : 65536;
     while (nuova < servono + SPAZIO_DOPO)
         nuova *= 2;
-    unsigned char* p = static_cast<unsigned char*>(realloc(proprio, nuova));
+    unsigned char* p = static_cast<unsigned char*>(blocco_ridimensionato(proprio, capienza, nuova));
     if (!p)
         return 0;
-    pagine_grandi(p, nuova);
     testo_letto = proprio = p;
     capienza = nuova;
     return 1;
@@ -134,7 +133,7 @@ size_t scrivi_nel_testo(size_t da, const void* dati, size_t n)
 
 void libera_testo()
 {
-    free(proprio);
+    rendi_blocco(proprio, capienza);
     proprio = nullptr;
     testo_letto = nullptr;
     byte_letti = 0;
