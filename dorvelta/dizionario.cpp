@@ -114,44 +114,77 @@ static unsigned int conta_righe()
     return static_cast<unsigned int>(n);
 }
 
+// byte_griglia of U+0080 to U+00FF, the characters of two-byte sequences
+// led by C2 and C3 (an Italian list's accented letters), for the encoding
+// they were looked up for.
+static int latine[128];
+static int latine_per = -1;
+
+static void prepara_latine()
+{
+    if (latine_per == codifica_dizionario)
+        return;
+    for (uint32_t u = 0; u < 128; u++)
+        latine[u] = byte_griglia(0x80 + u);
+    latine_per = codifica_dizionario;
+}
+
+// The character starting with byte c (above 0x7F) of a line, its next
+// byte at *p (moved past the character), the line's line feed at `a`: the
+// grid letter or CARATTERE_ASSENTE.
+static inline int carattere_alto(const unsigned char* testo, int c, size_t* p, size_t a)
+{
+    if ((c == 0xC2 || c == 0xC3) && *p < a && (testo[*p] & 0xC0) == 0x80)
+        return latine[(c & 1) << 6 | (testo[(*p)++] & 0x3F)];
+    int n = continuazioni_utf8(static_cast<unsigned char>(c));
+    if (n < 0)
+        return CARATTERE_ASSENTE;
+    uint32_t u = c & (0x3F >> n);
+    for (int k = 0; k < n; k++) {
+        // A sequence cut short is no character (forced UTF-8 on other bytes).
+        if (*p >= a || (testo[*p] & 0xC0) != 0x80)
+            return CARATTERE_ASSENTE;
+        u = u << 6 | (testo[(*p)++] & 0x3F);
+    }
+    return byte_griglia(u);
+}
+
 // A line read as UTF-8 characters from `da` to its line feed at `a`: its
 // letters, converted to code page 437, go to `blocco` after the line's
 // offset (TESTA bytes, then at most LETTERE_MASSIME letters); returns how
-// many, or 0 when the line can never be placed.
+// many, or 0 when the line can never be placed: a character code page 437
+// lacks, a letter after a non-letter, or too many letters.
 static int converti_riga(size_t da, size_t a, char* blocco)
 {
     const unsigned char* const testo = testo_letto;  // held: the letters written could be anything to the compiler
     uint64_t inizio = da;
     memcpy(blocco, &inizio, TESTA);
     char* lettere = blocco + TESTA;
-    int lettere_viste = 0;
-    bool dopo_non_lettera = false, valida = true;
-    for (size_t p = da; p < a;) {
+    int n = 0;
+    size_t p = da;
+    // The letters, then only non-letters.
+    for (;;) {
+        if (p == a)
+            return n;
         int c = testo[p++];
-        int n = c < 0x80 ? 0 : continuazioni_utf8(static_cast<unsigned char>(c));
-        if (n > 0) {
-            uint32_t u = c & (0x3F >> n);
-            bool seguito = true;  // a sequence cut short is no character (forced UTF-8 on other bytes)
-            for (int k = 0; k < n; k++) {
-                seguito = seguito && p < a && (testo[p] & 0xC0) == 0x80;
-                if (!seguito)
-                    break;
-                u = u << 6 | (testo[p++] & 0x3F);
-            }
-            c = seguito ? byte_griglia(u) : CARATTERE_ASSENTE;
-        } else if (n < 0) {
-            c = CARATTERE_ASSENTE;
-        }
+        if (c >= 0x80)
+            c = carattere_alto(testo, c, &p, a);
         if (c == CARATTERE_ASSENTE)
-            valida = false;
-        else if (!lettera(static_cast<unsigned char>(c)))
-            dopo_non_lettera = true;
-        else if (dopo_non_lettera)
-            valida = false;
-        else if (++lettere_viste <= LETTERE_MASSIME)
-            lettere[lettere_viste - 1] = static_cast<char>(c);
+            return 0;
+        if (!lettera(static_cast<unsigned char>(c)))
+            break;
+        if (n == LETTERE_MASSIME)
+            return 0;
+        lettere[n++] = static_cast<char>(c);
     }
-    return valida && lettere_viste <= LETTERE_MASSIME ? lettere_viste : 0;
+    while (p < a) {
+        int c = testo[p++];
+        if (c >= 0x80)
+            c = carattere_alto(testo, c, &p, a);
+        if (c == CARATTERE_ASSENTE || lettera(static_cast<unsigned char>(c)))
+            return 0;
+    }
+    return n;
 }
 
 // A line with a byte above 0x7F, word w; once read as UTF-8 characters,
@@ -175,6 +208,7 @@ struct righe_alte {
 static void converti_alta(riga_alta* r, size_t da, size_t a, std::vector<char>* blocco)
 {
     char letta[TESTA + LETTERE_MASSIME];
+    prepara_latine();
     r->n = converti_riga(da, a, letta);
     r->dove = blocco->size() + TESTA;
     blocco->insert(blocco->end(), letta, letta + TESTA + r->n);
@@ -197,21 +231,44 @@ static int lettere_a_byte(const unsigned char* testo, size_t da, size_t a)
 // Word w, a line with some letter after a non-letter or a byte above 0x7F,
 // from `da` to its line feed at `a` (its bytes still at hand): its length
 // read a byte at a time goes to lunghezze[w]; one with a high byte is noted
-// in `alte`, and read as UTF-8 at once while the file may be UTF-8. Returns
-// the length for the longest of the other lines (0 for one with a high byte).
+// in `alte`, and read as UTF-8 at once while the file may be UTF-8 (its
+// length a byte at a time is then left for misura_parole to find should
+// the file prove not to be). Returns the length for the longest of the
+// other lines (0 for one with a high byte).
 __attribute__((noinline, cold)) static unsigned int riga_strana(const unsigned char* testo, unsigned int w,
                                                                 size_t da, size_t a, signed char* lunghezze,
                                                                 righe_alte* alte)
 {
+    if (std::find_if(testo + da, testo + a, [](unsigned char c) { return c >= 0x80; }) == testo + a) {
+        const int n = lettere_a_byte(testo, da, a);
+        lunghezze[w] = static_cast<signed char>(n);
+        return static_cast<unsigned int>(n);
+    }
+    alte->righe.push_back({w, 0, NESSUNA});
+    if (alte->subito && (codifica_forzata == CODIFICA_UTF8 || utf8_finora())) {
+        converti_alta(&alte->righe.back(), da, a, &alte->blocco);
+        lunghezze[w] = 0;
+        return 0;
+    }
     const int n = lettere_a_byte(testo, da, a);
     lunghezze[w] = static_cast<signed char>(n);
-    if (std::find_if(testo + da, testo + a, [](unsigned char c) { return c >= 0x80; }) == testo + a)
-        return static_cast<unsigned int>(n);
-    alte->righe.push_back({w, 0, NESSUNA});
     alte->massimo = std::max(alte->massimo, static_cast<unsigned int>(n));
-    if (alte->subito && (codifica_forzata == CODIFICA_UTF8 || utf8_finora()))
-        converti_alta(&alte->righe.back(), da, a, &alte->blocco);
     return 0;
+}
+
+// The lines riga_strana read as UTF-8 at once, of a file that proved not to
+// be: their lengths read a byte at a time. Returns the longest.
+static unsigned int misura_a_byte(const righe_alte& alte)
+{
+    unsigned int massimo = 0;
+    for (const riga_alta& r : alte.righe)
+        if (r.dove != NESSUNA) {
+            size_t da = posti_propri[r.w];
+            int n = lettere_a_byte(testo_letto, da, da + lunghezza_riga(da) - 1);
+            lunghezze_proprie[r.w] = static_cast<signed char>(n);
+            massimo = std::max(massimo, static_cast<unsigned int>(n));
+        }
+    return massimo;
 }
 
 // Every line's start and length (read a byte at a time for those with a
@@ -280,7 +337,8 @@ static int misura_parole()
     if (alte.subito)
         adotta_codifica_data(CODIFICA_UTF8);  // the grid's letters they are read into
     alte.righe.reserve(4096);
-    alte.blocco.reserve(65536);
+    // Room for what such lines usually take: the block is not copied as it grows.
+    alte.blocco.reserve(std::max<size_t>(65536, byte_letti / 4));
     unsigned int massimo = scandisci(testo_letto, byte_letti, lunghezze_proprie,
                                      posti_propri, &alte);
     adotta_codifica();
@@ -301,7 +359,7 @@ static int misura_parole()
         }
         byte_lettere = da + alte.blocco.size();
     } else {
-        massimo = std::max(massimo, alte.massimo);
+        massimo = std::max({massimo, alte.massimo, misura_a_byte(alte)});
     }
     maxlung = massimo;
     lettere_base = reinterpret_cast<const char*>(testo_letto);
