@@ -143,15 +143,21 @@ static inline unsigned int posizione(int n, unsigned int w)
     return static_cast<unsigned int>(b - primo) + (*b < w);
 }
 
+static unsigned int quanti_fili();
+static bool conta_a_parti(unsigned int* conta);
+static bool elenca_a_parti(unsigned int* e);
+
 // Where each length's words start in elenco, from the lengths.
 static void conta_lunghezze()
 {
     unsigned int conta[LUNGHEZZE] = {};
     const signed char* const l = lunghezza;
     const unsigned int parole = numeroparole;
+    if (!conta_a_parti(conta)) {
 #pragma GCC unroll 4
-    for (unsigned int w = 0; w < parole; w++)
-        conta[static_cast<unsigned char>(l[w])]++;
+        for (unsigned int w = 0; w < parole; w++)
+            conta[static_cast<unsigned char>(l[w])]++;
+    }
     da_elenco[0] = 0;
     for (int n = 0; n < LUNGHEZZE; n++)
         da_elenco[n + 1] = da_elenco[n] + conta[n];
@@ -164,13 +170,15 @@ static int riempi_elenco()
     if (!e)
         return 0;
     byte_elenco = byte;
-    unsigned int dove[LUNGHEZZE];
-    memcpy(dove, da_elenco, sizeof dove);
-    const signed char* const l = lunghezza;
-    const unsigned int parole = numeroparole;
+    if (!elenca_a_parti(e)) {
+        unsigned int dove[LUNGHEZZE];
+        memcpy(dove, da_elenco, sizeof dove);
+        const signed char* const l = lunghezza;
+        const unsigned int parole = numeroparole;
 #pragma GCC unroll 4
-    for (unsigned int w = 0; w < parole; w++)
-        e[dove[static_cast<unsigned char>(l[w])]++] = w;
+        for (unsigned int w = 0; w < parole; w++)
+            e[dove[static_cast<unsigned char>(l[w])]++] = w;
+    }
     elenco = e;
     elenco_proprio = true;
     return 1;
@@ -368,6 +376,7 @@ struct parte {
     uint32_t* const* t;
     uint64_t* const* bit;
     const size_t* inizio_viste;
+    unsigned int* elenco;  // the list being made, for elenca_parte
 };
 
 // First pass of a share: its words of each length and the pairs they have.
@@ -424,7 +433,8 @@ static void riempi_posto(const uint32_t* t, uint64_t* bit, int n, unsigned int p
 }
 
 int indice_fili = 0;
-unsigned int indice_parole_per_filo = 1u << 18;
+const unsigned int PAROLE_PER_FILO_PREDEFINITE = 1u << 18;
+unsigned int indice_parole_per_filo = PAROLE_PER_FILO_PREDEFINITE;
 
 static unsigned int processori()
 {
@@ -469,6 +479,76 @@ static void su_ogni_parte(std::vector<parte>& parti, void (*lavoro)(parte*))
         else
             lavoro(&parti[k]);
     }
+}
+
+// The words split into shares of about indice_parole_per_filo, one a thread; empty
+// when one thread is to do it all.
+static std::vector<parte> parti_delle_parole()
+{
+    const unsigned int fili = quanti_fili();
+    std::vector<parte> parti(fili > 1 ? fili : 0);
+    for (unsigned int k = 0; k < parti.size(); k++) {
+        parte& q = parti[k];
+        memset(&q, 0, sizeof q);
+        q.da = static_cast<unsigned int>(uint64_t(numeroparole) * k / fili);
+        q.a = static_cast<unsigned int>(uint64_t(numeroparole) * (k + 1) / fili);
+    }
+    return parti;
+}
+
+static void conta_parte(parte* q)
+{
+    const signed char* const l = lunghezza;
+#pragma GCC unroll 4
+    for (unsigned int w = q->da; w < q->a; w++)
+        q->conta[static_cast<unsigned char>(l[w])]++;
+}
+
+// The words of each length on several threads when the dictionary is big;
+// false when one thread is to count them.
+static bool conta_a_parti(unsigned int* conta)
+{
+    std::vector<parte> parti = parti_delle_parole();
+    if (parti.empty())
+        return false;
+    su_ogni_parte(parti, conta_parte);
+    for (const parte& q : parti)
+        for (int n = 0; n < LUNGHEZZE; n++)
+            conta[n] += q.conta[n];
+    return true;
+}
+
+// A share's words into the list, each length's from q->prima on.
+static void elenca_parte(parte* q)
+{
+    unsigned int dove[LUNGHEZZE];
+    memcpy(dove, q->prima, sizeof dove);
+    const signed char* const l = lunghezza;
+    unsigned int* const e = q->elenco;
+#pragma GCC unroll 4
+    for (unsigned int w = q->da; w < q->a; w++)
+        e[dove[static_cast<unsigned char>(l[w])]++] = w;
+}
+
+// elenco filled on several threads when the dictionary is big, each share
+// of the words counted first to know where its words go; false when one
+// thread is to fill it.
+static bool elenca_a_parti(unsigned int* e)
+{
+    std::vector<parte> parti = parti_delle_parole();
+    if (parti.empty())
+        return false;
+    su_ogni_parte(parti, conta_parte);
+    unsigned int dove[LUNGHEZZE];
+    memcpy(dove, da_elenco, sizeof dove);
+    for (parte& q : parti) {
+        memcpy(q.prima, dove, sizeof dove);
+        for (int n = 0; n < LUNGHEZZE; n++)
+            dove[n] += q.conta[n];
+        q.elenco = e;
+    }
+    su_ogni_parte(parti, elenca_parte);
+    return true;
 }
 
 // Each share's places in every length's list: from its first word's to the
@@ -980,6 +1060,8 @@ void azzera_indice()
     libera_indice();
     indice_blocchi_massimi = BLOCCHI_PREDEFINITI;
     indice_byte_per_lettera = BYTE_PER_LETTERA_PREDEFINITI;
+    indice_fili = 0;
+    indice_parole_per_filo = PAROLE_PER_FILO_PREDEFINITE;
 }
 
 // The budget the index is built with, as the cache keeps it.

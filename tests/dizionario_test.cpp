@@ -1,9 +1,13 @@
 // The word table built from small dictionary files.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <string>
+#include <vector>
 #include "dorvelta/dizionario.h"
+#include "dorvelta/lettura.h"
 #include "dorvelta/usate.h"
 #include "tests/aiuto.h"
+#include "tests/cartella.h"
 
 static std::string parola_di(unsigned int w)
 {
@@ -81,4 +85,40 @@ TEST(Dizionario, ManyLinesAcrossReadBlocks)
     ASSERT_EQ(numeroparole, 30000u);
     for (unsigned int i = 0; i < numeroparole; i++)
         ASSERT_EQ(parola_di(i), i % 3 == 0 ? "ALBERO" : "CASA") << i;
+}
+
+// The words of the loaded table, each as its letters.
+static std::vector<std::string> parole_caricate()
+{
+    std::vector<std::string> parole;
+    for (unsigned int w = 0; w < numeroparole; w++)
+        parole.push_back(parola_di(w));
+    return parole;
+}
+
+TEST(Dizionario, ABigFileReadInSlicesOnThreads)
+{
+    std::string testo;
+    for (int i = 0; i < 3000; i++)
+        testo += std::string(1 + i % 9, static_cast<char>('A' + i % 26)) + (i % 5 ? "\r\n" : "\n");
+    testo += "CODA";  // bytes after the last line feed
+    cartella_provvisoria cartella;
+    const std::string nome = cartella.percorso + "/grande.txt";
+    scrivi_file(nome, testo);
+    // From the start, and from part way in (the stream's place is where reading begins).
+    for (long da : {0L, 1001L}) {
+        SCOPED_TRACE(da);
+        lettura_fetta_minima = size_t(1) << 30;
+        ASSERT_EQ(carica_testo(testo.substr(static_cast<size_t>(da))), 1);
+        const std::vector<std::string> attese = parole_caricate();
+        lettura_fetta_minima = 700;  // several slices
+        FILE* f = fopen(nome.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(fseek(f, da, SEEK_SET), 0);
+        ASSERT_EQ(carica_dizionario(nome.c_str(), f), 1);
+        EXPECT_EQ(byte_letti, testo.size() - static_cast<size_t>(da));
+        EXPECT_EQ(memcmp(testo_letto, testo.data() + da, byte_letti), 0);
+        EXPECT_TRUE(parole_caricate() == attese);
+        chiudi_dizionario();
+    }
 }
