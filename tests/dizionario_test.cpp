@@ -6,6 +6,7 @@
 #include "dorvelta/dizionario.h"
 #include "dorvelta/lettura.h"
 #include "dorvelta/usate.h"
+#include "dorvelta/utf8.h"
 #include "tests/aiuto.h"
 #include "tests/cartella.h"
 
@@ -120,5 +121,57 @@ TEST(Dizionario, ABigFileReadInSlicesOnThreads)
         EXPECT_EQ(memcmp(testo_letto, testo.data() + da, byte_letti), 0);
         EXPECT_TRUE(parole_caricate() == attese);
         chiudi_dizionario();
+    }
+}
+
+// What a load leaves: the words' letters (empty for a line never placed),
+// the longest, and how the file is read.
+struct tabella_caricata {
+    std::vector<std::string> parole;
+    unsigned int massimo;
+    int utf8;
+    bool operator==(const tabella_caricata& altra) const
+    {
+        return parole == altra.parole && massimo == altra.massimo && utf8 == altra.utf8;
+    }
+};
+
+static tabella_caricata caricata(const std::string& testo)
+{
+    EXPECT_EQ(carica_testo(testo), 1);
+    return {parole_caricate(), maxlung, dizionario_utf8};
+}
+
+TEST(Dizionario, ScannedInStretchesOnThreadsAsInOne)
+{
+    // Lines of every kind, many of them, so that the stretches fall everywhere.
+    const std::string righe[] = {"CASA\r\n", "citt\xc3\xa0\r\n", "perch\xc3\xa9\n", "AB CA\r\n", "ni\xc3\xb1o \r\n",
+                           "\r\n", "ALBERO\n", "\xe2\x82\xac" "URO\r\n", std::string(130, 'Z') + "\n", "\n"};
+    std::string utf8;
+    unsigned int s = 3;
+    for (int i = 0; i < 4000; i++) {
+        s = s * 1103515245u + 12345u;
+        utf8 += righe[(s >> 8) % (sizeof righe / sizeof righe[0])];
+    }
+    struct caso {
+        const char* nome;
+        std::string testo;
+        int utf8;
+    } casi[] = {
+        {"UTF-8", utf8 + "CODA", 1},
+        {"UTF-8 with a stray byte near the end", utf8 + "ALB\x85RO\r\n" + utf8.substr(0, 300), 0},
+        {"UTF-8 cut short at the end", utf8 + "CODA\xe2\x82", 0},
+        {"UTF-8 with a sequence broken near the end", utf8 + "CITT\xc3" "A\r\n" + utf8.substr(0, 300), 0},
+        {"Latin-1", "citt\xe0\r\nPERCH\xc9\r\n" + std::string(30000, 'A') + "\r\nCASA\r\n", 0},
+    };
+    for (const caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        dizionario_byte_per_tratto = 0;
+        const tabella_caricata una = caricata(c.testo);
+        EXPECT_EQ(una.utf8, c.utf8);
+        dizionario_byte_per_tratto = 1000;
+        EXPECT_TRUE(caricata(c.testo) == una);
+        dizionario_byte_per_tratto = 3;  // a stretch a line, or about
+        EXPECT_TRUE(caricata(c.testo) == una);
     }
 }
