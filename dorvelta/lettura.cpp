@@ -132,7 +132,9 @@ int leggi_tutto(int fd)
         return 0;
     // The size is a guess: the file may still grow or shrink while it is read.
     size_t attesi = dimensione_letta > 0 ? static_cast<size_t>(dimensione_letta) + 1 : 1;
-    int esito = fai_posto(attesi) ? 1 : -1;
+    // Room too for what usually follows the text (the letters of lines read
+    // as UTF-8): only the pages written cost, and the text is not moved for them.
+    int esito = fai_posto(attesi + attesi / 4) ? 1 : -1;
     // What the file may have gained since is read on below, as any file is.
     if (esito == 1)
         leggi_a_fette(fd, dimensione_letta);
