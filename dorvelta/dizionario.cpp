@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include "dorvelta/cache.h"
@@ -39,6 +40,7 @@ const char* lettere_base = nullptr;
 // the text (TESTA bytes).
 static signed char* lunghezze_proprie = nullptr;
 static uint64_t* posti_propri = nullptr;
+static size_t lunghezze_allocate = 0, posti_allocati = 0;  // the words each block above has room for
 static size_t inizio_testo = 0;  // where the text starts from lettere_base
 static size_t byte_lettere = 0;  // from lettere_base: the text, its zeros, the converted letters
 const size_t TESTA = sizeof(uint64_t);
@@ -90,16 +92,16 @@ static void maschere(const unsigned char* p, uint64_t* lettere, uint64_t* a_capo
 #endif
 }
 
-// Line feeds in the text: the number of words.
-static unsigned int conta_righe()
+// Line feeds in the text from byte `da` to `a`.
+static unsigned int conta_righe_in(size_t da, size_t a)
 {
-    size_t n = 0, b = 0;
+    size_t n = 0, b = da;
 #if VETTORI_SSE2
     // Each byte of the running count takes up to 255 hits before it is summed.
     const __m128i fine_riga = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
-    while (b + 16 <= byte_letti) {
+    while (b + 16 <= a) {
         __m128i conto = zero;
-        for (int k = 0; k < 255 && b + 16 <= byte_letti; k++, b += 16) {
+        for (int k = 0; k < 255 && b + 16 <= a; k++, b += 16) {
             __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(testo_letto + b));
             conto = _mm_sub_epi8(conto, _mm_cmpeq_epi8(v, fine_riga));
         }
@@ -108,49 +110,82 @@ static unsigned int conta_righe()
              static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(somme, somme)));
     }
 #endif
-    for (; b < byte_letti; b++)
+    for (; b < a; b++)
         n += testo_letto[b] == '\n';
     return static_cast<unsigned int>(n);
+}
+
+// byte_griglia of U+0080 to U+00FF, the characters of two-byte sequences
+// led by C2 and C3 (an Italian list's accented letters), for the encoding
+// they were looked up for.
+static int latine[128];
+static int latine_per = -1;
+
+static void prepara_latine()
+{
+    if (latine_per == codifica_dizionario)
+        return;
+    for (uint32_t u = 0; u < 128; u++)
+        latine[u] = byte_griglia(0x80 + u);
+    latine_per = codifica_dizionario;
+}
+
+// The character starting with byte c (above 0x7F) of a line, its next
+// byte at *p (moved past the character), the line's line feed at `a`: the
+// grid letter or CARATTERE_ASSENTE.
+static inline int carattere_alto(const unsigned char* testo, int c, size_t* p, size_t a)
+{
+    if ((c == 0xC2 || c == 0xC3) && *p < a && (testo[*p] & 0xC0) == 0x80)
+        return latine[(c & 1) << 6 | (testo[(*p)++] & 0x3F)];
+    int n = continuazioni_utf8(static_cast<unsigned char>(c));
+    if (n < 0)
+        return CARATTERE_ASSENTE;
+    uint32_t u = c & (0x3F >> n);
+    for (int k = 0; k < n; k++) {
+        // A sequence cut short is no character (forced UTF-8 on other bytes).
+        if (*p >= a || (testo[*p] & 0xC0) != 0x80)
+            return CARATTERE_ASSENTE;
+        u = u << 6 | (testo[(*p)++] & 0x3F);
+    }
+    return byte_griglia(u);
 }
 
 // A line read as UTF-8 characters from `da` to its line feed at `a`: its
 // letters, converted to code page 437, go to `blocco` after the line's
 // offset (TESTA bytes, then at most LETTERE_MASSIME letters); returns how
-// many, or 0 when the line can never be placed.
+// many, or 0 when the line can never be placed: a character code page 437
+// lacks, a letter after a non-letter, or too many letters.
 static int converti_riga(size_t da, size_t a, char* blocco)
 {
     const unsigned char* const testo = testo_letto;  // held: the letters written could be anything to the compiler
     uint64_t inizio = da;
     memcpy(blocco, &inizio, TESTA);
     char* lettere = blocco + TESTA;
-    int lettere_viste = 0;
-    bool dopo_non_lettera = false, valida = true;
-    for (size_t p = da; p < a;) {
+    int n = 0;
+    size_t p = da;
+    // The letters, then only non-letters.
+    for (;;) {
+        if (p == a)
+            return n;
         int c = testo[p++];
-        int n = c < 0x80 ? 0 : continuazioni_utf8(static_cast<unsigned char>(c));
-        if (n > 0) {
-            uint32_t u = c & (0x3F >> n);
-            bool seguito = true;  // a sequence cut short is no character (forced UTF-8 on other bytes)
-            for (int k = 0; k < n; k++) {
-                seguito = seguito && p < a && (testo[p] & 0xC0) == 0x80;
-                if (!seguito)
-                    break;
-                u = u << 6 | (testo[p++] & 0x3F);
-            }
-            c = seguito ? byte_griglia(u) : CARATTERE_ASSENTE;
-        } else if (n < 0) {
-            c = CARATTERE_ASSENTE;
-        }
+        if (c >= 0x80)
+            c = carattere_alto(testo, c, &p, a);
         if (c == CARATTERE_ASSENTE)
-            valida = false;
-        else if (!lettera(static_cast<unsigned char>(c)))
-            dopo_non_lettera = true;
-        else if (dopo_non_lettera)
-            valida = false;
-        else if (++lettere_viste <= LETTERE_MASSIME)
-            lettere[lettere_viste - 1] = static_cast<char>(c);
+            return 0;
+        if (!lettera(static_cast<unsigned char>(c)))
+            break;
+        if (n == LETTERE_MASSIME)
+            return 0;
+        lettere[n++] = static_cast<char>(c);
     }
-    return valida && lettere_viste <= LETTERE_MASSIME ? lettere_viste : 0;
+    while (p < a) {
+        int c = testo[p++];
+        if (c >= 0x80)
+            c = carattere_alto(testo, c, &p, a);
+        if (c == CARATTERE_ASSENTE || lettera(static_cast<unsigned char>(c)))
+            return 0;
+    }
+    return n;
 }
 
 // A line with a byte above 0x7F, word w; once read as UTF-8 characters,
@@ -174,6 +209,7 @@ struct righe_alte {
 static void converti_alta(riga_alta* r, size_t da, size_t a, std::vector<char>* blocco)
 {
     char letta[TESTA + LETTERE_MASSIME];
+    prepara_latine();
     r->n = converti_riga(da, a, letta);
     r->dove = blocco->size() + TESTA;
     blocco->insert(blocco->end(), letta, letta + TESTA + r->n);
@@ -196,47 +232,99 @@ static int lettere_a_byte(const unsigned char* testo, size_t da, size_t a)
 // Word w, a line with some letter after a non-letter or a byte above 0x7F,
 // from `da` to its line feed at `a` (its bytes still at hand): its length
 // read a byte at a time goes to lunghezze[w]; one with a high byte is noted
-// in `alte`, and read as UTF-8 at once while the file may be UTF-8. Returns
-// the length for the longest of the other lines (0 for one with a high byte).
+// in `alte`, and read as UTF-8 at once while the file may be UTF-8 (its
+// length a byte at a time is then left for misura_parole to find should
+// the file prove not to be). Returns the length for the longest of the
+// other lines (0 for one with a high byte).
 __attribute__((noinline, cold)) static unsigned int riga_strana(const unsigned char* testo, unsigned int w,
                                                                 size_t da, size_t a, signed char* lunghezze,
-                                                                righe_alte* alte)
+                                                                righe_alte* alte, const esame_codifica* esame)
 {
+    if (std::find_if(testo + da, testo + a, [](unsigned char c) { return c >= 0x80; }) == testo + a) {
+        const int n = lettere_a_byte(testo, da, a);
+        lunghezze[w] = static_cast<signed char>(n);
+        return static_cast<unsigned int>(n);
+    }
+    alte->righe.push_back({w, 0, NESSUNA});
+    if (alte->subito && (codifica_forzata == CODIFICA_UTF8 || esame->utf8_valido)) {
+        converti_alta(&alte->righe.back(), da, a, &alte->blocco);
+        lunghezze[w] = 0;
+        return 0;
+    }
     const int n = lettere_a_byte(testo, da, a);
     lunghezze[w] = static_cast<signed char>(n);
-    if (std::find_if(testo + da, testo + a, [](unsigned char c) { return c >= 0x80; }) == testo + a)
-        return static_cast<unsigned int>(n);
-    alte->righe.push_back({w, 0, NESSUNA});
     alte->massimo = std::max(alte->massimo, static_cast<unsigned int>(n));
-    if (alte->subito && (codifica_forzata == CODIFICA_UTF8 || utf8_finora()))
-        converti_alta(&alte->righe.back(), da, a, &alte->blocco);
     return 0;
 }
 
-// Every line's start and length (read a byte at a time for those with a
-// high byte, see riga_strana); returns the longest of the others. The
-// encoding's detection is fed on the way: only the blocks with a high byte,
-// or with a sequence running on into them, can tell it anything.
-__attribute__((noinline)) static unsigned int scandisci(const unsigned char* testo, size_t byte,
-                                                        signed char* lunghezze,
-                                                        uint64_t* posti, righe_alte* alte)
+// The lines riga_strana read as UTF-8 at once, of a file that proved not to
+// be: their lengths read a byte at a time. Returns the longest.
+static unsigned int misura_a_byte(const righe_alte& alte)
 {
-    size_t inizio = 0;       // the first byte of the line under way
+    unsigned int massimo = 0;
+    for (const riga_alta& r : alte.righe)
+        if (r.dove != NESSUNA) {
+            size_t da = posti_propri[r.w];
+            int n = lettere_a_byte(testo_letto, da, da + lunghezza_riga(da) - 1);
+            lunghezze_proprie[r.w] = static_cast<signed char>(n);
+            massimo = std::max(massimo, static_cast<unsigned int>(n));
+        }
+    return massimo;
+}
+
+// One stretch of the text, scanned on a thread of its own when the text is
+// big: bytes da to a (from a line's start to just after a line feed, or to
+// the text's end), its first word, its line feeds, the longest of its lines
+// without a high byte, its own part of the encoding's detection and its
+// lines with a high byte.
+struct tratto_testo {
+    size_t da, a;
+    unsigned int primo, righe, massimo;
+    esame_codifica esame;
+    righe_alte alte;
+};
+
+static std::vector<tratto_testo> tratti;  // the text's, from conta_righe to misura_parole
+const size_t BYTE_PER_TRATTO_PREDEFINITI = size_t(8) << 20;
+const unsigned int TRATTI_MASSIMI = 16;
+size_t dizionario_byte_per_tratto = BYTE_PER_TRATTO_PREDEFINITI;
+
+// Every line's start and length in the stretch (read a byte at a time for
+// those with a high byte, see riga_strana); the longest of the others goes
+// to q->massimo. The encoding's detection is fed on the way: only the blocks
+// with a high byte, or with a sequence running on into them, can tell it anything.
+__attribute__((noinline)) static void scandisci(tratto_testo* q)
+{
+    const unsigned char* const testo = testo_letto;
+    signed char* const lunghezze = lunghezze_proprie;
+    uint64_t* const posti = posti_propri;
+    esame_codifica* const esame = &q->esame;
+    righe_alte* const alte = &q->alte;
+    const size_t byte = q->a;
+    size_t inizio = q->da;       // the first byte of the line under way
     size_t prima_non = NESSUNA;  // its first non-letter, when met in an earlier block
     bool strana = false;     // whether it has a letter after a non-letter or a high byte so far
     uint64_t lettera_prima = 0, capo_prima = 1;  // the byte before the block: a letter, a line feed
-    unsigned int w = 0, massimo = 0;
+    unsigned int w = q->primo, massimo = 0;
     // Every line feed of the text is a word's: the table has room for them all.
-    for (size_t b = 0; b < byte; b += 64) {
+    for (size_t b = q->da; b < byte; b += 64) {
         uint64_t lettere, a_capo, alti;
         maschere(testo + b, &lettere, &a_capo, &alti);
-        if (__builtin_expect(alti != 0, 0) || utf8_in_sospeso()) {
+        if (byte - b < 64) {
+            // The next stretch's bytes (past the text's end, zeros) are not this one's.
+            const uint64_t dentro = (uint64_t(1) << (byte - b)) - 1;
+            lettere &= dentro;
+            a_capo &= dentro;
+            alti &= dentro;
+        }
+        const bool in_sospeso = esame->utf8_valido && esame->continuazioni > 0;
+        if (__builtin_expect(alti != 0, 0) || in_sospeso) {
             // From the first high byte to the byte after the last one, or on
             // from the start while a sequence runs on into the block.
-            size_t da = utf8_in_sospeso() ? 0 : static_cast<size_t>(__builtin_ctzll(alti));
+            size_t da = in_sospeso ? 0 : static_cast<size_t>(__builtin_ctzll(alti));
             size_t fine = std::min<size_t>(alti ? std::min(65 - __builtin_clzll(alti), 64) : 1, byte - b);
             if (da < fine)
-                osserva_utf8(testo + b + da, fine - da);
+                esamina(esame, testo + b + da, fine - da);
         }
         // A letter whose byte before is a non-letter other than a line feed.
         uint64_t segni = (lettere & ~(lettere << 1 | lettera_prima) & ~(a_capo << 1 | capo_prima)) | alti;
@@ -254,7 +342,7 @@ __attribute__((noinline)) static unsigned int scandisci(const unsigned char* tes
             non &= ~fino_a;
             unsigned int n = k - inizio <= static_cast<size_t>(LETTERE_MASSIME) ? static_cast<unsigned int>(k - inizio) : 0;
             if (__builtin_expect(strana, 0))
-                n = riga_strana(testo, w, inizio, fine, lunghezze, alte);
+                n = riga_strana(testo, w, inizio, fine, lunghezze, alte, esame);
             else
                 lunghezze[w] = static_cast<signed char>(n);
             massimo = std::max(massimo, n);
@@ -267,41 +355,144 @@ __attribute__((noinline)) static unsigned int scandisci(const unsigned char* tes
         if (prima_non == NESSUNA && non)
             prima_non = b + static_cast<size_t>(__builtin_ctzll(non));
     }
-    return massimo;
+    q->massimo = massimo;
 }
 
-// Lengths and letters of every word, in one scan of the text; the lines
-// with a high byte get letters of their own after the text when the file is
-// read as UTF-8 characters.
-static int misura_parole()
+static void conta_tratto(tratto_testo* q)
 {
-    righe_alte alte = {{}, {}, 0, codifica_forzata == CODIFICA_UTF8 || codifica_forzata < 0};
-    if (alte.subito)
-        adotta_codifica_data(CODIFICA_UTF8);  // the grid's letters they are read into
-    alte.righe.reserve(4096);
-    alte.blocco.reserve(65536);
-    unsigned int massimo = scandisci(testo_letto, byte_letti, lunghezze_proprie,
-                                     posti_propri, &alte);
-    adotta_codifica();
-    byte_lettere = byte_letti + SPAZIO_DOPO;
-    if (dizionario_utf8 && !alte.righe.empty()) {
+    q->righe = conta_righe_in(q->da, q->a);
+}
+
+// Runs `lavoro` on every stretch, each on a thread of its own but the
+// first; a stretch whose thread cannot start runs here.
+static void su_ogni_tratto(void (*lavoro)(tratto_testo*))
+{
+    const size_t quanti = tratti.size();
+    std::vector<pthread_t> fili(quanti);
+    std::vector<char> partito(quanti, 0);
+    struct compito {
+        void (*lavoro)(tratto_testo*);
+        tratto_testo* q;
+    };
+    std::vector<compito> compiti(quanti);
+    auto esegui = [](void* c) -> void* {
+        compito* k = static_cast<compito*>(c);
+        k->lavoro(k->q);
+        return nullptr;
+    };
+    for (size_t k = 1; k < quanti; k++) {
+        compiti[k] = {lavoro, &tratti[k]};
+        partito[k] = pthread_create(&fili[k], nullptr, esegui, &compiti[k]) == 0;
+    }
+    if (quanti > 0)
+        lavoro(&tratti[0]);
+    for (size_t k = 1; k < quanti; k++) {
+        if (partito[k])
+            pthread_join(fili[k], nullptr);
+        else
+            lavoro(&tratti[k]);
+    }
+}
+
+// The text cut into stretches, each ending just after a line feed (the last
+// at the text's end): one unless the text is big.
+static void dividi_testo()
+{
+    long processori = sysconf(_SC_NPROCESSORS_ONLN);
+    size_t quanti = dizionario_byte_per_tratto ? byte_letti / dizionario_byte_per_tratto : 0;
+    quanti = std::max<size_t>(1, std::min<size_t>({quanti, static_cast<size_t>(std::max(1L, processori)),
+                                                    TRATTI_MASSIMI}));
+    tratti.assign(quanti, tratto_testo{});
+    size_t da = 0;
+    for (size_t k = 0; k < quanti; k++) {
+        size_t a = byte_letti;
+        if (k + 1 < quanti) {
+            size_t dove = std::max(da, byte_letti * (k + 1) / quanti);
+            const void* capo = dove < byte_letti ? memchr(testo_letto + dove, '\n', byte_letti - dove) : nullptr;
+            a = capo ? static_cast<size_t>(static_cast<const unsigned char*>(capo) - testo_letto) + 1 : byte_letti;
+        }
+        tratti[k].da = da;
+        tratti[k].a = a;
+        da = a;
+    }
+}
+
+// Line feeds in the text: the number of words (each stretch's, counted on
+// threads of their own when the text is big, give each its first word).
+static unsigned int conta_righe()
+{
+    dividi_testo();
+    su_ogni_tratto(conta_tratto);
+    unsigned int w = 0;
+    for (tratto_testo& q : tratti) {
+        q.primo = w;
+        w += q.righe;
+    }
+    return w;
+}
+
+// Each stretch's lines with a high byte, read as UTF-8 where they were not
+// yet, their letters after the text; 0 when memory runs out. Returns the
+// longest of them.
+static int letture_alte(unsigned int* massimo)
+{
+    size_t dove = byte_letti + SPAZIO_DOPO;
+    for (tratto_testo& q : tratti) {
+        righe_alte& alte = q.alte;
+        if (alte.righe.empty())
+            continue;
         for (riga_alta& r : alte.righe)
             if (r.dove == NESSUNA) {
                 size_t da = posti_propri[r.w];
                 converti_alta(&r, da, da + lunghezza_riga(da) - 1, &alte.blocco);
             }
-        size_t da = accoda_al_testo(alte.blocco.data(), alte.blocco.size());
+        size_t da = scrivi_nel_testo(dove, alte.blocco.data(), alte.blocco.size());
         if (da == 0)
             return 0;
         for (const riga_alta& r : alte.righe) {
             lunghezze_proprie[r.w] = static_cast<signed char>(r.n);
             posti_propri[r.w] = da + r.dove;
-            massimo = std::max(massimo, static_cast<unsigned int>(r.n));
+            *massimo = std::max(*massimo, static_cast<unsigned int>(r.n));
         }
-        byte_lettere = da + alte.blocco.size();
-    } else {
-        massimo = std::max(massimo, alte.massimo);
+        dove = da + alte.blocco.size();
     }
+    byte_lettere = dove;
+    return 1;
+}
+
+// Lengths and letters of every word, in one scan of the text (by stretches
+// on threads of their own when it is big); the lines with a high byte get
+// letters of their own after the text when the file is read as UTF-8 characters.
+static int misura_parole()
+{
+    const bool subito = codifica_forzata == CODIFICA_UTF8 || codifica_forzata < 0;
+    if (subito)
+        adotta_codifica_data(CODIFICA_UTF8);  // the grid's letters they are read into
+    prepara_latine();  // before any thread reads the table
+    for (tratto_testo& q : tratti) {
+        q.alte = {{}, {}, 0, subito};
+        inizia_esame(&q.esame);
+        q.alte.righe.reserve(4096);
+        // Room for what such lines usually take: the block is not copied as it grows.
+        q.alte.blocco.reserve(std::max<size_t>(65536, (q.a - q.da) / 4));
+    }
+    su_ogni_tratto(scandisci);
+    unsigned int massimo = 0;
+    for (const tratto_testo& q : tratti) {
+        unisci_utf8(&q.esame);
+        massimo = std::max(massimo, q.massimo);
+    }
+    adotta_codifica();
+    byte_lettere = byte_letti + SPAZIO_DOPO;
+    int esito = 1;
+    if (dizionario_utf8)
+        esito = letture_alte(&massimo);
+    else
+        for (const tratto_testo& q : tratti)
+            massimo = std::max({massimo, q.alte.massimo, misura_a_byte(q.alte)});
+    tratti.clear();
+    if (!esito)
+        return 0;
     maxlung = massimo;
     lettere_base = reinterpret_cast<const char*>(testo_letto);
     inizio_testo = 0;
@@ -310,10 +501,9 @@ static int misura_parole()
 
 static int alloca_tabella()
 {
-    lunghezza = lunghezze_proprie = static_cast<signed char*>(malloc(numeroparole));
-    parola = posti_propri = static_cast<uint64_t*>(malloc(numeroparole * sizeof(uint64_t)));
-    pagine_grandi(lunghezze_proprie, numeroparole);
-    pagine_grandi(posti_propri, numeroparole * sizeof(uint64_t));
+    lunghezza = lunghezze_proprie = static_cast<signed char*>(blocco_nuovo(numeroparole));
+    parola = posti_propri = static_cast<uint64_t*>(blocco_nuovo(numeroparole * sizeof(uint64_t)));
+    lunghezze_allocate = posti_allocati = numeroparole;
     return lunghezza && parola;
 }
 
@@ -425,6 +615,7 @@ static int dal_testo(const char* nome, int fd, int gia_letto)
     inizia_utf8();
     // The table is measured before the count is told, which the encoding must not wait for.
     int misurata = numeroparole > 0 && alloca_tabella() ? misura_parole() : -1;
+    tratti.clear();
     if (misurata < 0) {
         osserva_utf8(testo_letto, byte_letti);
         adotta_codifica();
@@ -582,13 +773,16 @@ int aggiungi_parole(const std::vector<std::string>& nuove)
     if (da_cache || !lunghezze_proprie)
         return 0;
     const unsigned int n = numeroparole + static_cast<unsigned int>(nuove.size());
-    void* l = realloc(lunghezze_proprie, n);
-    if (l)
-        lunghezza = lunghezze_proprie = static_cast<signed char*>(l);
-    void* p = l ? realloc(posti_propri, n * sizeof(uint64_t)) : nullptr;
+    void* l = blocco_ridimensionato(lunghezze_proprie, lunghezze_allocate, n);
+    if (!l)
+        return 0;
+    lunghezza = lunghezze_proprie = static_cast<signed char*>(l);
+    lunghezze_allocate = n;
+    void* p = blocco_ridimensionato(posti_propri, posti_allocati * sizeof(uint64_t), n * sizeof(uint64_t));
     if (!p)
         return 0;
     parola = posti_propri = static_cast<uint64_t*>(p);
+    posti_allocati = n;
     std::string blocco;
     for (const std::string& nuova : nuove)
         blocco += nuova;
@@ -613,8 +807,9 @@ void escludi_parola(unsigned int w)
 
 void libera_parole()
 {
-    free(lunghezze_proprie);
-    free(posti_propri);
+    rendi_blocco(lunghezze_proprie, lunghezze_allocate);
+    rendi_blocco(posti_propri, posti_allocati * sizeof(uint64_t));
+    lunghezze_allocate = posti_allocati = 0;
     lunghezze_proprie = nullptr;
     posti_propri = nullptr;
     lunghezza = nullptr;
@@ -626,6 +821,7 @@ void libera_parole()
 
 void azzera_dizionario()
 {
+    dizionario_byte_per_tratto = BYTE_PER_TRATTO_PREDEFINITI;
     righe_del_file = 0;
     libera_parole();
     chiudi_dizionario();

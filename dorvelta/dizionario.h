@@ -26,6 +26,10 @@ inline bool lettera(unsigned char c)
     return c > 0x40;
 }
 
+// A text gets a thread for its scan for every this many bytes, up to one per
+// processor (0: one thread whatever its size).
+extern size_t dizionario_byte_per_tratto;
+
 // Fills the word table from the dictionary `nome`, read once to its end from
 // the open stream `flusso` (its bytes stay in memory, see dorvelta/lettura;
 // the stream is kept for the check before the copy, until chiudi_dizionario),

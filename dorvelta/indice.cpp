@@ -2,7 +2,6 @@
 #include "dorvelta/indice.h"
 #include <pthread.h>
 #include <sched.h>
-#include <sys/mman.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +23,7 @@ unsigned int indice_byte_per_lettera = BYTE_PER_LETTERA_PREDEFINITI;
 
 static const unsigned int* elenco = nullptr;  // word numbers by length, in dictionary order within one
 static bool elenco_proprio = false;        // false while elenco is borrowed (from a cache)
+static size_t byte_elenco = 0;             // its block's size, when our own
 static unsigned int da_elenco[LUNGHEZZE + 1];  // where each length's words start in elenco
 static uint64_t* libere = nullptr;         // one bit per listed word: 1 while it may be free
 static size_t da_libere[LUNGHEZZE];        // where each length's free bits start, in blocks
@@ -143,15 +143,21 @@ static inline unsigned int posizione(int n, unsigned int w)
     return static_cast<unsigned int>(b - primo) + (*b < w);
 }
 
+static unsigned int quanti_fili();
+static bool conta_a_parti(unsigned int* conta);
+static bool elenca_a_parti(unsigned int* e);
+
 // Where each length's words start in elenco, from the lengths.
 static void conta_lunghezze()
 {
     unsigned int conta[LUNGHEZZE] = {};
     const signed char* const l = lunghezza;
     const unsigned int parole = numeroparole;
+    if (!conta_a_parti(conta)) {
 #pragma GCC unroll 4
-    for (unsigned int w = 0; w < parole; w++)
-        conta[static_cast<unsigned char>(l[w])]++;
+        for (unsigned int w = 0; w < parole; w++)
+            conta[static_cast<unsigned char>(l[w])]++;
+    }
     da_elenco[0] = 0;
     for (int n = 0; n < LUNGHEZZE; n++)
         da_elenco[n + 1] = da_elenco[n] + conta[n];
@@ -159,17 +165,20 @@ static void conta_lunghezze()
 
 static int riempi_elenco()
 {
-    unsigned int* e = static_cast<unsigned int*>(malloc(sizeof(unsigned int) * (numeroparole + 1)));
+    const size_t byte = sizeof(unsigned int) * (numeroparole + 1);
+    unsigned int* e = static_cast<unsigned int*>(blocco_nuovo(byte));
     if (!e)
         return 0;
-    pagine_grandi(e, sizeof(unsigned int) * (numeroparole + 1));
-    unsigned int dove[LUNGHEZZE];
-    memcpy(dove, da_elenco, sizeof dove);
-    const signed char* const l = lunghezza;
-    const unsigned int parole = numeroparole;
+    byte_elenco = byte;
+    if (!elenca_a_parti(e)) {
+        unsigned int dove[LUNGHEZZE];
+        memcpy(dove, da_elenco, sizeof dove);
+        const signed char* const l = lunghezza;
+        const unsigned int parole = numeroparole;
 #pragma GCC unroll 4
-    for (unsigned int w = 0; w < parole; w++)
-        e[dove[static_cast<unsigned char>(l[w])]++] = w;
+        for (unsigned int w = 0; w < parole; w++)
+            e[dove[static_cast<unsigned char>(l[w])]++] = w;
+    }
     elenco = e;
     elenco_proprio = true;
     return 1;
@@ -226,36 +235,45 @@ static size_t assegna_bitset(int n, uint32_t* t)
     return usati;
 }
 
-// Zeroed blocks straight from the system: room reserved for the worst case
-// costs only the pages written. Null when memory runs out.
-static uint64_t* blocchi_nuovi(size_t quanti)
+// The blocks the letter bitsets built here lie in: one area per build, each
+// length's bitsets after the one before's, so that they share large pages.
+struct area_bit {
+    uint64_t* inizio;
+    size_t byte;  // as rendi_blocco takes it
+};
+static area_bit aree[LUNGHEZZE];
+static int quante_aree = 0;
+
+// A zeroed area of `quanti` blocks; null when memory runs out. Room
+// reserved for the worst case costs only the pages written.
+static uint64_t* area_nuova(size_t quanti)
 {
-    void* p = mmap(nullptr, quanti * sizeof(uint64_t), PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (p == MAP_FAILED)
+    if (quante_aree == LUNGHEZZE)
         return nullptr;
-    pagine_grandi(p, quanti * sizeof(uint64_t));
-    return static_cast<uint64_t*>(p);
-}
-
-static size_t in_pagine(size_t byte)
-{
-    const size_t pagina = 4096;
-    return (byte + pagina - 1) / pagina * pagina;
-}
-
-// Keeps the first `tenuti` of `riservati` blocks from blocchi_nuovi, giving the rest back.
-static void accorcia_blocchi(uint64_t* p, size_t riservati, size_t tenuti)
-{
-    size_t ora = in_pagine(riservati * sizeof(uint64_t)), poi = in_pagine(tenuti * sizeof(uint64_t));
-    if (poi < ora)
-        munmap(reinterpret_cast<char*>(p) + poi, ora - poi);
-}
-
-static void rendi_blocchi(const uint64_t* p, size_t quanti)
-{
+    uint64_t* p = static_cast<uint64_t*>(blocco_nuovo(quanti * sizeof(uint64_t)));
     if (p)
-        munmap(const_cast<uint64_t*>(p), in_pagine(quanti * sizeof(uint64_t)));
+        aree[quante_aree++] = {p, quanti * sizeof(uint64_t)};
+    return p;
+}
+
+// Keeps the first `tenuti` blocks of the last area made, giving the rest back.
+static void accorcia_area(size_t tenuti)
+{
+    area_bit& a = aree[quante_aree - 1];
+    a.byte = accorcia_blocco(a.inizio, a.byte, tenuti * sizeof(uint64_t));
+}
+
+static void rendi_aree()
+{
+    for (int k = 0; k < quante_aree; k++)
+        rendi_blocco(aree[k].inizio, aree[k].byte);
+    quante_aree = 0;
+}
+
+// A length's bitsets start on a cache line of their own.
+static size_t allineati(size_t blocchi_dati)
+{
+    return (blocchi_dati + 7) / 8 * 8;
 }
 
 // The most bitsets length n can need: one per position and byte a word can have there.
@@ -312,23 +330,38 @@ size_t riempi_lunghezza_nota<0>(int n, uint32_t* t, uint64_t* bit)
     return riempi_lunghezza<0>(n, t, bit);
 }
 
+// Whether length n's every bitset surely fits in its share: it is then
+// built in one pass over its list.
+static bool entra_tutta(int n)
+{
+    return bitset_possibili(n) * blocchi(n) <= quota(n);
+}
+
 // Each chosen length whose every bitset surely fits in its share, in one
-// pass over its list; its table is then left out of t for the others.
+// pass over its list; its table is then left out of t for the others. They
+// share one area, each length's room reserved for the worst case.
 static void in_una_passata(uint32_t** t, uint64_t** bit, size_t* usati)
 {
+    size_t riservati = 0;
+    for (int n = 1; n < LUNGHEZZE; n++)
+        if (t[n] && entra_tutta(n))
+            riservati += allineati(bitset_possibili(n) * blocchi(n) + 1);
+    uint64_t* area = riservati ? area_nuova(riservati) : nullptr;
+    size_t fine = 0;
     for (int n = 1; n < LUNGHEZZE; n++) {
-        if (!t[n] || bitset_possibili(n) * blocchi(n) > quota(n))
+        if (!t[n] || !entra_tutta(n))
             continue;
-        const size_t riservati = bitset_possibili(n) * blocchi(n) + 1;
-        bit[n] = blocchi_nuovi(riservati);
-        if (!bit[n]) {
+        if (!area) {
             std::fill(t[n], t[n] + 256 * n, NON_INDICIZZATA);  // confronta decides everywhere
         } else {
+            bit[n] = area + fine;
             usati[n] = riempi_lunghezza_nota<LUNGHEZZA_NOTA>(n, t[n], bit[n]);
-            accorcia_blocchi(bit[n], riservati, usati[n] + 1);
+            fine += allineati(usati[n] + 1);
         }
         t[n] = nullptr;
     }
+    if (area)
+        accorcia_area(fine);
 }
 
 // One share of the words for a pass of its own: words da to a (not
@@ -343,6 +376,7 @@ struct parte {
     uint32_t* const* t;
     uint64_t* const* bit;
     const size_t* inizio_viste;
+    unsigned int* elenco;  // the list being made, for elenca_parte
 };
 
 // First pass of a share: its words of each length and the pairs they have.
@@ -399,7 +433,8 @@ static void riempi_posto(const uint32_t* t, uint64_t* bit, int n, unsigned int p
 }
 
 int indice_fili = 0;
-unsigned int indice_parole_per_filo = 1u << 18;
+const unsigned int PAROLE_PER_FILO_PREDEFINITE = 1u << 18;
+unsigned int indice_parole_per_filo = PAROLE_PER_FILO_PREDEFINITE;
 
 static unsigned int processori()
 {
@@ -446,6 +481,76 @@ static void su_ogni_parte(std::vector<parte>& parti, void (*lavoro)(parte*))
     }
 }
 
+// The words split into shares of about indice_parole_per_filo, one a thread; empty
+// when one thread is to do it all.
+static std::vector<parte> parti_delle_parole()
+{
+    const unsigned int fili = quanti_fili();
+    std::vector<parte> parti(fili > 1 ? fili : 0);
+    for (unsigned int k = 0; k < parti.size(); k++) {
+        parte& q = parti[k];
+        memset(&q, 0, sizeof q);
+        q.da = static_cast<unsigned int>(uint64_t(numeroparole) * k / fili);
+        q.a = static_cast<unsigned int>(uint64_t(numeroparole) * (k + 1) / fili);
+    }
+    return parti;
+}
+
+static void conta_parte(parte* q)
+{
+    const signed char* const l = lunghezza;
+#pragma GCC unroll 4
+    for (unsigned int w = q->da; w < q->a; w++)
+        q->conta[static_cast<unsigned char>(l[w])]++;
+}
+
+// The words of each length on several threads when the dictionary is big;
+// false when one thread is to count them.
+static bool conta_a_parti(unsigned int* conta)
+{
+    std::vector<parte> parti = parti_delle_parole();
+    if (parti.empty())
+        return false;
+    su_ogni_parte(parti, conta_parte);
+    for (const parte& q : parti)
+        for (int n = 0; n < LUNGHEZZE; n++)
+            conta[n] += q.conta[n];
+    return true;
+}
+
+// A share's words into the list, each length's from q->prima on.
+static void elenca_parte(parte* q)
+{
+    unsigned int dove[LUNGHEZZE];
+    memcpy(dove, q->prima, sizeof dove);
+    const signed char* const l = lunghezza;
+    unsigned int* const e = q->elenco;
+#pragma GCC unroll 4
+    for (unsigned int w = q->da; w < q->a; w++)
+        e[dove[static_cast<unsigned char>(l[w])]++] = w;
+}
+
+// elenco filled on several threads when the dictionary is big, each share
+// of the words counted first to know where its words go; false when one
+// thread is to fill it.
+static bool elenca_a_parti(unsigned int* e)
+{
+    std::vector<parte> parti = parti_delle_parole();
+    if (parti.empty())
+        return false;
+    su_ogni_parte(parti, conta_parte);
+    unsigned int dove[LUNGHEZZE];
+    memcpy(dove, da_elenco, sizeof dove);
+    for (parte& q : parti) {
+        memcpy(q.prima, dove, sizeof dove);
+        for (int n = 0; n < LUNGHEZZE; n++)
+            dove[n] += q.conta[n];
+        q.elenco = e;
+    }
+    su_ogni_parte(parti, elenca_parte);
+    return true;
+}
+
 // Each share's places in every length's list: from its first word's to the
 // next share's, each end rounded in to a block of 64 (the last reaches the end).
 static void posti_delle_parti(std::vector<parte>& parti)
@@ -478,6 +583,30 @@ static void riempi_confini(const std::vector<parte>& parti, uint32_t* const* t, 
                 riempi_posto(t[n], bit[n], n, p);
             fatti = std::max(fatti, a);
         }
+    }
+}
+
+// One area for the bitsets of the lengths in t, usati[n] blocks each; where
+// memory runs out confronta decides everywhere.
+static void dai_aree(uint32_t* const* t, uint64_t** bit, size_t* usati)
+{
+    size_t servono = 0;
+    for (int n = 1; n < LUNGHEZZE; n++)
+        if (t[n])
+            servono += allineati(usati[n] + 1);
+    uint64_t* area = servono ? area_nuova(servono) : nullptr;
+    size_t fine = 0;
+    for (int n = 1; n < LUNGHEZZE; n++) {
+        if (!t[n])
+            continue;
+        if (area) {
+            bit[n] = area + fine;
+            fine += allineati(usati[n] + 1);
+            continue;
+        }
+        for (size_t e = 0; e < size_t(256) * n; e++)
+            t[n][e] = t[n][e] == ASSENTE ? ASSENTE : NON_INDICIZZATA;
+        usati[n] = 0;
     }
 }
 
@@ -516,13 +645,8 @@ static void in_due_passate(uint32_t* const* t, uint64_t** bit, size_t* usati)
                     break;
                 }
         usati[n] = assegna_bitset(n, t[n]);
-        bit[n] = blocchi_nuovi(usati[n] + 1);
-        if (!bit[n]) {
-            for (size_t e = 0; e < size_t(256) * n; e++)
-                t[n][e] = t[n][e] == ASSENTE ? ASSENTE : NON_INDICIZZATA;
-            usati[n] = 0;
-        }
     }
+    dai_aree(t, bit, usati);
     posti_delle_parti(parti);
     su_ogni_parte(parti, riempi_parte);
     riempi_confini(parti, t, bit);
@@ -660,20 +784,20 @@ void indice_prepara(int n)
 void libera_indice()
 {
     if (elenco_proprio)
-        free(const_cast<unsigned int*>(elenco));
+        rendi_blocco(const_cast<unsigned int*>(elenco), byte_elenco);
+    byte_elenco = 0;
     free(libere);
     free(posate);
     libera_blocchi();
     for (int n = 0; n < LUNGHEZZE; n++) {
-        if (fatta[n] == 1) {
+        if (fatta[n] == 1)
             free(const_cast<uint32_t*>(posti[n]));
-            rendi_blocchi(bit_lettere[n], blocchi_bit[n]);
-        }
         posti[n] = nullptr;
         bit_lettere[n] = nullptr;
         blocchi_bit[n] = 0;
         fatta[n] = 0;
     }
+    rendi_aree();
     posate = nullptr;
     elenco = nullptr;
     elenco_proprio = false;
@@ -936,6 +1060,8 @@ void azzera_indice()
     libera_indice();
     indice_blocchi_massimi = BLOCCHI_PREDEFINITI;
     indice_byte_per_lettera = BYTE_PER_LETTERA_PREDEFINITI;
+    indice_fili = 0;
+    indice_parole_per_filo = PAROLE_PER_FILO_PREDEFINITE;
 }
 
 // The budget the index is built with, as the cache keeps it.

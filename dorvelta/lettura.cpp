@@ -1,7 +1,9 @@
 // The dictionary file's bytes, read once: the only copy every later step works from.
 #include "dorvelta/lettura.h"
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -24,10 +26,9 @@ static int fai_posto(size_t servono)
     size_t nuova = capienza ? capienza * 2 : 65536;
     while (nuova < servono + SPAZIO_DOPO)
         nuova *= 2;
-    unsigned char* p = static_cast<unsigned char*>(realloc(proprio, nuova));
+    unsigned char* p = static_cast<unsigned char*>(blocco_ridimensionato(proprio, capienza, nuova));
     if (!p)
         return 0;
-    pagine_grandi(p, nuova);
     testo_letto = proprio = p;
     capienza = nuova;
     return 1;
@@ -53,6 +54,77 @@ static ssize_t leggi_ancora(int fd, void* dove, size_t n)
     return letti;
 }
 
+// One slice of a big file, read on a thread of its own.
+struct fetta {
+    int fd;
+    off_t da;
+    unsigned char* dove;
+    size_t n;
+    bool letta;  // all n bytes came
+};
+
+static void* leggi_fetta(void* p)
+{
+    fetta* f = static_cast<fetta*>(p);
+    size_t fatti = 0;
+    while (fatti < f->n) {
+        ssize_t letti;
+        do
+            letti = pread(f->fd, f->dove + fatti, f->n - fatti, f->da + static_cast<off_t>(fatti));
+        while (letti < 0 && errno == EINTR);
+        if (letti <= 0)
+            break;
+        fatti += static_cast<size_t>(letti);
+    }
+    f->letta = fatti == f->n;
+    return nullptr;
+}
+
+const size_t FETTA_PREDEFINITA = size_t(16) << 20;
+size_t lettura_fetta_minima = FETTA_PREDEFINITA;
+const unsigned int FETTE_MASSIME = 8;
+
+// A big regular file's bytes from where fd stands to its size at the start
+// of the read (`dimensione`), read into the buffer
+// in slices on several threads (the copy and the fresh pages it fills are
+// then shared out) and fd moved past them: 1 when all came, 0 with nothing
+// counted as read and fd where it stood, for reading it the ordinary way.
+static int leggi_a_fette(int fd, off_t dimensione)
+{
+    struct stat st;
+    long processori = sysconf(_SC_NPROCESSORS_ONLN);
+    const off_t inizio = lseek(fd, 0, SEEK_CUR);
+    const size_t n = inizio >= 0 && inizio < dimensione ? static_cast<size_t>(dimensione - inizio) : 0;
+    if (lettura_fetta_minima == 0 || n < 2 * lettura_fetta_minima || processori < 2 || inizio < 0 ||
+        fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    const unsigned int quante = static_cast<unsigned int>(
+        std::min<size_t>({FETTE_MASSIME, static_cast<size_t>(processori), n / lettura_fetta_minima}));
+    fetta fette[FETTE_MASSIME];
+    pthread_t fili[FETTE_MASSIME];
+    bool partito[FETTE_MASSIME] = {};
+    for (unsigned int k = 0; k < quante; k++) {
+        size_t da = n * k / quante, a = n * (k + 1) / quante;
+        fette[k] = {fd, inizio + static_cast<off_t>(da), proprio + da, a - da, false};
+        partito[k] = k > 0 && pthread_create(&fili[k], nullptr, leggi_fetta, &fette[k]) == 0;
+    }
+    for (unsigned int k = 0; k < quante; k++)
+        if (!partito[k])
+            leggi_fetta(&fette[k]);
+    bool tutte = true;
+    for (unsigned int k = 0; k < quante; k++) {
+        if (partito[k])
+            pthread_join(fili[k], nullptr);
+        tutte = tutte && fette[k].letta;
+    }
+    if (!tutte || lseek(fd, inizio + static_cast<off_t>(n), SEEK_SET) < 0) {
+        lseek(fd, inizio, SEEK_SET);
+        return 0;
+    }
+    byte_letti = n;
+    return 1;
+}
+
 int leggi_tutto(int fd)
 {
     libera_testo();
@@ -60,7 +132,12 @@ int leggi_tutto(int fd)
         return 0;
     // The size is a guess: the file may still grow or shrink while it is read.
     size_t attesi = dimensione_letta > 0 ? static_cast<size_t>(dimensione_letta) + 1 : 1;
-    int esito = fai_posto(attesi) ? 1 : -1;
+    // Room too for what usually follows the text (the letters of lines read
+    // as UTF-8): only the pages written cost, and the text is not moved for them.
+    int esito = fai_posto(attesi + attesi / 4) ? 1 : -1;
+    // What the file may have gained since is read on below, as any file is.
+    if (esito == 1)
+        leggi_a_fette(fd, dimensione_letta);
     while (esito == 1) {
         if (byte_letti == capienza - SPAZIO_DOPO && !fai_posto(byte_letti + 1)) {
             esito = -1;
@@ -134,7 +211,7 @@ size_t scrivi_nel_testo(size_t da, const void* dati, size_t n)
 
 void libera_testo()
 {
-    free(proprio);
+    rendi_blocco(proprio, capienza);
     proprio = nullptr;
     testo_letto = nullptr;
     byte_letti = 0;
@@ -156,4 +233,5 @@ void azzera_lettura()
     libera_testo();
     dimensione_letta = 0;
     modifica_letta = {0, 0};
+    lettura_fetta_minima = FETTA_PREDEFINITA;
 }

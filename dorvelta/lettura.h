@@ -11,6 +11,10 @@ extern timespec modifica_letta;     // its modification time then
 
 const size_t SPAZIO_DOPO = 64;  // zero bytes after the text, so block scans may read past its end
 
+// A regular file of at least twice this many bytes is read in slices of at
+// least this size, each on a thread of its own.
+extern size_t lettura_fetta_minima;
+
 // Reads everything the open descriptor `fd` gives, from where it stands to
 // the end, noting its size and modification time first. 1 when read, 0 when
 // a read failed, -1 when memory ran out (the text is left empty either way).

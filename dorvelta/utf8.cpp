@@ -17,14 +17,9 @@ void osserva_utf8(const unsigned char* byte, size_t n)
     esamina(&esame, byte, n);
 }
 
-int utf8_in_sospeso()
+void unisci_utf8(const esame_codifica* parte)
 {
-    return esame.utf8_valido && esame.continuazioni > 0;
-}
-
-int utf8_finora()
-{
-    return esame.utf8_valido;
+    unisci_esame(&esame, parte);
 }
 
 int esito_utf8()

@@ -9,10 +9,9 @@ extern int dizionario_utf8;  // 1 while the loaded dictionary is read as UTF-8
 // Detection over one file: start, feed every byte in order, then ask.
 void inizia_utf8();
 void osserva_utf8(const unsigned char* byte, size_t n);
-// 1 while the bytes fed end inside a multi-byte sequence: the next ones must be fed too.
-int utf8_in_sospeso();
-// 1 while the bytes fed so far may still be UTF-8.
-int utf8_finora();
+// Feeds what `parte` was fed, the bytes of a stretch of the file that
+// follows those fed so far and starts a line (see unisci_esame).
+void unisci_utf8(const esame_codifica* parte);
 // 1 when the bytes fed were valid UTF-8 holding at least one multi-byte sequence.
 int esito_utf8();
 

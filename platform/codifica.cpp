@@ -188,6 +188,20 @@ void esamina(esame_codifica* e, const unsigned char* byte, size_t n)
     }
 }
 
+void unisci_esame(esame_codifica* e, const esame_codifica* dopo)
+{
+    if (e->utf8_valido) {
+        e->utf8_valido = e->continuazioni == 0 && dopo->utf8_valido;
+        e->continuazioni = dopo->continuazioni;
+        e->basso = dopo->basso;
+        e->alto = dopo->alto;
+        e->multibyte |= dopo->multibyte;
+    }
+    e->alti |= dopo->alti;
+    e->medi |= dopo->medi;
+    e->latini |= dopo->latini;
+}
+
 int codifica_esaminata(const esame_codifica* e)
 {
     if (!e->alti)

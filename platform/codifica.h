@@ -46,6 +46,11 @@ struct esame_codifica {
 void inizia_esame(esame_codifica* e);
 void esamina(esame_codifica* e, const unsigned char* byte, size_t n);
 
+// e as if the bytes fed to `dopo`, from its start, had been fed to e after
+// its own: exact where e's bytes end between two characters (as a line feed
+// leaves them) or e is no longer valid UTF-8.
+void unisci_esame(esame_codifica* e, const esame_codifica* dopo);
+
 // The encoding the bytes fed point to: UTF-8 when they are valid UTF-8 with
 // some multi-byte sequence; Latin-1 when every byte above 0x7F is from 0xC0
 // up (where Latin-1 keeps its accented letters, and code page 437 only box

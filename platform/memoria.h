@@ -7,3 +7,24 @@
 // tables then take a fault for every 2 MB instead of every 4 KB. The block
 // is otherwise unchanged; systems without large pages ignore the request.
 void pagine_grandi(void* p, size_t n);
+
+// A zeroed block of n bytes (n > 0) for a table the caller fills at once.
+// From BLOCCO_GRANDE bytes up it comes straight from the system, aligned to
+// and rounded up to whole large pages, which it asks for: one fault then
+// serves 2 MB (a fresh 4 KB page costs about as much as 30 KB of a large
+// one's zeroing). Smaller blocks come from the heap. Null when memory runs out.
+const size_t BLOCCO_GRANDE = size_t(256) << 10;
+void* blocco_nuovo(size_t n);
+
+// Block p of `vecchi` bytes (from blocco_nuovo, or null with vecchi 0) made
+// `nuovi` bytes long, its first min(vecchi, nuovi) bytes kept and any new
+// ones zero; null, with p left as it was, when memory runs out.
+void* blocco_ridimensionato(void* p, size_t vecchi, size_t nuovi);
+
+// Block p of n bytes kept only in its first `tenuti` (not above n): the
+// large pages past them are given back. Returns the size to give
+// rendi_blocco for it from now on.
+size_t accorcia_blocco(void* p, size_t n, size_t tenuti);
+
+// Gives back block p of n bytes (null is ignored).
+void rendi_blocco(void* p, size_t n);

@@ -1,9 +1,14 @@
 // The word table built from small dictionary files.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <string>
+#include <vector>
 #include "dorvelta/dizionario.h"
+#include "dorvelta/lettura.h"
 #include "dorvelta/usate.h"
+#include "dorvelta/utf8.h"
 #include "tests/aiuto.h"
+#include "tests/cartella.h"
 
 static std::string parola_di(unsigned int w)
 {
@@ -81,4 +86,92 @@ TEST(Dizionario, ManyLinesAcrossReadBlocks)
     ASSERT_EQ(numeroparole, 30000u);
     for (unsigned int i = 0; i < numeroparole; i++)
         ASSERT_EQ(parola_di(i), i % 3 == 0 ? "ALBERO" : "CASA") << i;
+}
+
+// The words of the loaded table, each as its letters.
+static std::vector<std::string> parole_caricate()
+{
+    std::vector<std::string> parole;
+    for (unsigned int w = 0; w < numeroparole; w++)
+        parole.push_back(parola_di(w));
+    return parole;
+}
+
+TEST(Dizionario, ABigFileReadInSlicesOnThreads)
+{
+    std::string testo;
+    for (int i = 0; i < 3000; i++)
+        testo += std::string(1 + i % 9, static_cast<char>('A' + i % 26)) + (i % 5 ? "\r\n" : "\n");
+    testo += "CODA";  // bytes after the last line feed
+    cartella_provvisoria cartella;
+    const std::string nome = cartella.percorso + "/grande.txt";
+    scrivi_file(nome, testo);
+    // From the start, and from part way in (the stream's place is where reading begins).
+    for (long da : {0L, 1001L}) {
+        SCOPED_TRACE(da);
+        lettura_fetta_minima = size_t(1) << 30;
+        ASSERT_EQ(carica_testo(testo.substr(static_cast<size_t>(da))), 1);
+        const std::vector<std::string> attese = parole_caricate();
+        lettura_fetta_minima = 700;  // several slices
+        FILE* f = fopen(nome.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(fseek(f, da, SEEK_SET), 0);
+        ASSERT_EQ(carica_dizionario(nome.c_str(), f), 1);
+        EXPECT_EQ(byte_letti, testo.size() - static_cast<size_t>(da));
+        EXPECT_EQ(memcmp(testo_letto, testo.data() + da, byte_letti), 0);
+        EXPECT_TRUE(parole_caricate() == attese);
+        chiudi_dizionario();
+    }
+}
+
+// What a load leaves: the words' letters (empty for a line never placed),
+// the longest, and how the file is read.
+struct tabella_caricata {
+    std::vector<std::string> parole;
+    unsigned int massimo;
+    int utf8;
+    bool operator==(const tabella_caricata& altra) const
+    {
+        return parole == altra.parole && massimo == altra.massimo && utf8 == altra.utf8;
+    }
+};
+
+static tabella_caricata caricata(const std::string& testo)
+{
+    EXPECT_EQ(carica_testo(testo), 1);
+    return {parole_caricate(), maxlung, dizionario_utf8};
+}
+
+TEST(Dizionario, ScannedInStretchesOnThreadsAsInOne)
+{
+    // Lines of every kind, many of them, so that the stretches fall everywhere.
+    const std::string righe[] = {"CASA\r\n", "citt\xc3\xa0\r\n", "perch\xc3\xa9\n", "AB CA\r\n", "ni\xc3\xb1o \r\n",
+                           "\r\n", "ALBERO\n", "\xe2\x82\xac" "URO\r\n", std::string(130, 'Z') + "\n", "\n"};
+    std::string utf8;
+    unsigned int s = 3;
+    for (int i = 0; i < 4000; i++) {
+        s = s * 1103515245u + 12345u;
+        utf8 += righe[(s >> 8) % (sizeof righe / sizeof righe[0])];
+    }
+    struct caso {
+        const char* nome;
+        std::string testo;
+        int utf8;
+    } casi[] = {
+        {"UTF-8", utf8 + "CODA", 1},
+        {"UTF-8 with a stray byte near the end", utf8 + "ALB\x85RO\r\n" + utf8.substr(0, 300), 0},
+        {"UTF-8 cut short at the end", utf8 + "CODA\xe2\x82", 0},
+        {"UTF-8 with a sequence broken near the end", utf8 + "CITT\xc3" "A\r\n" + utf8.substr(0, 300), 0},
+        {"Latin-1", "citt\xe0\r\nPERCH\xc9\r\n" + std::string(30000, 'A') + "\r\nCASA\r\n", 0},
+    };
+    for (const caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        dizionario_byte_per_tratto = 0;
+        const tabella_caricata una = caricata(c.testo);
+        EXPECT_EQ(una.utf8, c.utf8);
+        dizionario_byte_per_tratto = 1000;
+        EXPECT_TRUE(caricata(c.testo) == una);
+        dizionario_byte_per_tratto = 3;  // a stretch a line, or about
+        EXPECT_TRUE(caricata(c.testo) == una);
+    }
 }

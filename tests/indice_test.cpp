@@ -275,3 +275,68 @@ TEST(Indice, FuzzFindingFreeBitsComputedBeforeUse)
     std::string lineare = spazzate_fuzz(1);
     EXPECT_EQ(spazzate_fuzz(0), lineare);
 }
+
+// The index as built: its word list and, per length, position and byte,
+// the words with that byte there (the bitset's blocks), or the mark the
+// table has instead (no such word, or no bitset).
+struct indice_fatto {
+    std::vector<unsigned int> elenco;
+    std::vector<std::vector<uint64_t>> insiemi;
+};
+
+static indice_fatto indice_costruito(const std::string& testo)
+{
+    indice_fatto fatto;
+    EXPECT_EQ(carica_testo(testo), 1);
+    dimensione = LATO_MASSIMO;
+    indice_prepara(4);
+    fatto.elenco.assign(indice_elenco(), indice_elenco() + numeroparole);
+    for (int n = 1; n <= LETTERE_MASSIME; n++) {
+        const uint32_t* t;
+        const uint64_t* bit;
+        size_t blocchi_dati = 0;
+        if (!indice_tavole(n, &t, &bit, &blocchi_dati))
+            continue;
+        size_t parole = 0;
+        for (unsigned int w = 0; w < numeroparole; w++)
+            parole += lunghezza[w] == n;
+        const size_t b = (parole + 63) / 64;
+        for (int e = 0; e < 256 * n; e++) {
+            if (t[e] >= 0xFFFFFFFEu)
+                fatto.insiemi.push_back({t[e]});
+            else
+                fatto.insiemi.emplace_back(bit + t[e], bit + t[e] + b);
+        }
+    }
+    return fatto;
+}
+
+TEST(Indice, BuiltOnSeveralThreadsAsOnOne)
+{
+    // Words of every length a path can have, so that shares meet inside blocks of 64.
+    std::string testo = dizionario_fitto();
+    unsigned int s = 5;
+    for (int i = 0; i < 3000; i++) {
+        int n = 1 + static_cast<int>(caso(&s, LATO_MASSIMO + 3));
+        for (int k = 0; k < n; k++)
+            testo += static_cast<char>('A' + caso(&s, 4));
+        testo += "\r\n";
+    }
+    // With the whole budget, and with one that leaves positions unindexed.
+    for (unsigned int per_lettera : {2u, 0u}) {
+        SCOPED_TRACE(per_lettera);
+        indice_byte_per_lettera = per_lettera;
+        indice_blocchi_massimi = per_lettera ? indice_blocchi_massimi : 500;
+        indice_fili = 1;
+        indice_fatto uno = indice_costruito(testo);
+        indice_fili = 7;
+        indice_parole_per_filo = 300;
+        indice_fatto sette = indice_costruito(testo);
+        EXPECT_TRUE(uno.elenco == sette.elenco);
+        EXPECT_GT(uno.insiemi.size(), 0u);
+        EXPECT_TRUE(uno.insiemi == sette.insiemi);
+        EXPECT_GT(confronta_ricerche(31, 15, 300), 100);
+        indice_fili = 0;
+        indice_parole_per_filo = 1u << 18;
+    }
+}
