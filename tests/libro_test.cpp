@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include "tests/aiuto.h"
 
@@ -162,15 +163,35 @@ static std::string nome_processo(pid_t pid)
     return leggi_file("/proc/" + std::to_string(pid) + "/comm");
 }
 
+// The processor time a process has used so far, in clock ticks.
+static long tempo_usato(pid_t pid)
+{
+    std::string riga = leggi_file("/proc/" + std::to_string(pid) + "/stat");
+    size_t fine_nome = riga.rfind(')');
+    if (fine_nome == std::string::npos)
+        return 0;
+    std::istringstream campi(riga.substr(fine_nome + 2));
+    std::string campo;
+    long usato = 0;
+    // From the state (field 3) on: user time is field 14, system time 15.
+    for (int i = 3; i <= 15 && campi >> campo; i++)
+        if (i >= 14)
+            usato += atol(campo.c_str());
+    return usato;
+}
+
 // In a process of its own: kills, once, the first worker of the book whose
 // command line holds `segno` (a process of it whose parent is the same
-// program, not the shell that started it).
+// program, not the shell that started it), once it has spent a quarter of a
+// second searching: a worker killed before it takes a puzzle loses none.
 static void uccidi_un_operaio(const std::string& segno)
 {
-    for (int giro = 0; giro < 1000; giro++, usleep(10000)) {
+    const long quarto = sysconf(_SC_CLK_TCK) / 4;
+    for (int giro = 0; giro < 3000; giro++, usleep(10000)) {
         std::set<pid_t> libro = processi_con(segno);
         for (pid_t p : libro)
-            if (libro.count(genitore(p)) && nome_processo(p) == nome_processo(genitore(p))) {
+            if (libro.count(genitore(p)) && nome_processo(p) == nome_processo(genitore(p)) &&
+                tempo_usato(p) >= quarto) {
                 kill(p, SIGKILL);
                 _exit(0);
             }
