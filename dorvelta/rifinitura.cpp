@@ -160,3 +160,8 @@ int rifinisci()
         segna_libera(static_cast<unsigned int>(w));
     return esito;
 }
+
+void azzera_rifinitura()
+{
+    elencata.clear();
+}

@@ -21,3 +21,6 @@ std::vector<parola_posata> parole_posate(std::vector<int>* numeri);
 // cannot do without them. 1 with `elencata` set; 0 when the attempt has to
 // start over. Without a game asked for, clears `elencata` and returns 1.
 int rifinisci();
+
+// No list made, as at the start of a run.
+void azzera_rifinitura();

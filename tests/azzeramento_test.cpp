@@ -11,6 +11,7 @@
 #include "dorvelta/pagine.h"
 #include "dorvelta/parametri.h"
 #include "dorvelta/ricerca.h"
+#include "dorvelta/rifinitura.h"
 #include "dorvelta/scelte.h"
 #include "dorvelta/scrittura.h"
 #include "dorvelta/tema.h"
@@ -39,6 +40,7 @@ static void azzera_tutto()
     azzera_utf8();
     azzera_griglia();
     azzera_ricerca();
+    azzera_rifinitura();
     azzera_scrittura();
     azzera_tema();
     azzera_scelte();
