@@ -17,6 +17,15 @@ static void spazi(lettore* l)
         l->p++;
 }
 
+// Steps over the next byte when it is c.
+static bool prendi(lettore* l, char c)
+{
+    if (l->p >= l->t.size() || l->t[l->p] != c)
+        return false;
+    l->p++;
+    return true;
+}
+
 static bool sbaglia(lettore* l, const std::string& cosa)
 {
     if (l->errore.empty())
@@ -109,19 +118,17 @@ static bool lista(lettore* l, valore_json* v, int profondita)
     v->tipo = JSON_LISTA;
     l->p++;
     spazi(l);
-    if (l->p < l->t.size() && l->t[l->p] == ']')
-        return ++l->p, true;
+    if (prendi(l, ']'))
+        return true;
     for (;;) {
         v->lista.emplace_back();
         if (!valore(l, &v->lista.back(), profondita + 1))
             return false;
         spazi(l);
-        if (l->p < l->t.size() && l->t[l->p] == ',') {
-            l->p++;
+        if (prendi(l, ','))
             continue;
-        }
-        if (l->p < l->t.size() && l->t[l->p] == ']')
-            return ++l->p, true;
+        if (prendi(l, ']'))
+            return true;
         return sbaglia(l, "attesa \",\" o \"]\"");
     }
 }
@@ -131,8 +138,8 @@ static bool oggetto(lettore* l, valore_json* v, int profondita)
     v->tipo = JSON_OGGETTO;
     l->p++;
     spazi(l);
-    if (l->p < l->t.size() && l->t[l->p] == '}')
-        return ++l->p, true;
+    if (prendi(l, '}'))
+        return true;
     for (;;) {
         std::string nome;
         spazi(l);
@@ -144,12 +151,10 @@ static bool oggetto(lettore* l, valore_json* v, int profondita)
         if (!valore(l, &v->campi[nome], profondita + 1))
             return false;
         spazi(l);
-        if (l->p < l->t.size() && l->t[l->p] == ',') {
-            l->p++;
+        if (prendi(l, ','))
             continue;
-        }
-        if (l->p < l->t.size() && l->t[l->p] == '}')
-            return ++l->p, true;
+        if (prendi(l, '}'))
+            return true;
         return sbaglia(l, "attesa \",\" o \"}\"");
     }
 }
