@@ -8,13 +8,13 @@
 #include <string>
 #include <utility>
 #include <vector>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include "dorvelta/cache.h"
 #include "dorvelta/codifiche.h"
 #include "dorvelta/lettura.h"
 #include "dorvelta/utf8.h"
+#include "platform/fili.h"
 #include "platform/memoria.h"
 #include "platform/terminale.h"
 #ifndef VETTORI_SSE2
@@ -363,45 +363,21 @@ static void conta_tratto(tratto_testo* q)
     q->righe = conta_righe_in(q->da, q->a);
 }
 
-// Runs `lavoro` on every stretch, each on a thread of its own but the
-// first; a stretch whose thread cannot start runs here.
+// Runs `lavoro` on every stretch, each on a thread of its own but the first.
 static void su_ogni_tratto(void (*lavoro)(tratto_testo*))
 {
-    const size_t quanti = tratti.size();
-    std::vector<pthread_t> fili(quanti);
-    std::vector<char> partito(quanti, 0);
     struct compito {
         void (*lavoro)(tratto_testo*);
-        tratto_testo* q;
-    };
-    std::vector<compito> compiti(quanti);
-    auto esegui = [](void* c) -> void* {
-        compito* k = static_cast<compito*>(c);
-        k->lavoro(k->q);
-        return nullptr;
-    };
-    for (size_t k = 1; k < quanti; k++) {
-        compiti[k] = {lavoro, &tratti[k]};
-        partito[k] = pthread_create(&fili[k], nullptr, esegui, &compiti[k]) == 0;
-    }
-    if (quanti > 0)
-        lavoro(&tratti[0]);
-    for (size_t k = 1; k < quanti; k++) {
-        if (partito[k])
-            pthread_join(fili[k], nullptr);
-        else
-            lavoro(&tratti[k]);
-    }
+    } uno = {lavoro};
+    su_ogni_filo(tratti.size(), [](void* d, size_t k) { static_cast<compito*>(d)->lavoro(&tratti[k]); }, &uno);
 }
 
 // The text cut into stretches, each ending just after a line feed (the last
 // at the text's end): one unless the text is big.
 static void dividi_testo()
 {
-    long processori = sysconf(_SC_NPROCESSORS_ONLN);
     size_t quanti = dizionario_byte_per_tratto ? byte_letti / dizionario_byte_per_tratto : 0;
-    quanti = std::max<size_t>(1, std::min<size_t>({quanti, static_cast<size_t>(std::max(1L, processori)),
-                                                    TRATTI_MASSIMI}));
+    quanti = std::max<size_t>(1, std::min<size_t>({quanti, processori(), TRATTI_MASSIMI}));
     tratti.assign(quanti, tratto_testo{});
     size_t da = 0;
     for (size_t k = 0; k < quanti; k++) {

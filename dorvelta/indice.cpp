@@ -1,7 +1,5 @@
 // The word index: per-length word lists, letter-position bitsets and free-word bitsets.
 #include "dorvelta/indice.h"
-#include <pthread.h>
-#include <sched.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include "dorvelta/confronto.h"
 #include "dorvelta/dizionario.h"
 #include "dorvelta/parametri.h"
+#include "platform/fili.h"
 #include "platform/memoria.h"
 
 const int LUNGHEZZE = LETTERE_MASSIME + 1;
@@ -436,14 +435,6 @@ int indice_fili = 0;
 const unsigned int PAROLE_PER_FILO_PREDEFINITE = 1u << 18;
 unsigned int indice_parole_per_filo = PAROLE_PER_FILO_PREDEFINITE;
 
-static unsigned int processori()
-{
-    cpu_set_t insieme;
-    if (sched_getaffinity(0, sizeof insieme, &insieme) == 0 && CPU_COUNT(&insieme) > 0)
-        return static_cast<unsigned int>(CPU_COUNT(&insieme));
-    return 1;
-}
-
 // How many threads the bitsets are built on: one unless the dictionary is big.
 static unsigned int quanti_fili()
 {
@@ -452,33 +443,30 @@ static unsigned int quanti_fili()
     return std::max(1u, std::min({massimo, per_parole, 64u}));
 }
 
-// Runs `lavoro` on every share, each on a thread of its own but the first;
-// a share whose thread cannot start runs here.
+// Runs `lavoro` on every share, each on a thread of its own but the first.
 static void su_ogni_parte(std::vector<parte>& parti, void (*lavoro)(parte*))
 {
     struct compito {
+        std::vector<parte>* parti;
         void (*lavoro)(parte*);
-        parte* q;
-    };
-    std::vector<compito> compiti(parti.size());
-    std::vector<pthread_t> fili(parti.size());
-    std::vector<bool> partito(parti.size(), false);
-    auto esegui = [](void* c) -> void* {
-        compito* k = static_cast<compito*>(c);
-        k->lavoro(k->q);
-        return nullptr;
-    };
-    for (size_t k = 1; k < parti.size(); k++) {
-        compiti[k] = {lavoro, &parti[k]};
-        partito[k] = pthread_create(&fili[k], nullptr, esegui, &compiti[k]) == 0;
+    } uno = {&parti, lavoro};
+    su_ogni_filo(parti.size(), [](void* d, size_t k) {
+        compito* c = static_cast<compito*>(d);
+        c->lavoro(&(*c->parti)[k]);
+    }, &uno);
+}
+
+// The words split into `fili` shares of about the same size, one a thread.
+static std::vector<parte> parti_in(unsigned int fili)
+{
+    std::vector<parte> parti(fili);
+    for (unsigned int k = 0; k < fili; k++) {
+        parte& q = parti[k];
+        memset(&q, 0, sizeof q);
+        q.da = static_cast<unsigned int>(uint64_t(numeroparole) * k / fili);
+        q.a = static_cast<unsigned int>(uint64_t(numeroparole) * (k + 1) / fili);
     }
-    lavoro(&parti[0]);
-    for (size_t k = 1; k < parti.size(); k++) {
-        if (partito[k])
-            pthread_join(fili[k], nullptr);
-        else
-            lavoro(&parti[k]);
-    }
+    return parti;
 }
 
 // The words split into shares of about indice_parole_per_filo, one a thread; empty
@@ -486,14 +474,7 @@ static void su_ogni_parte(std::vector<parte>& parti, void (*lavoro)(parte*))
 static std::vector<parte> parti_delle_parole()
 {
     const unsigned int fili = quanti_fili();
-    std::vector<parte> parti(fili > 1 ? fili : 0);
-    for (unsigned int k = 0; k < parti.size(); k++) {
-        parte& q = parti[k];
-        memset(&q, 0, sizeof q);
-        q.da = static_cast<unsigned int>(uint64_t(numeroparole) * k / fili);
-        q.a = static_cast<unsigned int>(uint64_t(numeroparole) * (k + 1) / fili);
-    }
-    return parti;
+    return fili > 1 ? parti_in(fili) : std::vector<parte>();
 }
 
 static void conta_parte(parte* q)
@@ -622,13 +603,10 @@ static void in_due_passate(uint32_t* const* t, uint64_t** bit, size_t* usati)
             viste += size_t(256) * n;
         }
     const unsigned int fili = quanti_fili();
-    std::vector<parte> parti(fili);
+    std::vector<parte> parti = parti_in(fili);
     std::vector<unsigned char> segni(viste * fili, 0);
     for (unsigned int k = 0; k < fili; k++) {
         parte& q = parti[k];
-        memset(&q, 0, sizeof q);
-        q.da = static_cast<unsigned int>(uint64_t(numeroparole) * k / fili);
-        q.a = static_cast<unsigned int>(uint64_t(numeroparole) * (k + 1) / fili);
         q.viste = segni.data() + viste * k;
         q.t = t;
         q.bit = bit;

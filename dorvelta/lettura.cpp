@@ -1,12 +1,12 @@
 // The dictionary file's bytes, read once: the only copy every later step works from.
 #include "dorvelta/lettura.h"
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include "platform/fili.h"
 #include "platform/memoria.h"
 
 const unsigned char* testo_letto = nullptr;
@@ -63,9 +63,10 @@ struct fetta {
     bool letta;  // all n bytes came
 };
 
-static void* leggi_fetta(void* p)
+// Slice k of the slices at `fette`.
+static void leggi_fetta(void* fette, size_t k)
 {
-    fetta* f = static_cast<fetta*>(p);
+    fetta* f = static_cast<fetta*>(fette) + k;
     size_t fatti = 0;
     while (fatti < f->n) {
         ssize_t letti;
@@ -77,7 +78,6 @@ static void* leggi_fetta(void* p)
         fatti += static_cast<size_t>(letti);
     }
     f->letta = fatti == f->n;
-    return nullptr;
 }
 
 const size_t FETTA_PREDEFINITA = size_t(16) << 20;
@@ -92,31 +92,23 @@ const unsigned int FETTE_MASSIME = 8;
 static int leggi_a_fette(int fd, off_t dimensione)
 {
     struct stat st;
-    long processori = sysconf(_SC_NPROCESSORS_ONLN);
+    const unsigned int processori_qui = processori();
     const off_t inizio = lseek(fd, 0, SEEK_CUR);
     const size_t n = inizio >= 0 && inizio < dimensione ? static_cast<size_t>(dimensione - inizio) : 0;
-    if (lettura_fetta_minima == 0 || n < 2 * lettura_fetta_minima || processori < 2 || inizio < 0 ||
+    if (lettura_fetta_minima == 0 || n < 2 * lettura_fetta_minima || processori_qui < 2 || inizio < 0 ||
         fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return 0;
     const unsigned int quante = static_cast<unsigned int>(
-        std::min<size_t>({FETTE_MASSIME, static_cast<size_t>(processori), n / lettura_fetta_minima}));
+        std::min<size_t>({FETTE_MASSIME, processori_qui, n / lettura_fetta_minima}));
     fetta fette[FETTE_MASSIME];
-    pthread_t fili[FETTE_MASSIME];
-    bool partito[FETTE_MASSIME] = {};
     for (unsigned int k = 0; k < quante; k++) {
         size_t da = n * k / quante, a = n * (k + 1) / quante;
         fette[k] = {fd, inizio + static_cast<off_t>(da), proprio + da, a - da, false};
-        partito[k] = k > 0 && pthread_create(&fili[k], nullptr, leggi_fetta, &fette[k]) == 0;
     }
-    for (unsigned int k = 0; k < quante; k++)
-        if (!partito[k])
-            leggi_fetta(&fette[k]);
+    su_ogni_filo(quante, leggi_fetta, fette);
     bool tutte = true;
-    for (unsigned int k = 0; k < quante; k++) {
-        if (partito[k])
-            pthread_join(fili[k], nullptr);
+    for (unsigned int k = 0; k < quante; k++)
         tutte = tutte && fette[k].letta;
-    }
     if (!tutte || lseek(fd, inizio + static_cast<off_t>(n), SEEK_SET) < 0) {
         lseek(fd, inizio, SEEK_SET);
         return 0;

@@ -3,7 +3,6 @@
 #include "dorvelta/libro.h"
 #include <fcntl.h>
 #include <malloc.h>
-#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -25,6 +24,7 @@
 #include "dorvelta/massimi.h"
 #include "dorvelta/opzioni.h"
 #include "dorvelta/parametri.h"
+#include "platform/fili.h"
 #include "platform/terminale.h"
 
 const int ESCE_FRASE = 3;    // a puzzle's exit status: its phrase does not fit the square
@@ -91,15 +91,6 @@ int prepara_libro()
         return 0;
     }
     return 1;
-}
-
-static long processori()
-{
-    cpu_set_t insieme;
-    if (sched_getaffinity(0, sizeof insieme, &insieme) == 0 && CPU_COUNT(&insieme) > 0)
-        return CPU_COUNT(&insieme);
-    long n = sysconf(_SC_NPROCESSORS_ONLN);
-    return n > 0 ? n : 1;
 }
 
 // A file of puzzle i in the folder: puzzle-NNN.ext.
@@ -370,7 +361,7 @@ static long attendi_operai(const std::vector<pid_t>& operai, const banco* b, con
 
 int scrivi_libro(int (*una_corsa)(const char* nome), const char* nome)
 {
-    const long insieme = std::min(processi ? processi : processori(), totale);
+    const long insieme = std::min(processi ? processi : static_cast<long>(processori()), totale);
     const unsigned int primo = seme;
     prepara_indice();
     scrivi_console("\nLibro di %ld giochi nella cartella \"%s\", semi da %u, %ld alla volta.\n",
