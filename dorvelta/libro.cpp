@@ -25,6 +25,7 @@
 #include "dorvelta/opzioni.h"
 #include "dorvelta/parametri.h"
 #include "platform/fili.h"
+#include "platform/memoria.h"
 #include "platform/terminale.h"
 
 const int ESCE_FRASE = 3;    // a puzzle's exit status: its phrase does not fit the square
@@ -117,10 +118,9 @@ static void memoria_operaio()
     // Its first 2 MB block is advised before anything is written in it, or it
     // would already be in small pages; the last one holds the next chunk's
     // header.
+    pagine_grandi(scorta, SCORTA - GRANDE);
     uintptr_t inizio = reinterpret_cast<uintptr_t>(scorta);
     uintptr_t allineato = (inizio + GRANDE - 1) & ~(GRANDE - 1);
-    uintptr_t fine = (inizio + SCORTA - GRANDE) & ~(GRANDE - 1);
-    madvise(reinterpret_cast<void*>(allineato), fine - allineato, MADV_HUGEPAGE);
     free(scorta);
     // What lies before the boundary is taken once and kept: the next
     // allocations start on it.
