@@ -107,6 +107,12 @@ static int copri_casella(int x, int y, int d, unsigned int n, int livello)
 
 static int scrivi_con_indice(int x, int y, int direzione, unsigned char n, int livello);
 
+// With the index and no theme the index reads a path where it lies in the grid.
+static bool cerca_in_griglia()
+{
+    return !ricerca_lineare && indice_pronto() && !tema_presente();
+}
+
 // The first direction from d0 on that takes a word of n letters, among the
 // bits of `adatte` (bit j for direction d0 + j): those whose free run is long
 // enough (placements change letters but never which cells are blocked).
@@ -134,7 +140,7 @@ int inserisci_parola(int x, int y)
         return 0;
     const unsigned int lunghezze = massimo - minimo + 1;
     const bool da_prima = copre_da_prima();
-    const bool con_indice = !ricerca_lineare && indice_pronto() && !tema_presente();
+    const bool con_indice = cerca_in_griglia();
     for (int livello = 0; livello <= LIVELLO_MASSIMO; livello++) {
         unsigned int base = static_cast<unsigned int>(rand()) % lunghezze + minimo;
         for (unsigned int k = 0; k < lunghezze; k++) {
@@ -231,7 +237,7 @@ static int scrivi_con_indice(int x, int y, int direzione, unsigned char n, int l
 
 int scrivi_parola_dorvelta(int x, int y, int direzione, unsigned char n, int livello)
 {
-    if (!ricerca_lineare && indice_pronto() && !tema_presente())
+    if (cerca_in_griglia())
         return scrivi_con_indice(x, y, direzione, n, livello);
     long w = parola_per_il_percorso(x, y, direzione, n, livello);
     if (w < 0)
