@@ -670,12 +670,19 @@ size_t inizio_riga(unsigned int w)
     return static_cast<size_t>(inizio);
 }
 
-// 1 when the eight flags at p are all 0.
-static bool nessuna_di_otto(const unsigned char* p)
+unsigned int prossimo_segnato(const unsigned char* segni, unsigned int n, unsigned int da)
 {
-    uint64_t otto;
-    memcpy(&otto, p, sizeof otto);
-    return otto == 0;
+    while (da < n && (da & 7))
+        if (segni[da++])
+            return da - 1;
+    for (uint64_t otto; da + 8 <= n; da += 8) {
+        memcpy(&otto, segni + da, 8);
+        if (otto)
+            break;
+    }
+    while (da < n && !segni[da])
+        da++;
+    return da;
 }
 
 // 1 when the file is still the size and age it had when reading began.
@@ -714,13 +721,9 @@ int copia_righe(const unsigned char* scelte, FILE* uscita)
     const bool confronta = S_ISREG(ora.st_mode) && inizio_file >= 0;
     if (confronta && !dizionario_invariato(ora))
         return COPIA_CAMBIATO;
-    for (unsigned int w = 0; w < righe_del_file; w++) {
-        if (w % 8 == 0 && righe_del_file - w >= 8 && nessuna_di_otto(scelte + w)) {
-            w += 7;  // most words are not chosen
-            continue;
-        }
-        if (!scelte[w])
-            continue;
+    // Most words are not chosen.
+    for (unsigned int w = prossimo_segnato(scelte, righe_del_file, 0); w < righe_del_file;
+         w = prossimo_segnato(scelte, righe_del_file, w + 1)) {
         // The chosen lines are few: each is read again to be sure it still holds what was loaded.
         int esito = confronta ? riga_invariata(fileno(flusso_dizionario), w) : COPIA_RIUSCITA;
         if (esito != COPIA_RIUSCITA)

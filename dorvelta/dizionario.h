@@ -69,6 +69,10 @@ const int COPIA_RIUSCITA = 1;
 const int COPIA_ILLEGGIBILE = 0;  // the file could not be read again
 const int COPIA_CAMBIATO = -1;    // its size, time or a chosen line is not what was loaded
 
+// The first k from `da` on, below n, with segni[k] not 0; n when there is
+// none. Eight flags are looked at a time over the long runs of clear ones.
+unsigned int prossimo_segnato(const unsigned char* segni, unsigned int n, unsigned int da);
+
 // Copies to `uscita`, in dictionary order, the line of every word w with
 // scelte[w] not 0 as it was read (words added after the
 // file's lines have none), line feed included, after checking that

@@ -1,6 +1,5 @@
 // The used-word flags and the index's free-word bitsets, changed together.
 #include "dorvelta/usate.h"
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include "dorvelta/dizionario.h"
@@ -35,18 +34,7 @@ void segna_libera(unsigned int w)
 
 unsigned int prossima_usata(unsigned int w)
 {
-    // Eight flags at a time over the long runs of clear ones.
-    while (w < numeroparole && (w & 7))
-        if (parolausata[w++])
-            return w - 1;
-    for (uint64_t otto; w + 8 <= numeroparole; w += 8) {
-        memcpy(&otto, parolausata + w, 8);
-        if (otto)
-            break;
-    }
-    while (w < numeroparole && !parolausata[w])
-        w++;
-    return w;
+    return prossimo_segnato(parolausata, numeroparole, w);
 }
 
 void azzera_usate()
