@@ -192,8 +192,10 @@ static int alloca_libere()
     }
     libere = static_cast<uint64_t*>(calloc(totale + 1, sizeof(uint64_t)));
     posate = static_cast<uint32_t*>(calloc(numeroparole + 1, sizeof(uint32_t)));
+    // The free bits are all written at once; posate stays on small pages, as
+    // a search writes a few hundred of its entries here and there, and a
+    // large page would be zeroed whole for each (some 10 ms on ten million lines).
     pagine_grandi(libere, (totale + 1) * sizeof(uint64_t));
-    pagine_grandi(posate, (numeroparole + 1) * sizeof(uint32_t));
     return libere != nullptr && posate != nullptr;
 }
 
