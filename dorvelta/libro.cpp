@@ -24,6 +24,7 @@
 #include "dorvelta/massimi.h"
 #include "dorvelta/opzioni.h"
 #include "dorvelta/parametri.h"
+#include "platform/file_sicuri.h"
 #include "platform/fili.h"
 #include "platform/memoria.h"
 #include "platform/terminale.h"
@@ -128,7 +129,8 @@ static void memoria_operaio()
     (void)tappo;
 }
 
-// A worker's start: the keyboard stays with the book, the cache is the book's to write.
+// A worker's start: the keyboard stays with the book, the cache is the book's
+// to write, and so is the flush of the output folder, once at the end.
 static void avvia_operaio()
 {
     int nulla = open("/dev/null", O_RDWR);
@@ -138,6 +140,7 @@ static void avvia_operaio()
         close(nulla);
     }
     usa_cache(0);
+    cartelle_subito(0);
     memoria_operaio();
 }
 
@@ -392,6 +395,7 @@ int scrivi_libro(int (*una_corsa)(const char* nome), const char* nome)
             break;
     }
     munmap(mappa, byte_banco(insieme));
+    sincronizza_cartella(cartella);  // the puzzles' names last once the book says it is done
     for (long i = 0; i < totale; i++)
         if (!c.finiti[static_cast<size_t>(i)])
             c.falliti[i] = "non fatto: il suo processo si \x8a fermato prima";

@@ -11,6 +11,7 @@
 #include <ctime>
 
 int provvisori_anonimi = 1;
+static int cartelle_a_ogni_file = 1;  // each file put in place flushes its folder
 
 const int SEGNI_MASSIMI = 16;
 const size_t PERCORSO_MASSIMO = 4096;
@@ -191,12 +192,24 @@ int sostituisci_destinazione(file_nuovo* f)
     f->nome.clear();
     close(f->fd);
     f->fd = -1;
-    int cartella = open(cartella_del_file(f->destinazione).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (cartella >= 0) {
-        fsync(cartella);  // the rename itself reaches the disk
-        close(cartella);
-    }
+    if (cartelle_a_ogni_file)
+        sincronizza_cartella(cartella_del_file(f->destinazione));  // the rename itself reaches the disk
     return 1;
+}
+
+void cartelle_subito(int si)
+{
+    cartelle_a_ogni_file = si;
+}
+
+int sincronizza_cartella(const std::string& cartella)
+{
+    int fd = open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    int fatto = fsync(fd) == 0;
+    close(fd);
+    return fatto;
 }
 
 int metti_al_posto(file_nuovo* f, int riuscito)
@@ -251,6 +264,7 @@ void rimuovi_provvisori()
 void azzera_file_sicuri()
 {
     provvisori_anonimi = 1;
+    cartelle_a_ogni_file = 1;
     for (int i = 0; i < SEGNI_MASSIMI; i++)
         togli_provvisorio(i);
 }

@@ -52,8 +52,19 @@ int completa_provvisorio(file_nuovo* f);
 int nomina_provvisorio(file_nuovo* f);
 
 // Renames a named temporary over its destination (a symbolic link there is
-// replaced, not followed) and flushes the folder; 1 on success.
+// replaced, not followed) and flushes the folder, unless that is left for
+// later; 1 on success.
 int sostituisci_destinazione(file_nuovo* f);
+
+// 0: files put in place leave their folder's flush for one
+// sincronizza_cartella later (hundreds of files going into one folder would
+// each wait for it); 1, the default: each flushes it at once. The content is
+// on the disk before the rename either way.
+void cartelle_subito(int si);
+
+// Flushes the folder `cartella` to the disk, so that the renames into it
+// last; 1 on success.
+int sincronizza_cartella(const std::string& cartella);
 
 // A single file's last step: completa, nomina and sostituisci; on a failure,
 // or when `riuscito` is 0, the temporary is dropped and the destination kept.
