@@ -910,6 +910,23 @@ static int filtri_del_percorso(const uint64_t** filtri, const char* lettere_perc
     return k;
 }
 
+const size_t GRUPPO = 4;  // blocks tested together, with no branch, before any is looked into
+
+// Whether some word of blocks j to j + GRUPPO - 1 is in every filter.
+static bool qualcuno_nel_gruppo(const uint64_t* const* filtri, int k, size_t j)
+{
+    uint64_t m[GRUPPO];
+    for (size_t i = 0; i < GRUPPO; i++)
+        m[i] = filtri[0][j + i];
+    for (int f = 1; f < k; f++)
+        for (size_t i = 0; i < GRUPPO; i++)
+            m[i] &= filtri[f][j + i];
+    uint64_t qualcuno = 0;
+    for (size_t i = 0; i < GRUPPO; i++)
+        qualcuno |= m[i];
+    return qualcuno != 0;
+}
+
 // The first word at position p0 or after, cyclically, whose bit is set in
 // every filter (or in `insieme`, the filters' blocks gathered) and that
 // `prova` accepts; -1 if none.
@@ -926,6 +943,12 @@ static long primo_nei_filtri(const uint64_t* const* filtri, int k, int n, unsign
     // b + 1 blocks: the first one is met again at the end for its bits below p0.
     for (size_t t = 0; t <= b; t++) {
         size_t j = j0 + t < b ? j0 + t : j0 + t - b;
+        // On a big dictionary most blocks hold no word that fits: whole
+        // groups of them, none the first or the last, are passed at once.
+        if (!insieme && t > 0 && t + GRUPPO <= b && j + GRUPPO <= b && !qualcuno_nel_gruppo(filtri, k, j)) {
+            t += GRUPPO - 1;
+            continue;
+        }
         uint64_t m = t == 0 ? alti : t == b ? ~alti : ~uint64_t(0);
         if (insieme)
             m &= insieme[j];

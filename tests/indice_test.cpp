@@ -37,6 +37,21 @@ static std::string dizionario_fitto()
     return testo;
 }
 
+// More words of a length than a few blocks hold, over six letters: between
+// the fits lie long runs of blocks with none.
+static std::string dizionario_lungo()
+{
+    std::string testo;
+    unsigned int s = 13;
+    for (int i = 0; i < 5000; i++) {
+        int n = 4 + static_cast<int>(caso(&s, 3));
+        for (int k = 0; k < n; k++)
+            testo += static_cast<char>('A' + caso(&s, 6));
+        testo += "\r\n";
+    }
+    return testo;
+}
+
 static std::string dizionario_piccolo()
 {
     return leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt");
@@ -147,6 +162,7 @@ TEST(Indice, SameWordAsThePlainScan)
         std::string testo;
     } dizionari[] = {
         {"fitto", dizionario_fitto()},
+        {"lungo", dizionario_lungo()},
         {"dizio.txt", dizionario_piccolo()},
         {"doppioni", "CASA\r\nCASA\r\nCOSA\r\n\r\nCASA\r\nRE\r\nALBERO\r\nCASA\r\n"},
     };
