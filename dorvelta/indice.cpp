@@ -16,7 +16,12 @@ const uint32_t ASSENTE = 0xFFFFFFFFu;          // no word of the length has the 
 const uint32_t NON_INDICIZZATA = 0xFFFFFFFEu;  // position left without bitsets; confronta decides
 
 const size_t BLOCCHI_PREDEFINITI = (size_t(64) << 20) / sizeof(uint64_t);
-const unsigned int BYTE_PER_LETTERA_PREDEFINITI = 2;
+// A bit per word for each letter found at a position: 4 bytes a letter hold
+// every position of a dictionary of up to 32 letters. With fewer, the words
+// checked one by one for the positions left out cost more than the bitsets
+// (ten million lines: the 20x20 search 65 ms instead of 30 with 1 byte, 30
+// with 2, 27 with 4, for 440, 550 and 590 MB at the peak).
+const unsigned int BYTE_PER_LETTERA_PREDEFINITI = 4;
 size_t indice_blocchi_massimi = BLOCCHI_PREDEFINITI;
 unsigned int indice_byte_per_lettera = BYTE_PER_LETTERA_PREDEFINITI;
 
