@@ -4,12 +4,16 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include "platform/file_sicuri.h"
+#include "platform/fili.h"
 
 int cache_attiva = 0;
 
@@ -38,29 +42,98 @@ void usa_cache(int si)
     cache_attiva = si;
 }
 
-uint64_t impronta_byte(const void* dati, size_t n)
+// A stretch of a fingerprint's 32-byte steps, lane by lane: the sum of its
+// words and the sum of the running sums, both counted from zero, so that
+// stretches summed apart add up to exactly what one pass gives.
+struct tratto_impronta {
+    const unsigned char* p;
+    size_t passi;
+    uint64_t somma[4], somme[4];
+};
+
+static void somma_tratto(tratto_impronta* t)
+{
+    uint64_t a[4] = {0, 0, 0, 0}, b[4] = {0, 0, 0, 0};
+    for (size_t i = 0; i < 32 * t->passi; i += 32)
+        for (int l = 0; l < 4; l++) {
+            uint64_t x;
+            memcpy(&x, t->p + i + 8 * l, 8);
+            a[l] += x;
+            b[l] += a[l];
+        }
+    memcpy(t->somma, a, sizeof a);
+    memcpy(t->somme, b, sizeof b);
+}
+
+// The fingerprint of the n bytes at p from the sums of their whole steps,
+// stretch after stretch in order.
+static uint64_t chiudi_impronta(const unsigned char* p, size_t n, const tratto_impronta* tratti,
+                                size_t quanti)
 {
     // Running sums of the 64-bit words and of those sums, in four lanes: a
     // few additions per word, and every changed bit shows.
-    const unsigned char* p = static_cast<const unsigned char*>(dati);
     uint64_t a[4] = {n, 1, 2, 3}, b[4] = {0, 0, 0, 0};
-    size_t i = 0;
-    for (; i + 32 <= n; i += 32)
-        for (int k = 0; k < 4; k++) {
-            uint64_t x;
-            memcpy(&x, p + i + 8 * k, 8);
-            a[k] += x;
-            b[k] += a[k];
+    for (size_t k = 0; k < quanti; k++)
+        for (int l = 0; l < 4; l++) {
+            b[l] += tratti[k].passi * a[l] + tratti[k].somme[l];
+            a[l] += tratti[k].somma[l];
         }
     const uint64_t primo = 0x9E3779B97F4A7C15ull;
     uint64_t r = 0;
     for (int k = 0; k < 4; k++)
         r = ((r ^ a[k]) * primo ^ b[k]) * primo;
-    for (; i < n; i++)
+    for (size_t i = n / 32 * 32; i < n; i++)
         r = (r ^ p[i]) * primo;
     r ^= r >> 29;
     r *= primo;
     return r ^ (r >> 32);
+}
+
+uint64_t impronta_byte(const void* dati, size_t n)
+{
+    tratto_impronta t = {static_cast<const unsigned char*>(dati), n / 32, {}, {}};
+    somma_tratto(&t);
+    return chiudi_impronta(t.p, n, &t, 1);
+}
+
+const size_t PEZZO_PREDEFINITO = size_t(4) << 20;
+size_t impronta_pezzo = PEZZO_PREDEFINITO;
+
+// The stretches of several blocks, taken in turn by the threads.
+struct pezzi_impronta {
+    std::vector<tratto_impronta> tratti;
+    std::atomic<size_t> prossimo{0};
+};
+
+static void somma_pezzi(void* dati, size_t)
+{
+    pezzi_impronta* pezzi = static_cast<pezzi_impronta*>(dati);
+    for (size_t k; (k = pezzi->prossimo.fetch_add(1)) < pezzi->tratti.size();)
+        somma_tratto(&pezzi->tratti[k]);
+}
+
+int impronte_giuste(const unsigned char* const* dati, const size_t* byte, const uint64_t* attese,
+                    size_t quanti)
+{
+    pezzi_impronta pezzi;
+    std::vector<size_t> primo(quanti + 1, 0);
+    const size_t passi_pezzo = std::max<size_t>(1, impronta_pezzo / 32);
+    for (size_t i = 0; i < quanti; i++) {
+        primo[i] = pezzi.tratti.size();
+        for (size_t da = 0, passi = byte[i] / 32; da < passi || da == 0; da += passi_pezzo)
+            pezzi.tratti.push_back({dati[i] + 32 * da, std::min(passi_pezzo, passi - std::min(passi, da)), {}, {}});
+    }
+    primo[quanti] = pezzi.tratti.size();
+    size_t totale = 0;
+    for (size_t i = 0; i < quanti; i++)
+        totale += byte[i];
+    // Hundreds of MB are summed on every processor; a few on the calling thread alone.
+    size_t fili = std::min<size_t>(processori(), totale / std::max<size_t>(1, impronta_pezzo));
+    su_ogni_filo(std::max<size_t>(1, std::min(fili, pezzi.tratti.size())), somma_pezzi, &pezzi);
+    for (size_t i = 0; i < quanti; i++)
+        if (chiudi_impronta(dati[i], byte[i], &pezzi.tratti[primo[i]], primo[i + 1] - primo[i]) != attese[i])
+            return 0;
+    return 1;
 }
 
 const char* cartella_cache()
@@ -105,14 +178,20 @@ static int valida(const chiave_cache* chiave)
         t.ordine != ORDINE || !stessa_chiave(&t.chiave, chiave) ||
         t.impronta != impronta_byte(mappa, offsetof(testata, impronta)))
         return 0;
+    const unsigned char* dati[SEZIONI_CACHE];
+    size_t byte[SEZIONI_CACHE], quante = 0;
+    uint64_t attese[SEZIONI_CACHE];
     for (const voce_sezione& s : t.sezioni) {
         if (s.byte == 0)
             continue;
         if (s.inizio % 8 != 0 || s.inizio < sizeof(testata) || s.inizio > byte_mappa ||
-            s.byte > byte_mappa - s.inizio || impronta_byte(mappa + s.inizio, s.byte) != s.impronta)
+            s.byte > byte_mappa - s.inizio)
             return 0;
+        dati[quante] = mappa + s.inizio;
+        byte[quante] = s.byte;
+        attese[quante++] = s.impronta;
     }
-    return 1;
+    return impronte_giuste(dati, byte, attese, quante);
 }
 
 int apri_cache(const chiave_cache* chiave)
@@ -241,4 +320,5 @@ void azzera_cache()
     chiudi_cache();
     cache_attiva = 0;
     cartella.clear();
+    impronta_pezzo = PEZZO_PREDEFINITO;
 }

@@ -512,22 +512,49 @@ static int prendi_chiave(int fd)
     return chiave_tabelle(fd, &chiave);
 }
 
-// 1 when every length and letter offset of the cached tables lies within them.
+// A share of the cached table's words, checked on a thread of its own.
+struct parte_sana {
+    unsigned int da, a;
+    unsigned int massimo;
+    bool sana;
+};
+
+static void controlla_parte(void* parti, size_t k)
+{
+    parte_sana* q = static_cast<parte_sana*>(parti) + k;
+    const size_t fine_testo = inizio_testo + byte_letti;
+    q->sana = false;
+    for (unsigned int w = q->da; w < q->a; w++) {
+        int n = lunghezza[w];
+        uint64_t da = parola[w];
+        if (n < 0 || da > byte_lettere || byte_lettere - da < static_cast<uint64_t>(n))
+            return;
+        if (da > fine_testo && (da < fine_testo + SPAZIO_DOPO + TESTA ||
+                                inizio_riga(w) >= byte_letti))
+            return;
+        q->massimo = std::max(q->massimo, static_cast<unsigned int>(n));
+    }
+    q->sana = true;
+}
+
+// 1 when every length and letter offset of the cached tables lies within
+// them: on several threads for a big text, shared out as its stretches are.
 static int tabella_sana(size_t byte_lunghezze, size_t byte_posti)
 {
     if (byte_lunghezze != numeroparole || byte_posti != sizeof(uint64_t) * numeroparole)
         return 0;
+    size_t quante = dizionario_byte_per_tratto ? byte_letti / dizionario_byte_per_tratto : 0;
+    quante = std::max<size_t>(1, std::min<size_t>({quante, processori(), TRATTI_MASSIMI, numeroparole}));
+    std::vector<parte_sana> parti(quante);
+    for (size_t k = 0; k < quante; k++)
+        parti[k] = {static_cast<unsigned int>(numeroparole * k / quante),
+                    static_cast<unsigned int>(numeroparole * (k + 1) / quante), 0, false};
+    su_ogni_filo(quante, controlla_parte, parti.data());
     unsigned int massimo = 0;
-    const size_t fine_testo = inizio_testo + byte_letti;
-    for (unsigned int w = 0; w < numeroparole; w++) {
-        int n = lunghezza[w];
-        uint64_t da = parola[w];
-        if (n < 0 || da > byte_lettere || byte_lettere - da < static_cast<uint64_t>(n))
+    for (const parte_sana& q : parti) {
+        if (!q.sana)
             return 0;
-        if (da > fine_testo && (da < fine_testo + SPAZIO_DOPO + TESTA ||
-                                inizio_riga(w) >= byte_letti))
-            return 0;
-        massimo = static_cast<unsigned int>(n) > massimo ? static_cast<unsigned int>(n) : massimo;
+        massimo = std::max(massimo, q.massimo);
     }
     return massimo == maxlung;
 }

@@ -698,21 +698,39 @@ int costruisci_indice()
     return avvia(nullptr);
 }
 
-// 1 when e lists every word by length, in dictionary order within each one.
+// A stretch of places of a list for elenco_sano, checked on a thread of its own.
+struct tratto_elenco {
+    const unsigned int* e;
+    unsigned int da, a;
+    bool sano;
+};
+
+static void controlla_tratto(void* tratti, size_t k)
+{
+    tratto_elenco* q = static_cast<tratto_elenco*>(tratti) + k;
+    unsigned int guasti = 0;
+    int n = 0;
+    for (unsigned int p = q->da; p < q->a; p++) {
+        while (p >= da_elenco[n + 1])
+            n++;
+        unsigned int w = q->e[p];
+        guasti |= w >= numeroparole || lunghezza[w < numeroparole ? w : 0] != n ||
+                  (p > da_elenco[n] && w <= q->e[p - 1]);
+    }
+    q->sano = guasti == 0;
+}
+
+// 1 when e lists every word by length, in dictionary order within each one:
+// a big list is checked in stretches on several threads.
 static int elenco_sano(const unsigned int* e)
 {
-    for (int n = 0; n < LUNGHEZZE; n++) {
-        unsigned int guasti = 0, prima = 0;
-        for (unsigned int p = da_elenco[n]; p < da_elenco[n + 1]; p++) {
-            unsigned int w = e[p];
-            guasti |= w >= numeroparole || lunghezza[w < numeroparole ? w : 0] != n ||
-                      (p > da_elenco[n] && w <= prima);
-            prima = w;
-        }
-        if (guasti)
-            return 0;
-    }
-    return 1;
+    const unsigned int fili = quanti_fili();
+    std::vector<tratto_elenco> tratti(fili);
+    for (unsigned int k = 0; k < fili; k++)
+        tratti[k] = {e, static_cast<unsigned int>(uint64_t(numeroparole) * k / fili),
+                     static_cast<unsigned int>(uint64_t(numeroparole) * (k + 1) / fili), false};
+    su_ogni_filo(fili, controlla_tratto, tratti.data());
+    return std::all_of(tratti.begin(), tratti.end(), [](const tratto_elenco& q) { return q.sano; });
 }
 
 int indice_adotta_elenco(const unsigned int* e, size_t byte)

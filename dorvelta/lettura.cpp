@@ -84,6 +84,18 @@ const size_t FETTA_PREDEFINITA = size_t(16) << 20;
 size_t lettura_fetta_minima = FETTA_PREDEFINITA;
 const unsigned int FETTE_MASSIME = 8;
 
+// How many slices, each for a thread of its own, the n bytes of fd's file
+// from `inizio` on are taken in: 0 unless the file is a big regular one.
+static unsigned int quante_fette(int fd, off_t inizio, size_t n)
+{
+    struct stat st;
+    const unsigned int processori_qui = processori();
+    if (lettura_fetta_minima == 0 || n < 2 * lettura_fetta_minima || processori_qui < 2 || inizio < 0 ||
+        fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    return static_cast<unsigned int>(std::min<size_t>({FETTE_MASSIME, processori_qui, n / lettura_fetta_minima}));
+}
+
 // A big regular file's bytes from where fd stands to its size at the start
 // of the read (`dimensione`), read into the buffer
 // in slices on several threads (the copy and the fresh pages it fills are
@@ -91,15 +103,11 @@ const unsigned int FETTE_MASSIME = 8;
 // counted as read and fd where it stood, for reading it the ordinary way.
 static int leggi_a_fette(int fd, off_t dimensione)
 {
-    struct stat st;
-    const unsigned int processori_qui = processori();
     const off_t inizio = lseek(fd, 0, SEEK_CUR);
     const size_t n = inizio >= 0 && inizio < dimensione ? static_cast<size_t>(dimensione - inizio) : 0;
-    if (lettura_fetta_minima == 0 || n < 2 * lettura_fetta_minima || processori_qui < 2 || inizio < 0 ||
-        fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    const unsigned int quante = quante_fette(fd, inizio, n);
+    if (quante == 0)
         return 0;
-    const unsigned int quante = static_cast<unsigned int>(
-        std::min<size_t>({FETTE_MASSIME, processori_qui, n / lettura_fetta_minima}));
     fetta fette[FETTE_MASSIME];
     for (unsigned int k = 0; k < quante; k++) {
         size_t da = n * k / quante, a = n * (k + 1) / quante;
@@ -151,9 +159,63 @@ int leggi_tutto(int fd)
     return 1;
 }
 
+// One slice of a big file and the bytes it should hold, compared on a thread of its own.
+struct fetta_confronto {
+    int fd;
+    off_t da;
+    const unsigned char* atteso;
+    size_t n;
+    bool uguale;
+};
+
+static void confronta_fetta(void* fette, size_t k)
+{
+    fetta_confronto* f = static_cast<fetta_confronto*>(fette) + k;
+    unsigned char blocco[BLOCCO_CONFRONTO];
+    f->uguale = false;
+    for (size_t visti = 0; visti < f->n;) {
+        ssize_t letti;
+        do
+            letti = pread(f->fd, blocco, std::min(sizeof blocco, f->n - visti), f->da + static_cast<off_t>(visti));
+        while (letti < 0 && errno == EINTR);
+        if (letti <= 0 || memcmp(blocco, f->atteso + visti, static_cast<size_t>(letti)) != 0)
+            return;
+        visti += static_cast<size_t>(letti);
+    }
+    f->uguale = true;
+}
+
+// uguale for a big regular file of exactly n bytes from here on, compared in
+// slices on several threads: 1 or 0 as uguale would say, fd then past the
+// bytes compared; -1, with nothing read, when uguale is to read it in turn.
+static int uguale_a_fette(int fd, const unsigned char* atteso, size_t n)
+{
+    struct stat st;
+    const off_t inizio = lseek(fd, 0, SEEK_CUR);
+    const unsigned int quante = quante_fette(fd, inizio, n);
+    if (quante == 0 || fstat(fd, &st) != 0 || st.st_size - inizio != static_cast<off_t>(n))
+        return -1;
+    fetta_confronto fette[FETTE_MASSIME];
+    for (unsigned int k = 0; k < quante; k++) {
+        size_t da = n * k / quante, a = n * (k + 1) / quante;
+        fette[k] = {fd, inizio + static_cast<off_t>(da), atteso + da, a - da, false};
+    }
+    su_ogni_filo(quante, confronta_fetta, fette);
+    bool tutte = true;
+    for (unsigned int k = 0; k < quante; k++)
+        tutte = tutte && fette[k].uguale;
+    // The file must end there, as reading on would find, even if it grew meanwhile.
+    unsigned char dopo;
+    return tutte && lseek(fd, inizio + static_cast<off_t>(n), SEEK_SET) >= 0 &&
+           leggi_ancora(fd, &dopo, 1) == 0;
+}
+
 // 1 when what fd gives from here on is exactly the n bytes at atteso.
 static int uguale(int fd, const unsigned char* atteso, size_t n)
 {
+    const int a_fette = uguale_a_fette(fd, atteso, n);
+    if (a_fette >= 0)
+        return a_fette;
     static unsigned char blocco[BLOCCO_CONFRONTO];
     size_t visti = 0;
     for (;;) {

@@ -1,8 +1,10 @@
 // Fuzz target: the cache file reader. The input (after a first byte choosing
 // the mode) becomes the cache file of a fixed dictionary, its key and header
 // fingerprint put right; in mode 1 the sections' fingerprints too, so that
-// the checks behind them are reached. Loading must never fail or crash, and
-// in mode 0 the search must find exactly what it finds without a cache.
+// the checks behind them are reached; with bit 2 of that byte the file is
+// read and checked on several threads, as a big dictionary's is. Loading
+// must never fail or crash, and in mode 0 the search must find exactly what
+// it finds without a cache.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include "dorvelta/dizionario.h"
 #include "dorvelta/griglia.h"
 #include "dorvelta/indice.h"
+#include "dorvelta/lettura.h"
 #include "dorvelta/parametri.h"
 #include "dorvelta/ricerca.h"
 #include "dorvelta/scrittura.h"
@@ -56,6 +59,21 @@ static std::string corsa(int con_cache, int salva)
     copia_e_libera(true);
     usa_cache(0);
     return stato;
+}
+
+// The shares of the reading and its checks: small enough, when asked, for
+// this dictionary to be cut into several, each on a thread of its own.
+static void a_parti(bool si)
+{
+    static const size_t fetta = lettura_fetta_minima, pezzo = impronta_pezzo,
+                        tratto = dizionario_byte_per_tratto;
+    static const int fili = indice_fili;
+    static const unsigned int per_filo = indice_parole_per_filo;
+    lettura_fetta_minima = si ? 60 : fetta;
+    impronta_pezzo = si ? 64 : pezzo;
+    dizionario_byte_per_tratto = si ? 50 : tratto;
+    indice_fili = si ? 4 : fili;
+    indice_parole_per_filo = si ? 6 : per_filo;
 }
 
 static std::string atteso;
@@ -103,7 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n)
     if (!f || (!immagine.empty() && fwrite(immagine.data(), 1, immagine.size(), f) != immagine.size()))
         abort();
     fclose(f);
+    a_parti(dati[0] & 2);
     std::string stato = corsa(1, 0);
+    a_parti(false);
     if (!(dati[0] & 1) && stato != atteso)
         abort();
     return 0;

@@ -13,6 +13,7 @@
 #include "dorvelta/cache.h"
 #include "dorvelta/dizionario.h"
 #include "dorvelta/indice.h"
+#include "dorvelta/lettura.h"
 #include "dorvelta/opzioni.h"
 #include "dorvelta/parametri.h"
 #include "dorvelta/programma.h"
@@ -267,6 +268,47 @@ TEST(Cache, ADictionaryChangedUnderTheSameSizeAndTimeIsReadAfresh)
     unlink(b.file_cache().c_str());
     std::string senza = b.carica_e_genera(&da_cache);
     EXPECT_EQ(con_cache, senza);
+    unlink(b.file_cache().c_str());
+    azzera_dizionario();
+}
+
+// Checked on several threads, as a big dictionary's cache is: the file's
+// bytes compared in slices, the fingerprints summed in pieces, the tables
+// in shares. A sound file is taken; damage anywhere, or a dictionary changed
+// in its last slice under the same size and time, is found out.
+TEST(Cache, ReadOnSeveralThreadsAsOnOne)
+{
+    banco b;
+    std::string testo = piccolo();
+    scrivi_file(b.dizionario, testo);
+    int da_cache;
+    const std::string atteso = b.carica_e_genera(&da_cache);
+    ASSERT_FALSE(atteso.empty());
+    const std::string nome = b.file_cache();
+    const std::string buono = leggi_file(nome);
+    lettura_fetta_minima = testo.size() / 5;
+    impronta_pezzo = 96;
+    dizionario_byte_per_tratto = testo.size() / 6;
+    indice_fili = 6;
+    indice_parole_per_filo = 40;
+    EXPECT_EQ(b.carica_e_genera(&da_cache), atteso);
+    EXPECT_EQ(da_cache, 1);
+    for (size_t dove : {size_t(5000), buono.size() / 3, buono.size() / 2, buono.size() - 40}) {
+        std::string guasto = buono;
+        guasto[dove] = static_cast<char>(guasto[dove] ^ 0x01);
+        scrivi_file(nome, guasto);
+        EXPECT_EQ(b.carica_e_genera(&da_cache), atteso) << dove;
+        EXPECT_EQ(da_cache, 0) << dove;
+    }
+    struct stat st;
+    ASSERT_EQ(stat(b.dizionario.c_str(), &st), 0);
+    size_t ultima = testo.rfind('\n', testo.size() - 2) + 1;
+    testo[ultima] = testo[ultima] == 'A' ? 'B' : 'A';
+    scrivi_file(b.dizionario, testo);
+    timespec tempi[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, b.dizionario.c_str(), tempi, 0), 0);
+    b.carica_e_genera(&da_cache);
+    EXPECT_EQ(da_cache, 0) << "a changed last line was taken from the cache";
     unlink(b.file_cache().c_str());
     azzera_dizionario();
 }
