@@ -112,8 +112,7 @@ static void somma_pezzi(void* dati, size_t)
         somma_tratto(&pezzi->tratti[k]);
 }
 
-int impronte_giuste(const unsigned char* const* dati, const size_t* byte, const uint64_t* attese,
-                    size_t quanti)
+void impronte_di(const unsigned char* const* dati, const size_t* byte, uint64_t* impronte, size_t quanti)
 {
     pezzi_impronta pezzi;
     std::vector<size_t> primo(quanti + 1, 0);
@@ -131,9 +130,7 @@ int impronte_giuste(const unsigned char* const* dati, const size_t* byte, const 
     size_t fili = std::min<size_t>(processori(), totale / std::max<size_t>(1, impronta_pezzo));
     su_ogni_filo(std::max<size_t>(1, std::min(fili, pezzi.tratti.size())), somma_pezzi, &pezzi);
     for (size_t i = 0; i < quanti; i++)
-        if (chiudi_impronta(dati[i], byte[i], &pezzi.tratti[primo[i]], primo[i + 1] - primo[i]) != attese[i])
-            return 0;
-    return 1;
+        impronte[i] = chiudi_impronta(dati[i], byte[i], &pezzi.tratti[primo[i]], primo[i + 1] - primo[i]);
 }
 
 const char* cartella_cache()
@@ -191,7 +188,9 @@ static int valida(const chiave_cache* chiave)
         byte[quante] = s.byte;
         attese[quante++] = s.impronta;
     }
-    return impronte_giuste(dati, byte, attese, quante);
+    uint64_t trovate[SEZIONI_CACHE];
+    impronte_di(dati, byte, trovate, quante);
+    return std::equal(attese, attese + quante, trovate);
 }
 
 int apri_cache(const chiave_cache* chiave)
@@ -298,13 +297,22 @@ void scrivi_cache(const chiave_cache* chiave, const sezione_cache* sezioni)
     t.ordine = ORDINE;
     t.chiave = *chiave;
     uint64_t posizione = sizeof t;
+    const unsigned char* dati[SEZIONI_CACHE];
+    size_t byte[SEZIONI_CACHE], quante = 0;
     for (int i = 0; i < SEZIONI_CACHE; i++) {
         if (sezioni[i].byte == 0)
             continue;
         posizione = (posizione + 7) / 8 * 8;
-        t.sezioni[i] = {posizione, sezioni[i].byte, impronta_byte(sezioni[i].dati, sezioni[i].byte)};
+        t.sezioni[i] = {posizione, sezioni[i].byte, 0};
         posizione += sezioni[i].byte;
+        dati[quante] = static_cast<const unsigned char*>(sezioni[i].dati);
+        byte[quante++] = sezioni[i].byte;
     }
+    uint64_t impronte[SEZIONI_CACHE];
+    impronte_di(dati, byte, impronte, quante);
+    for (int i = 0, k = 0; i < SEZIONI_CACHE; i++)
+        if (sezioni[i].byte != 0)
+            t.sezioni[i].impronta = impronte[k++];
     t.impronta = impronta_byte(&t, offsetof(testata, impronta));
     std::string temporaneo = nome + ".XXXXXX";
     int fd = mkstemp(&temporaneo[0]);

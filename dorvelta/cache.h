@@ -55,11 +55,10 @@ void sigilla_cache(unsigned char* dati, size_t n, const chiave_cache* chiave, in
 // A fast fingerprint of n bytes, for finding damage, not for security.
 uint64_t impronta_byte(const void* dati, size_t n);
 
-// 1 when each of the `quanti` blocks (dati[i], byte[i] bytes) has the
-// fingerprint attese[i]. Their bytes are summed in pieces of impronta_pezzo
-// bytes on up to one thread per processor, to the same fingerprints.
-int impronte_giuste(const unsigned char* const* dati, const size_t* byte, const uint64_t* attese,
-                    size_t quanti);
+// impronta_byte of each of the `quanti` blocks (dati[i], byte[i] bytes)
+// into impronte[i], their bytes summed in pieces of impronta_pezzo bytes on
+// up to one thread per processor.
+void impronte_di(const unsigned char* const* dati, const size_t* byte, uint64_t* impronte, size_t quanti);
 extern size_t impronta_pezzo;
 
 // No cache in use and no file open, as at start.
