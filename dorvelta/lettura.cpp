@@ -54,16 +54,18 @@ static ssize_t leggi_ancora(int fd, void* dove, size_t n)
     return letti;
 }
 
-// One slice of a big file, read on a thread of its own.
+// One slice of a big file, on a thread of its own: read into `dove`, or
+// compared with the bytes it should hold at `atteso`.
 struct fetta {
     int fd;
     off_t da;
-    unsigned char* dove;
     size_t n;
-    bool letta;  // all n bytes came
+    unsigned char* dove;
+    const unsigned char* atteso;
+    bool riuscita;  // all n bytes came (and matched)
 };
 
-// Slice k of the slices at `fette`.
+// Slice k of the slices at `fette`, read.
 static void leggi_fetta(void* fette, size_t k)
 {
     fetta* f = static_cast<fetta*>(fette) + k;
@@ -77,7 +79,7 @@ static void leggi_fetta(void* fette, size_t k)
             break;
         fatti += static_cast<size_t>(letti);
     }
-    f->letta = fatti == f->n;
+    f->riuscita = fatti == f->n;
 }
 
 const size_t FETTA_PREDEFINITA = size_t(16) << 20;
@@ -96,6 +98,22 @@ static unsigned int quante_fette(int fd, off_t inizio, size_t n)
     return static_cast<unsigned int>(std::min<size_t>({FETTE_MASSIME, processori_qui, n / lettura_fetta_minima}));
 }
 
+// The n bytes of fd's file from `inizio` on in `quante` slices, read into
+// `dove` or compared with `atteso` (the other null) by `lavoro`, each slice
+// on a thread of its own: true when every one succeeded.
+static bool su_ogni_fetta(int fd, off_t inizio, size_t n, unsigned int quante, unsigned char* dove,
+                          const unsigned char* atteso, void (*lavoro)(void*, size_t))
+{
+    fetta fette[FETTE_MASSIME];
+    for (unsigned int k = 0; k < quante; k++) {
+        size_t da = n * k / quante, a = n * (k + 1) / quante;
+        fette[k] = {fd, inizio + static_cast<off_t>(da), a - da, dove ? dove + da : nullptr,
+                    atteso ? atteso + da : nullptr, false};
+    }
+    su_ogni_filo(quante, lavoro, fette);
+    return std::all_of(fette, fette + quante, [](const fetta& f) { return f.riuscita; });
+}
+
 // A big regular file's bytes from where fd stands to its size at the start
 // of the read (`dimensione`), read into the buffer
 // in slices on several threads (the copy and the fresh pages it fills are
@@ -108,16 +126,8 @@ static int leggi_a_fette(int fd, off_t dimensione)
     const unsigned int quante = quante_fette(fd, inizio, n);
     if (quante == 0)
         return 0;
-    fetta fette[FETTE_MASSIME];
-    for (unsigned int k = 0; k < quante; k++) {
-        size_t da = n * k / quante, a = n * (k + 1) / quante;
-        fette[k] = {fd, inizio + static_cast<off_t>(da), proprio + da, a - da, false};
-    }
-    su_ogni_filo(quante, leggi_fetta, fette);
-    bool tutte = true;
-    for (unsigned int k = 0; k < quante; k++)
-        tutte = tutte && fette[k].letta;
-    if (!tutte || lseek(fd, inizio + static_cast<off_t>(n), SEEK_SET) < 0) {
+    if (!su_ogni_fetta(fd, inizio, n, quante, proprio, nullptr, leggi_fetta) ||
+        lseek(fd, inizio + static_cast<off_t>(n), SEEK_SET) < 0) {
         lseek(fd, inizio, SEEK_SET);
         return 0;
     }
@@ -159,20 +169,12 @@ int leggi_tutto(int fd)
     return 1;
 }
 
-// One slice of a big file and the bytes it should hold, compared on a thread of its own.
-struct fetta_confronto {
-    int fd;
-    off_t da;
-    const unsigned char* atteso;
-    size_t n;
-    bool uguale;
-};
-
+// Slice k of the slices at `fette`, compared.
 static void confronta_fetta(void* fette, size_t k)
 {
-    fetta_confronto* f = static_cast<fetta_confronto*>(fette) + k;
+    fetta* f = static_cast<fetta*>(fette) + k;
     unsigned char blocco[BLOCCO_CONFRONTO];
-    f->uguale = false;
+    f->riuscita = false;
     for (size_t visti = 0; visti < f->n;) {
         ssize_t letti;
         do
@@ -182,7 +184,7 @@ static void confronta_fetta(void* fette, size_t k)
             return;
         visti += static_cast<size_t>(letti);
     }
-    f->uguale = true;
+    f->riuscita = true;
 }
 
 // uguale for a big regular file of exactly n bytes from here on, compared in
@@ -195,15 +197,7 @@ static int uguale_a_fette(int fd, const unsigned char* atteso, size_t n)
     const unsigned int quante = quante_fette(fd, inizio, n);
     if (quante == 0 || fstat(fd, &st) != 0 || st.st_size - inizio != static_cast<off_t>(n))
         return -1;
-    fetta_confronto fette[FETTE_MASSIME];
-    for (unsigned int k = 0; k < quante; k++) {
-        size_t da = n * k / quante, a = n * (k + 1) / quante;
-        fette[k] = {fd, inizio + static_cast<off_t>(da), atteso + da, a - da, false};
-    }
-    su_ogni_filo(quante, confronta_fetta, fette);
-    bool tutte = true;
-    for (unsigned int k = 0; k < quante; k++)
-        tutte = tutte && fette[k].uguale;
+    const bool tutte = su_ogni_fetta(fd, inizio, n, quante, nullptr, atteso, confronta_fetta);
     // The file must end there, as reading on would find, even if it grew meanwhile.
     unsigned char dopo;
     return tutte && lseek(fd, inizio + static_cast<off_t>(n), SEEK_SET) >= 0 &&
