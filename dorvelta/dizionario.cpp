@@ -372,12 +372,19 @@ static void su_ogni_tratto(void (*lavoro)(tratto_testo*))
     su_ogni_filo(tratti.size(), [](void* d, size_t k) { static_cast<compito*>(d)->lavoro(&tratti[k]); }, &uno);
 }
 
-// The text cut into stretches, each ending just after a line feed (the last
-// at the text's end): one unless the text is big.
-static void dividi_testo()
+// How many stretches, each for a thread of its own, the text's work is cut
+// into: one unless the text is big.
+static size_t quanti_tratti()
 {
     size_t quanti = dizionario_byte_per_tratto ? byte_letti / dizionario_byte_per_tratto : 0;
-    quanti = std::max<size_t>(1, std::min<size_t>({quanti, processori(), TRATTI_MASSIMI}));
+    return std::max<size_t>(1, std::min<size_t>({quanti, processori(), TRATTI_MASSIMI}));
+}
+
+// The text cut into stretches, each ending just after a line feed (the last
+// at the text's end).
+static void dividi_testo()
+{
+    const size_t quanti = quanti_tratti();
     tratti.assign(quanti, tratto_testo{});
     size_t da = 0;
     for (size_t k = 0; k < quanti; k++) {
@@ -543,8 +550,7 @@ static int tabella_sana(size_t byte_lunghezze, size_t byte_posti)
 {
     if (byte_lunghezze != numeroparole || byte_posti != sizeof(uint64_t) * numeroparole)
         return 0;
-    size_t quante = dizionario_byte_per_tratto ? byte_letti / dizionario_byte_per_tratto : 0;
-    quante = std::max<size_t>(1, std::min<size_t>({quante, processori(), TRATTI_MASSIMI, numeroparole}));
+    const size_t quante = std::max<size_t>(1, std::min<size_t>(quanti_tratti(), numeroparole));
     std::vector<parte_sana> parti(quante);
     for (size_t k = 0; k < quante; k++)
         parti[k] = {static_cast<unsigned int>(numeroparole * k / quante),

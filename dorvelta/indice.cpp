@@ -382,7 +382,9 @@ struct parte {
     uint32_t* const* t;
     uint64_t* const* bit;
     const size_t* inizio_viste;
-    unsigned int* elenco;  // the list being made, for elenca_parte
+    unsigned int* elenco;         // the list being made, for elenca_parte
+    const unsigned int* letto;    // the list being checked, for controlla_parte
+    bool sano;                    // what controlla_parte found
 };
 
 // First pass of a share: its words of each length and the pairs they have.
@@ -698,39 +700,30 @@ int costruisci_indice()
     return avvia(nullptr);
 }
 
-// A stretch of places of a list for elenco_sano, checked on a thread of its own.
-struct tratto_elenco {
-    const unsigned int* e;
-    unsigned int da, a;
-    bool sano;
-};
-
-static void controlla_tratto(void* tratti, size_t k)
+// A share of the places of a list for elenco_sano, checked on a thread of its own.
+static void controlla_parte(parte* q)
 {
-    tratto_elenco* q = static_cast<tratto_elenco*>(tratti) + k;
     unsigned int guasti = 0;
     int n = 0;
     for (unsigned int p = q->da; p < q->a; p++) {
         while (p >= da_elenco[n + 1])
             n++;
-        unsigned int w = q->e[p];
+        unsigned int w = q->letto[p];
         guasti |= w >= numeroparole || lunghezza[w < numeroparole ? w : 0] != n ||
-                  (p > da_elenco[n] && w <= q->e[p - 1]);
+                  (p > da_elenco[n] && w <= q->letto[p - 1]);
     }
     q->sano = guasti == 0;
 }
 
 // 1 when e lists every word by length, in dictionary order within each one:
-// a big list is checked in stretches on several threads.
+// a big list is checked in shares on several threads.
 static int elenco_sano(const unsigned int* e)
 {
-    const unsigned int fili = quanti_fili();
-    std::vector<tratto_elenco> tratti(fili);
-    for (unsigned int k = 0; k < fili; k++)
-        tratti[k] = {e, static_cast<unsigned int>(uint64_t(numeroparole) * k / fili),
-                     static_cast<unsigned int>(uint64_t(numeroparole) * (k + 1) / fili), false};
-    su_ogni_filo(fili, controlla_tratto, tratti.data());
-    return std::all_of(tratti.begin(), tratti.end(), [](const tratto_elenco& q) { return q.sano; });
+    std::vector<parte> parti = parti_in(quanti_fili());
+    for (parte& q : parti)
+        q.letto = e;
+    su_ogni_parte(parti, controlla_parte);
+    return std::all_of(parti.begin(), parti.end(), [](const parte& q) { return q.sano; });
 }
 
 int indice_adotta_elenco(const unsigned int* e, size_t byte)
