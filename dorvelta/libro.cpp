@@ -174,16 +174,23 @@ static bool pagine_chieste()
     return file_pdf || file_svg || file_png;
 }
 
+// The status of child `pid` once it ends, as waitpid gives it; that of an
+// exit with 1 when there is no such child (its fork failed).
+static int attendi(pid_t pid)
+{
+    int stato = 1 << 8;
+    while (pid > 0 && waitpid(pid, &stato, 0) < 0 && errno == EINTR) {
+    }
+    return stato;
+}
+
 // Puzzle i in a process of its own; its status as waitpid gives it.
 static int gioco_a_parte(int (*una_corsa)(const char*), const char* nome, long i, unsigned int primo)
 {
     pid_t pid = fork();
     if (pid == 0)
         _exit(fai_gioco(una_corsa, nome, i, primo));
-    int stato = 1 << 8;  // as an exit status of 1
-    while (pid > 0 && waitpid(pid, &stato, 0) < 0 && errno == EINTR) {
-    }
-    return stato;
+    return attendi(pid);
 }
 
 static std::string perche(int stato)
@@ -353,9 +360,7 @@ static long attendi_operai(const std::vector<pid_t>& operai, const banco* b, con
         if (operai[k] < 0)
             continue;
         avviati++;
-        int stato = 1 << 8;  // as an exit status of 1
-        while (waitpid(operai[k], &stato, 0) < 0 && errno == EINTR) {
-        }
+        int stato = attendi(operai[k]);
         long i = b->in_mano[k];
         segna(c, i, perche(WIFSIGNALED(stato) || WEXITSTATUS(stato) != 0 ? stato : 1 << 8));
     }
