@@ -35,11 +35,24 @@ static const uint32_t* posti[LUNGHEZZE];   // per length, position and byte: its
 static const uint64_t* bit_lettere[LUNGHEZZE];  // per length, the letter bitsets, each of its length's blocks
 static size_t blocchi_bit[LUNGHEZZE];      // how many blocks bit_lettere[n] holds
 static signed char fatta[LUNGHEZZE];       // 1 once built here, 2 once borrowed, -1 when memory ran out
-static uint32_t* posate = nullptr;        // per word: its path, packed, and how many paths list it
-const int SEGNATE_MASSIME = 4096;
-static unsigned int segnate[SEGNATE_MASSIME];  // words whose posate entry was set since it was last cleared
-static int quante_segnate = 0;
-static bool segnate_troppe = false;            // more than those: clear them all
+// The paths of the words placed since the grid was last reset, by word
+// number: an attempt places a few hundred words of the whole dictionary, so
+// they are kept in a small open-addressing table (a fresh process touches a
+// handful of its pages, where a table as long as the dictionary had one for
+// almost every word). An entry of another round is empty, so a reset is one
+// increment. Should the table fill up it is off until the next reset, and
+// the grid is scanned instead.
+struct posata {
+    uint32_t w;
+    uint32_t cammino;  // packed, as below
+    uint32_t giro;     // the round it belongs to
+};
+const int BIT_POSATE = 12;
+const uint32_t POSTI_POSATE = uint32_t(1) << BIT_POSATE;
+static posata posate[POSTI_POSATE];
+static uint32_t giro_posate = 1;  // 0 is never a round: zeroed entries are empty
+static uint32_t quante_posate = 0;
+static bool posate_piene = false;
 static size_t bilancio = 0;               // blocks the letter bitsets may take, all lengths together
 static size_t lettere_totali = 0;         // letters of all listed words
 static int pronto = 0;
@@ -196,12 +209,8 @@ static int alloca_libere()
         totale += blocchi(n);
     }
     libere = static_cast<uint64_t*>(calloc(totale + 1, sizeof(uint64_t)));
-    posate = static_cast<uint32_t*>(calloc(numeroparole + 1, sizeof(uint32_t)));
-    // The free bits are all written at once; posate stays on small pages, as
-    // a search writes a few hundred of its entries here and there, and a
-    // large page would be zeroed whole for each (some 10 ms on ten million lines).
-    pagine_grandi(libere, (totale + 1) * sizeof(uint64_t));
-    return libere != nullptr && posate != nullptr;
+    pagine_grandi(libere, (totale + 1) * sizeof(uint64_t));  // they are all written at once
+    return libere != nullptr;
 }
 
 // The length's share of the budget, in proportion to its letters.
@@ -690,8 +699,7 @@ static int avvia(const unsigned int* dato)
     bilancio = indice_blocchi_massimi + lettere_totali * indice_byte_per_lettera / sizeof(uint64_t);
     pronto = 1;
     indice_tutte_libere();
-    quante_segnate = 0;  // posate comes zeroed from calloc
-    segnate_troppe = false;
+    indice_svuota_posate();
     return 1;
 }
 
@@ -783,7 +791,6 @@ void libera_indice()
         rendi_blocco(const_cast<unsigned int*>(elenco), byte_elenco);
     byte_elenco = 0;
     free(libere);
-    free(posate);
     libera_blocchi();
     for (int n = 0; n < LUNGHEZZE; n++) {
         if (fatta[n] == 1)
@@ -794,7 +801,6 @@ void libera_indice()
         fatta[n] = 0;
     }
     rendi_aree();
-    posate = nullptr;
     elenco = nullptr;
     elenco_proprio = false;
     libere = nullptr;
@@ -848,16 +854,47 @@ void indice_tutte_libere()
 
 void indice_svuota_posate()
 {
-    if (!pronto)
-        return;
-    // Only the entries set since the last time, unless too many were.
-    if (segnate_troppe)
-        memset(posate, 0, sizeof(uint32_t) * numeroparole);
-    else
-        for (int k = 0; k < quante_segnate; k++)
-            posate[segnate[k]] = 0;
-    quante_segnate = 0;
-    segnate_troppe = false;
+    if (++giro_posate == 0) {
+        memset(posate, 0, sizeof posate);
+        giro_posate = 1;
+    }
+    quante_posate = 0;
+    posate_piene = false;
+}
+
+static uint32_t casa_posata(uint32_t w)
+{
+    return (w * 0x9E3779B1u) >> (32 - BIT_POSATE);
+}
+
+static bool occupato(uint32_t i)
+{
+    return posate[i].giro == giro_posate;
+}
+
+// The slot that holds w, or the empty one where it would go: the table is
+// never more than half full, so there always is one.
+static uint32_t posto_posata(uint32_t w)
+{
+    uint32_t i = casa_posata(w);
+    while (occupato(i) && posate[i].w != w)
+        i = (i + 1) & (POSTI_POSATE - 1);
+    return i;
+}
+
+// Empties slot i, moving back the entries after it that would no longer be
+// found past the hole.
+static void togli_posata(uint32_t i)
+{
+    const uint32_t M = POSTI_POSATE - 1;
+    posate[i].giro = 0;
+    quante_posate--;
+    for (uint32_t j = (i + 1) & M; occupato(j); j = (j + 1) & M)
+        if (((j - casa_posata(posate[j].w)) & M) >= ((j - i) & M)) {
+            posate[i] = posate[j];
+            posate[j].giro = 0;
+            i = j;
+        }
 }
 
 static bool in_griglia(int x, int y)
@@ -865,41 +902,54 @@ static bool in_griglia(int x, int y)
     return x >= 0 && x < LATO_GRIGLIA && y >= 0 && y < LATO_GRIGLIA;
 }
 
+static bool posata_valida(int w)
+{
+    return pronto && !posate_piene && w >= 0 && static_cast<unsigned int>(w) < numeroparole;
+}
+
 void indice_posata(int w, int x, int y, int direzione, int lungo)
 {
-    if (!pronto || w < 0 || static_cast<unsigned int>(w) >= numeroparole)
-        return;
     int n = static_cast<unsigned char>(lungo);
-    bool semplice = posate[w] == 0 && direzione >= 0 && direzione <= 7 && n > 0 &&
-                    in_griglia(x, y) &&
-                    in_griglia(x + passo_x[direzione] * (n - 1), y + passo_y[direzione] * (n - 1));
-    if (n > 0 && posate[w] == 0) {
-        if (quante_segnate < SEGNATE_MASSIME)
-            segnate[quante_segnate++] = static_cast<unsigned int>(w);
-        else
-            segnate_troppe = true;
+    if (!posata_valida(w) || n == 0)
+        return;
+    uint32_t i = posto_posata(static_cast<uint32_t>(w));
+    if (occupato(i)) {
+        posate[i].cammino = uint32_t(2) << VOLTE;  // on a second path
+        return;
     }
-    if (semplice)
-        posate[w] = uint32_t(1) << VOLTE | x | y << 5 | direzione << 10 | n << 13;
-    else if (n > 0)
-        posate[w] = uint32_t(2) << VOLTE;
+    if (quante_posate >= POSTI_POSATE / 2) {
+        posate_piene = true;
+        return;
+    }
+    bool semplice = direzione >= 0 && direzione <= 7 && in_griglia(x, y) &&
+                    in_griglia(x + passo_x[direzione] * (n - 1), y + passo_y[direzione] * (n - 1));
+    uint32_t cammino = semplice ? uint32_t(1) << VOLTE | x | y << 5 | direzione << 10 | n << 13
+                                : uint32_t(2) << VOLTE;
+    posate[i] = {static_cast<uint32_t>(w), cammino, giro_posate};
+    quante_posate++;
 }
 
 void indice_tolta(int w)
 {
-    if (pronto && w >= 0 && static_cast<unsigned int>(w) < numeroparole)
-        posate[w] = 0;
+    if (!posata_valida(w))
+        return;
+    uint32_t i = posto_posata(static_cast<uint32_t>(w));
+    if (occupato(i))
+        togli_posata(i);
 }
 
 int indice_percorso(int w, int* x, int* y, int* direzione, int* lungo)
 {
-    if (!pronto || w < 0 || static_cast<unsigned int>(w) >= numeroparole ||
-        posate[w] >> VOLTE != 1)
+    if (!posata_valida(w))
         return 0;
-    *x = posate[w] & 31;
-    *y = posate[w] >> 5 & 31;
-    *direzione = posate[w] >> 10 & 7;
-    *lungo = posate[w] >> 13 & 255;
+    uint32_t i = posto_posata(static_cast<uint32_t>(w));
+    uint32_t c = posate[i].cammino;
+    if (!occupato(i) || c >> VOLTE != 1)
+        return 0;
+    *x = c & 31;
+    *y = c >> 5 & 31;
+    *direzione = c >> 10 & 7;
+    *lungo = c >> 13 & 255;
     return 1;
 }
 

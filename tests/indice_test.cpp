@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 #include "dorvelta/dizionario.h"
@@ -261,6 +262,89 @@ TEST(Indice, RemovalFindsAWordOnEveryPathItIsListedOn)
     basegriglia(1, 3, 3, 4, &pino[0], 2, nullptr, 1);  // laid again after its removal
     togli_parola(2);
     EXPECT_EQ(griglia_numero[2][4] + griglia[4][6], 0);
+}
+
+// Where the index says each word lies, against a map of what it was told:
+// placements (some on a second path), removals and resets, with words that
+// share a home slot, and more words at once than the table holds.
+TEST(Indice, PathsOfPlacedWordsAsAMapKeepsThem)
+{
+    ASSERT_EQ(carica_testo(dizionario_lungo()), 1);
+    dimensione = 20;
+    inizializza();
+    struct via {
+        int x, y, d, n;  // d = -1: on more than one path
+    };
+    std::map<int, via> atteso;
+    bool pieno = false;  // the table gave up until the next reset
+    unsigned int s = 5;
+    auto controlla = [&](int passo) {
+        for (unsigned int k = 0; k < 20; k++) {
+            int w = static_cast<int>(k < 4 && !atteso.empty()
+                                         ? std::next(atteso.begin(), caso(&s, atteso.size()))->first
+                                         : caso(&s, numeroparole));
+            int x = -1, y = -1, d = -1, n = -1;
+            int c = indice_percorso(w, &x, &y, &d, &n);
+            auto e = atteso.find(w);
+            if (pieno || e == atteso.end() || e->second.d < 0)
+                ASSERT_EQ(c, 0) << "passo " << passo << " parola " << w;
+            else
+                ASSERT_TRUE(c && x == e->second.x && y == e->second.y && d == e->second.d &&
+                            n == e->second.n)
+                    << "passo " << passo << " parola " << w;
+        }
+    };
+    for (int passo = 0; passo < 32000; passo++) {
+        // Few words at first, so that some are laid twice, with many
+        // resets; then all of them, with few removals, until the table is full.
+        bool presto = passo % 8000 < 2000;
+        unsigned int scelta = caso(&s, 100);
+        if (passo % 8000 == 0 || (presto && scelta == 0)) {
+            inizializza();
+            atteso.clear();
+            pieno = false;
+        } else if (scelta < (presto ? 40u : 10u) && !atteso.empty()) {
+            int w = std::next(atteso.begin(), caso(&s, atteso.size()))->first;
+            indice_tolta(w);
+            if (!pieno)
+                atteso.erase(w);
+        } else {
+            int w = static_cast<int>(caso(&s, presto ? 300 : numeroparole));
+            via c = {1 + static_cast<int>(caso(&s, 20)), 1 + static_cast<int>(caso(&s, 20)),
+                     static_cast<int>(caso(&s, 8)), 1};
+            indice_posata(w, c.x, c.y, c.d, c.n);
+            auto e = atteso.find(w);
+            if (!pieno && e != atteso.end())
+                e->second.d = -1;
+            else if (!pieno)
+                pieno = atteso.size() >= 2048;
+            if (!pieno && e == atteso.end())
+                atteso[w] = c;
+        }
+        controlla(passo);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// A word removed while the table is full is still found in the grid.
+TEST(Indice, RemovalWhenThePathTableIsFull)
+{
+    ASSERT_EQ(carica_testo(dizionario_lungo()), 1);
+    dimensione = 20;
+    inizializza();
+    azzera_usate();
+    char a = 'A';
+    for (int w = 0; w < 3000; w++)  // one letter each, 17 words in a cell at most
+        basegriglia(1 + w / 17 % 20, 1 + w / 340, 2, 1, &a, w, nullptr, 1);
+    togli_parola(2999);
+    togli_parola(1);
+    EXPECT_EQ(griglia_numero[1 + 2999 / 17 % 20][1 + 2999 / 340], 2999 % 17);
+    EXPECT_EQ(griglia_numero[1][1], 16);
+    inizializza();
+    basegriglia(3, 4, 2, 1, &a, 7, nullptr, 1);
+    int x, y, d, n;
+    EXPECT_TRUE(indice_percorso(7, &x, &y, &d, &n) && x == 3 && y == 4 && d == 2 && n == 1);
 }
 
 // Sweeps of a 5 by 5 square as the dictionary fuzz target makes them; returns the grid.
