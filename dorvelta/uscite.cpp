@@ -166,12 +166,13 @@ void annuncia_dopo(const std::string& testo)
     annunci.push_back(testo);
 }
 
-// Every temporary complete on the disk and under a name of its own, so that
-// only the renames are left; the destination that failed, or "".
+// Every temporary complete on the disk and, where something stands at its
+// destination, under a name of its own, so that only a link or a rename is
+// left for each; the destination that failed, or "".
 static std::string prepara_tutte()
 {
     for (file_nuovo& f : in_corso)
-        if (!completa_provvisorio(&f) || !nomina_provvisorio(&f))
+        if (!completa_provvisorio(&f) || !nomina_se_serve(&f))
             return f.destinazione;
     return "";
 }

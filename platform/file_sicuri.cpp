@@ -158,19 +158,25 @@ static std::string nome_nuovo(const file_nuovo* f, int prova)
     return f->destinazione + coda;
 }
 
+// Links the anonymous temporary in under `nome`; 0 with errno set.
+static int collega(const file_nuovo* f, const std::string& nome)
+{
+    char proc[64];
+    snprintf(proc, sizeof proc, "/proc/self/fd/%d", f->fd);
+    int fatto = linkat(AT_FDCWD, proc, AT_FDCWD, nome.c_str(), AT_SYMLINK_FOLLOW);
+    if (fatto != 0 && errno == ENOENT)  // no /proc: the descriptor itself, where allowed
+        fatto = linkat(f->fd, "", AT_FDCWD, nome.c_str(), AT_EMPTY_PATH);
+    return fatto == 0;
+}
+
 int nomina_provvisorio(file_nuovo* f)
 {
     if (!f->nome.empty())
         return 1;
-    char proc[64];
-    snprintf(proc, sizeof proc, "/proc/self/fd/%d", f->fd);
     for (int prova = 0; prova < 100; prova++) {
         std::string nome = nome_nuovo(f, prova);
         int segno = segna_provvisorio(nome.c_str());
-        int fatto = linkat(AT_FDCWD, proc, AT_FDCWD, nome.c_str(), AT_SYMLINK_FOLLOW);
-        if (fatto != 0 && errno == ENOENT)  // no /proc: the descriptor itself, where allowed
-            fatto = linkat(f->fd, "", AT_FDCWD, nome.c_str(), AT_EMPTY_PATH);
-        if (fatto == 0) {
+        if (collega(f, nome)) {
             f->nome = nome;
             f->segno = segno;
             return 1;
@@ -183,9 +189,32 @@ int nomina_provvisorio(file_nuovo* f)
     return 0;
 }
 
+int nomina_se_serve(file_nuovo* f)
+{
+    struct stat st;
+    if (!f->nome.empty() || (lstat(f->destinazione.c_str(), &st) != 0 && errno == ENOENT))
+        return f->fd >= 0;
+    return nomina_provvisorio(f);
+}
+
+// Puts the temporary where its destination is; 1 when that holds the new content.
+static int al_posto(file_nuovo* f)
+{
+    if (f->nome.empty()) {
+        if (f->fd < 0)
+            return 0;
+        if (collega(f, f->destinazione))
+            return 1;
+        // Something has come to stand there since: only a rename replaces it.
+        if (errno != EEXIST || !nomina_provvisorio(f))
+            return 0;
+    }
+    return rename(f->nome.c_str(), f->destinazione.c_str()) == 0;
+}
+
 int sostituisci_destinazione(file_nuovo* f)
 {
-    if (f->nome.empty() || rename(f->nome.c_str(), f->destinazione.c_str()) != 0)
+    if (!al_posto(f))
         return 0;
     togli_provvisorio(f->segno);
     f->segno = -1;
@@ -193,7 +222,7 @@ int sostituisci_destinazione(file_nuovo* f)
     close(f->fd);
     f->fd = -1;
     if (cartelle_a_ogni_file)
-        sincronizza_cartella(cartella_del_file(f->destinazione));  // the rename itself reaches the disk
+        sincronizza_cartella(cartella_del_file(f->destinazione));  // the new entry itself reaches the disk
     return 1;
 }
 
@@ -214,7 +243,7 @@ int sincronizza_cartella(const std::string& cartella)
 
 int metti_al_posto(file_nuovo* f, int riuscito)
 {
-    if (riuscito && completa_provvisorio(f) && nomina_provvisorio(f) && sostituisci_destinazione(f))
+    if (riuscito && completa_provvisorio(f) && nomina_se_serve(f) && sostituisci_destinazione(f))
         return 1;
     scarta_provvisorio(f);
     return 0;

@@ -51,8 +51,16 @@ int completa_provvisorio(file_nuovo* f);
 // renaming it is all that is left; 1 on success.
 int nomina_provvisorio(file_nuovo* f);
 
-// Renames a named temporary over its destination (a symbolic link there is
-// replaced, not followed) and flushes the folder, unless that is left for
+// nomina_provvisorio, but only when something stands at the destination,
+// which only a rename can replace: a new destination is linked to the
+// anonymous temporary directly when it is put in place (one change to the
+// folder instead of two). 1 on success.
+int nomina_se_serve(file_nuovo* f);
+
+// Puts the temporary in place: a named one is renamed over its destination
+// (a symbolic link there is replaced, not followed); an anonymous one is
+// linked in under the destination's name, or named and renamed over whatever
+// has come to stand there since. Flushes the folder, unless that is left for
 // later; 1 on success.
 int sostituisci_destinazione(file_nuovo* f);
 
@@ -66,7 +74,7 @@ void cartelle_subito(int si);
 // last; 1 on success.
 int sincronizza_cartella(const std::string& cartella);
 
-// A single file's last step: completa, nomina and sostituisci; on a failure,
+// A single file's last step: completa, nomina_se_serve and sostituisci; on a failure,
 // or when `riuscito` is 0, the temporary is dropped and the destination kept.
 // 1 when the destination has the new content.
 int metti_al_posto(file_nuovo* f, int riuscito = 1);

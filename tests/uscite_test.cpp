@@ -384,3 +384,31 @@ TEST(Transazione, ANamedTemporaryGoesWithATerminatingSignal)
         EXPECT_TRUE(fotografia(cartella.percorso).empty()) << segnale;
     }
 }
+
+// A destination that nothing stands at is linked in whole; whatever comes to
+// stand there between the check and the last step (a file, a link to
+// another file) is replaced, the link's target untouched.
+TEST(Transazione, ADestinationThatAppearsMeanwhileIsReplaced)
+{
+    for (std::string caso : {"nothing", "a file", "a link"}) {
+        cartella_provvisoria cartella;
+        const std::string& d = cartella.percorso;
+        const std::string r = d + "/r.txt", altro = d + "/altro.txt";
+        scrivi_file(altro, "altro");
+        file_nuovo f;
+        ASSERT_TRUE(crea_provvisorio(r.c_str(), &f)) << caso;
+        ASSERT_TRUE(scrivi_tutto(f.fd, "nuovo", 5) && completa_provvisorio(&f) && nomina_se_serve(&f));
+        if (caso == "a file")
+            scrivi_file(r, "vecchio");
+        if (caso == "a link") {
+            ASSERT_EQ(symlink(altro.c_str(), r.c_str()), 0);
+        }
+        EXPECT_TRUE(sostituisci_destinazione(&f)) << caso;
+        struct stat st;
+        ASSERT_EQ(lstat(r.c_str(), &st), 0) << caso;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << caso;
+        EXPECT_EQ(leggi_file(r), "nuovo") << caso;
+        EXPECT_EQ(leggi_file(altro), "altro") << caso;
+        EXPECT_EQ(fotografia(d).size(), 2u) << caso;  // no temporary left behind
+    }
+}
