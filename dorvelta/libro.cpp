@@ -26,7 +26,6 @@
 #include "dorvelta/parametri.h"
 #include "platform/file_sicuri.h"
 #include "platform/fili.h"
-#include "platform/memoria.h"
 #include "platform/terminale.h"
 
 const int ESCE_FRASE = 3;    // a puzzle's exit status: its phrase does not fit the square
@@ -104,29 +103,15 @@ static std::string nome_numerato(long i, const char* estensione)
     return cartella + "/puzzle-" + numero + estensione;
 }
 
-// A worker's heap: what a puzzle frees stays for the next one, and it grows
-// on huge pages from the next 2 MB boundary on, so that the tables a puzzle
-// takes (some as long as the dictionary) are faulted in a few times per
-// worker rather than a 4 KB page at a time.
+// A worker's heap: what a puzzle frees stays for the next one (never given
+// back, big blocks not mapped apart), so that the pages it touched are there
+// for the next. They stay small pages: a puzzle writes a few hundred KB, and
+// a fresh 2 MB page is zeroed whole (a millisecond or more on a machine that
+// backs fresh memory slowly).
 static void memoria_operaio()
 {
-    const size_t GRANDE = size_t(2) << 20, SCORTA = size_t(64) << 20;
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    void* volatile scorta = malloc(SCORTA);  // past the top: the heap grows by as much
-    if (!scorta)
-        return;
-    // Its first 2 MB block is advised before anything is written in it, or it
-    // would already be in small pages; the last one holds the next chunk's
-    // header.
-    pagine_grandi(scorta, SCORTA - GRANDE);
-    uintptr_t inizio = reinterpret_cast<uintptr_t>(scorta);
-    uintptr_t allineato = (inizio + GRANDE - 1) & ~(GRANDE - 1);
-    free(scorta);
-    // What lies before the boundary is taken once and kept: the next
-    // allocations start on it.
-    void* volatile tappo = allineato - inizio > 64 ? malloc(allineato - inizio - 32) : nullptr;
-    (void)tappo;
 }
 
 // A worker's start: the keyboard stays with the book, the cache is the book's
