@@ -42,14 +42,14 @@ static signed char fatta[LUNGHEZZE];       // 1 once built here, 2 once borrowed
 // almost every word). An entry of another round is empty, so a reset is one
 // increment. Should the table fill up it is off until the next reset, and
 // the grid is scanned instead.
-struct posata {
+struct voce_posata {
     uint32_t w;
     uint32_t cammino;  // packed, as below
     uint32_t giro;     // the round it belongs to
 };
 const int BIT_POSATE = 12;
 const uint32_t POSTI_POSATE = uint32_t(1) << BIT_POSATE;
-static posata posate[POSTI_POSATE];
+static voce_posata posate[POSTI_POSATE];
 static uint32_t giro_posate = 1;  // 0 is never a round: zeroed entries are empty
 static uint32_t quante_posate = 0;
 static bool posate_piene = false;
