@@ -191,9 +191,11 @@ int nomina_provvisorio(file_nuovo* f)
 
 int nomina_se_serve(file_nuovo* f)
 {
+    if (!f->nome.empty())
+        return 1;
     struct stat st;
-    if (!f->nome.empty() || (lstat(f->destinazione.c_str(), &st) != 0 && errno == ENOENT))
-        return f->fd >= 0;
+    if (lstat(f->destinazione.c_str(), &st) != 0 && errno == ENOENT)
+        return f->fd >= 0;  // nothing there: linked in directly later
     return nomina_provvisorio(f);
 }
 
