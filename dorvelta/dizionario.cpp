@@ -1,6 +1,5 @@
 // The word table, made in one pass over the dictionary's bytes as read into memory.
 #include "dorvelta/dizionario.h"
-#include <cerrno>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -732,10 +731,7 @@ static int riga_invariata(int fd, unsigned int w)
     size_t da = inizio_riga(w), n = lunghezza_riga(da);
     for (size_t fatti = 0; fatti < n;) {
         size_t k = n - fatti < sizeof riga ? n - fatti : sizeof riga;
-        ssize_t letti;
-        do
-            letti = pread(fd, riga, k, inizio_file + static_cast<off_t>(da + fatti));
-        while (letti < 0 && errno == EINTR);
+        ssize_t letti = leggi_a(fd, riga, k, inizio_file + static_cast<off_t>(da + fatti));
         if (letti < 0)
             return COPIA_ILLEGGIBILE;
         if (letti == 0 || memcmp(riga, testo_letto + da + fatti, static_cast<size_t>(letti)) != 0)

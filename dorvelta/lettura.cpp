@@ -54,6 +54,15 @@ static ssize_t leggi_ancora(int fd, void* dove, size_t n)
     return letti;
 }
 
+ssize_t leggi_a(int fd, void* dove, size_t n, off_t da)
+{
+    ssize_t letti;
+    do
+        letti = pread(fd, dove, n, da);
+    while (letti < 0 && errno == EINTR);
+    return letti;
+}
+
 // One slice of a big file, on a thread of its own: read into `dove`, or
 // compared with the bytes it should hold at `atteso`.
 struct fetta {
@@ -71,10 +80,7 @@ static void leggi_fetta(void* fette, size_t k)
     fetta* f = static_cast<fetta*>(fette) + k;
     size_t fatti = 0;
     while (fatti < f->n) {
-        ssize_t letti;
-        do
-            letti = pread(f->fd, f->dove + fatti, f->n - fatti, f->da + static_cast<off_t>(fatti));
-        while (letti < 0 && errno == EINTR);
+        ssize_t letti = leggi_a(f->fd, f->dove + fatti, f->n - fatti, f->da + static_cast<off_t>(fatti));
         if (letti <= 0)
             break;
         fatti += static_cast<size_t>(letti);
@@ -176,10 +182,8 @@ static void confronta_fetta(void* fette, size_t k)
     unsigned char blocco[BLOCCO_CONFRONTO];
     f->riuscita = false;
     for (size_t visti = 0; visti < f->n;) {
-        ssize_t letti;
-        do
-            letti = pread(f->fd, blocco, std::min(sizeof blocco, f->n - visti), f->da + static_cast<off_t>(visti));
-        while (letti < 0 && errno == EINTR);
+        ssize_t letti =
+            leggi_a(f->fd, blocco, std::min(sizeof blocco, f->n - visti), f->da + static_cast<off_t>(visti));
         if (letti <= 0 || memcmp(blocco, f->atteso + visti, static_cast<size_t>(letti)) != 0)
             return;
         visti += static_cast<size_t>(letti);

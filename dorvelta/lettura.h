@@ -41,6 +41,9 @@ size_t scrivi_nel_testo(size_t da, const void* dati, size_t n);
 // Gives the text back.
 void libera_testo();
 
+// pread, tried again when a signal interrupts it.
+ssize_t leggi_a(int fd, void* dove, size_t n, off_t da);
+
 // The line starting at byte `inizio` of the text, line feed included: its
 // length (to the end of the text when no line feed follows).
 size_t lunghezza_riga(size_t inizio);
