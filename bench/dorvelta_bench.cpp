@@ -8,16 +8,16 @@
 #include <map>
 #include <string>
 #include <vector>
-#include "dorvelta/cache.h"
-#include "dorvelta/dizionario.h"
-#include "dorvelta/griglia.h"
-#include "dorvelta/indice.h"
-#include "dorvelta/opzioni.h"
-#include "dorvelta/parametri.h"
-#include "dorvelta/programma.h"
-#include "dorvelta/ricerca.h"
-#include "dorvelta/scrittura.h"
-#include "dorvelta/usate.h"
+#include "dorvelta/vocabolario/cache.h"
+#include "dorvelta/vocabolario/dizionario.h"
+#include "dorvelta/ricerca/griglia.h"
+#include "dorvelta/ricerca/indice.h"
+#include "dorvelta/riga/opzioni.h"
+#include "dorvelta/ricerca/parametri.h"
+#include "dorvelta/riga/programma.h"
+#include "dorvelta/ricerca/ricerca.h"
+#include "dorvelta/uscite/scrittura.h"
+#include "dorvelta/ricerca/usate.h"
 
 const unsigned int SEMI[] = {1, 2, 3, 4, 5};
 const int SPAZZATE = 2000;

@@ -1,5 +1,5 @@
 // Entry point of dorvelta.
-#include "dorvelta/programma.h"
+#include "dorvelta/riga/programma.h"
 
 int main(int argc, char** argv)
 {

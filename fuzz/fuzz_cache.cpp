@@ -14,15 +14,15 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "dorvelta/cache.h"
-#include "dorvelta/dizionario.h"
-#include "dorvelta/griglia.h"
-#include "dorvelta/indice.h"
-#include "dorvelta/lettura.h"
-#include "dorvelta/parametri.h"
-#include "dorvelta/ricerca.h"
-#include "dorvelta/scrittura.h"
-#include "dorvelta/usate.h"
+#include "dorvelta/vocabolario/cache.h"
+#include "dorvelta/vocabolario/dizionario.h"
+#include "dorvelta/ricerca/griglia.h"
+#include "dorvelta/ricerca/indice.h"
+#include "dorvelta/vocabolario/lettura.h"
+#include "dorvelta/ricerca/parametri.h"
+#include "dorvelta/ricerca/ricerca.h"
+#include "dorvelta/uscite/scrittura.h"
+#include "dorvelta/ricerca/usate.h"
 #include "fuzz/ricerca_breve.h"
 #include "tests/cartella.h"
 

@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include "dorvelta/dizionario.h"
-#include "dorvelta/griglia.h"
-#include "dorvelta/indice.h"
-#include "dorvelta/parametri.h"
-#include "dorvelta/programma.h"
-#include "dorvelta/ricerca.h"
-#include "dorvelta/scrittura.h"
-#include "dorvelta/usate.h"
+#include "dorvelta/vocabolario/dizionario.h"
+#include "dorvelta/ricerca/griglia.h"
+#include "dorvelta/ricerca/indice.h"
+#include "dorvelta/ricerca/parametri.h"
+#include "dorvelta/riga/programma.h"
+#include "dorvelta/ricerca/ricerca.h"
+#include "dorvelta/uscite/scrittura.h"
+#include "dorvelta/ricerca/usate.h"
 #include "fuzz/ricerca_breve.h"
 #include "tests/cartella.h"
 

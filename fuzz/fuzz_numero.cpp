@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include "dorvelta/parametri.h"
-#include "dorvelta/programma.h"
+#include "dorvelta/ricerca/parametri.h"
+#include "dorvelta/riga/programma.h"
 #include "tests/cartella.h"
 
 // Standard input's file, rewritten per input, in a scratch folder that goes

@@ -2,13 +2,13 @@
 #pragma once
 #include <cstdio>
 #include <cstdlib>
-#include "dorvelta/dizionario.h"
-#include "dorvelta/griglia.h"
-#include "dorvelta/indice.h"
-#include "dorvelta/parametri.h"
-#include "dorvelta/ricerca.h"
-#include "dorvelta/scrittura.h"
-#include "dorvelta/usate.h"
+#include "dorvelta/vocabolario/dizionario.h"
+#include "dorvelta/ricerca/griglia.h"
+#include "dorvelta/ricerca/indice.h"
+#include "dorvelta/ricerca/parametri.h"
+#include "dorvelta/ricerca/ricerca.h"
+#include "dorvelta/uscite/scrittura.h"
+#include "dorvelta/ricerca/usate.h"
 
 // `giri` sweeps over a lato by lato square with `celle` solution cells, seed
 // 1: every cell left empty gets one inserisci_parola call per sweep.

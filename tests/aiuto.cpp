@@ -7,8 +7,8 @@
 #include <ctime>
 #include <fstream>
 #include <sstream>
-#include "dorvelta/dizionario.h"
-#include "dorvelta/ricerca.h"
+#include "dorvelta/vocabolario/dizionario.h"
+#include "dorvelta/ricerca/ricerca.h"
 
 // Every run of the program from the tests keeps its cache files in a scratch
 // folder of this test process, removed at its end (not by forked children).

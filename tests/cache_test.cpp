@@ -10,15 +10,15 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "dorvelta/cache.h"
-#include "dorvelta/dizionario.h"
-#include "dorvelta/indice.h"
-#include "dorvelta/lettura.h"
-#include "dorvelta/opzioni.h"
-#include "dorvelta/parametri.h"
-#include "dorvelta/programma.h"
-#include "dorvelta/ricerca.h"
-#include "dorvelta/scrittura.h"
+#include "dorvelta/vocabolario/cache.h"
+#include "dorvelta/vocabolario/dizionario.h"
+#include "dorvelta/ricerca/indice.h"
+#include "dorvelta/vocabolario/lettura.h"
+#include "dorvelta/riga/opzioni.h"
+#include "dorvelta/ricerca/parametri.h"
+#include "dorvelta/riga/programma.h"
+#include "dorvelta/ricerca/ricerca.h"
+#include "dorvelta/uscite/scrittura.h"
 #include "tests/aiuto.h"
 
 static std::string piccolo()

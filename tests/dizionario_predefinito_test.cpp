@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include "dorvelta/utf8.h"
+#include "dorvelta/vocabolario/utf8.h"
 #include "tests/aiuto.h"
 
 static const std::string SORGENTI = DORVELTA_SOURCE_DIR;

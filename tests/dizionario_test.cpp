@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "dorvelta/dizionario.h"
-#include "dorvelta/lettura.h"
-#include "dorvelta/usate.h"
-#include "dorvelta/utf8.h"
+#include "dorvelta/vocabolario/dizionario.h"
+#include "dorvelta/vocabolario/lettura.h"
+#include "dorvelta/ricerca/usate.h"
+#include "dorvelta/vocabolario/utf8.h"
 #include "tests/aiuto.h"
 #include "tests/cartella.h"
 

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <vector>
-#include "dorvelta/probabilita.h"
-#include "dorvelta/dizionario.h"
-#include "dorvelta/griglia.h"
-#include "dorvelta/parametri.h"
-#include "dorvelta/programma.h"
-#include "dorvelta/usate.h"
+#include "dorvelta/ricerca/probabilita.h"
+#include "dorvelta/vocabolario/dizionario.h"
+#include "dorvelta/ricerca/griglia.h"
+#include "dorvelta/ricerca/parametri.h"
+#include "dorvelta/riga/programma.h"
+#include "dorvelta/ricerca/usate.h"
 #include "tests/aiuto.h"
 
 static void griglia_nuova(int lato)

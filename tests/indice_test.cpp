@@ -5,13 +5,13 @@
 #include <map>
 #include <string>
 #include <vector>
-#include "dorvelta/dizionario.h"
-#include "dorvelta/griglia.h"
-#include "dorvelta/indice.h"
-#include "dorvelta/parametri.h"
-#include "dorvelta/programma.h"
-#include "dorvelta/ricerca.h"
-#include "dorvelta/usate.h"
+#include "dorvelta/vocabolario/dizionario.h"
+#include "dorvelta/ricerca/griglia.h"
+#include "dorvelta/ricerca/indice.h"
+#include "dorvelta/ricerca/parametri.h"
+#include "dorvelta/riga/programma.h"
+#include "dorvelta/ricerca/ricerca.h"
+#include "dorvelta/ricerca/usate.h"
 #include "tests/aiuto.h"
 
 // A small generator of our own, so that drawing test cases leaves rand() alone.

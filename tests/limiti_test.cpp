@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "dorvelta/limiti.h"
-#include "dorvelta/opzioni.h"
+#include "dorvelta/riga/limiti.h"
+#include "dorvelta/riga/opzioni.h"
 #include "platform/terminale.h"
 
 TEST(Limiti, SecondsZeroMeansNoneWithoutATerminalSixty)

@@ -1,9 +1,9 @@
 // The practical maximum of solution cells per side: the table and its refusals.
 #include <gtest/gtest.h>
 #include <string>
-#include "dorvelta/massimi.h"
-#include "dorvelta/opzioni.h"
-#include "dorvelta/parametri.h"
+#include "dorvelta/ricerca/massimi.h"
+#include "dorvelta/riga/opzioni.h"
+#include "dorvelta/ricerca/parametri.h"
 #include "tests/aiuto.h"
 
 TEST(Massimi, TableWithinWhatTheSquareHolds)

@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <string>
-#include "dorvelta/dizionario.h"
-#include "dorvelta/griglia.h"
-#include "dorvelta/opzioni.h"
-#include "dorvelta/pagine.h"
-#include "dorvelta/parametri.h"
-#include "dorvelta/programma.h"
-#include "dorvelta/usate.h"
+#include "dorvelta/vocabolario/dizionario.h"
+#include "dorvelta/ricerca/griglia.h"
+#include "dorvelta/riga/opzioni.h"
+#include "dorvelta/uscite/pagine.h"
+#include "dorvelta/ricerca/parametri.h"
+#include "dorvelta/riga/programma.h"
+#include "dorvelta/ricerca/usate.h"
 #include "tests/aiuto.h"
 
 TEST(Pagine, WordsInAlphabeticalOrderAccentsBesideTheirBase)

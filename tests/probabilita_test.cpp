@@ -1,7 +1,7 @@
 // The chance that one pass places every solution cell.
 #include <gtest/gtest.h>
 #include <cmath>
-#include "dorvelta/probabilita.h"
+#include "dorvelta/ricerca/probabilita.h"
 
 TEST(Probabilita, KnownFiguresOfThePasses)
 {

@@ -4,14 +4,14 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <string>
-#include "dorvelta/dizionario.h"
-#include "dorvelta/griglia.h"
-#include "dorvelta/opzioni.h"
-#include "dorvelta/parametri.h"
-#include "dorvelta/ricerca.h"
-#include "dorvelta/programma.h"
-#include "dorvelta/scrittura.h"
-#include "dorvelta/usate.h"
+#include "dorvelta/vocabolario/dizionario.h"
+#include "dorvelta/ricerca/griglia.h"
+#include "dorvelta/riga/opzioni.h"
+#include "dorvelta/ricerca/parametri.h"
+#include "dorvelta/ricerca/ricerca.h"
+#include "dorvelta/riga/programma.h"
+#include "dorvelta/uscite/scrittura.h"
+#include "dorvelta/ricerca/usate.h"
 #include "platform/terminale.h"
 #include "tests/aiuto.h"
 

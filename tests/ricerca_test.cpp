@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include "dorvelta/confronto.h"
-#include "dorvelta/dizionario.h"
-#include "dorvelta/griglia.h"
-#include "dorvelta/parametri.h"
-#include "dorvelta/programma.h"
-#include "dorvelta/ricerca.h"
-#include "dorvelta/usate.h"
+#include "dorvelta/ricerca/confronto.h"
+#include "dorvelta/vocabolario/dizionario.h"
+#include "dorvelta/ricerca/griglia.h"
+#include "dorvelta/ricerca/parametri.h"
+#include "dorvelta/riga/programma.h"
+#include "dorvelta/ricerca/ricerca.h"
+#include "dorvelta/ricerca/usate.h"
 #include "tests/aiuto.h"
 
 static void prepara(const std::string& dizionario, int lato)

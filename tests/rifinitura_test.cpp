@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-#include "dorvelta/dizionario.h"
-#include "dorvelta/griglia.h"
-#include "dorvelta/opzioni.h"
-#include "dorvelta/parametri.h"
-#include "dorvelta/programma.h"
-#include "dorvelta/rifinitura.h"
-#include "dorvelta/usate.h"
+#include "dorvelta/vocabolario/dizionario.h"
+#include "dorvelta/ricerca/griglia.h"
+#include "dorvelta/riga/opzioni.h"
+#include "dorvelta/ricerca/parametri.h"
+#include "dorvelta/riga/programma.h"
+#include "dorvelta/regole/rifinitura.h"
+#include "dorvelta/ricerca/usate.h"
 #include "tests/aiuto.h"
 
 static const int DX[8] = {0, 1, 1, 1, 0, -1, -1, -1};

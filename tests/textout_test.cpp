@@ -1,10 +1,10 @@
 // Positioned text output and the banner, read back from the text screen model.
 #include <gtest/gtest.h>
 #include <string>
-#include "dorvelta/opzioni.h"
-#include "dorvelta/parametri.h"
-#include "dorvelta/programma.h"
-#include "dorvelta/usate.h"
+#include "dorvelta/riga/opzioni.h"
+#include "dorvelta/ricerca/parametri.h"
+#include "dorvelta/riga/programma.h"
+#include "dorvelta/ricerca/usate.h"
 #include "platform/video.h"
 #include "textout/textout.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "dorvelta/unicita.h"
+#include "dorvelta/regole/unicita.h"
 
 // A square from rows of capital letters, "=" marking the reserved cells,
 // which take the phrase's letters in reading order ('.' for none).

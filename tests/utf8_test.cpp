@@ -2,15 +2,15 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <string>
-#include "dorvelta/dizionario.h"
-#include "dorvelta/griglia.h"
-#include "dorvelta/opzioni.h"
-#include "dorvelta/parametri.h"
-#include "dorvelta/ricerca.h"
-#include "dorvelta/programma.h"
-#include "dorvelta/scrittura.h"
-#include "dorvelta/usate.h"
-#include "dorvelta/utf8.h"
+#include "dorvelta/vocabolario/dizionario.h"
+#include "dorvelta/ricerca/griglia.h"
+#include "dorvelta/riga/opzioni.h"
+#include "dorvelta/ricerca/parametri.h"
+#include "dorvelta/ricerca/ricerca.h"
+#include "dorvelta/riga/programma.h"
+#include "dorvelta/uscite/scrittura.h"
+#include "dorvelta/ricerca/usate.h"
+#include "dorvelta/vocabolario/utf8.h"
 #include "tests/aiuto.h"
 
 static std::string parola_di(unsigned int w)

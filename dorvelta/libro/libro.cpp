@@ -1,0 +1,407 @@
+// A book of puzzles: worker processes forked once, each taking puzzle after puzzle, their
+// files numbered in one folder.
+#include "dorvelta/libro/libro.h"
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cerrno>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+#include "dorvelta/vocabolario/cache.h"
+#include "dorvelta/vocabolario/dizionario.h"
+#include "dorvelta/ricerca/indice.h"
+#include "dorvelta/riga/limiti.h"
+#include "dorvelta/ricerca/massimi.h"
+#include "dorvelta/riga/opzioni.h"
+#include "dorvelta/ricerca/parametri.h"
+#include "platform/file_sicuri.h"
+#include "platform/fili.h"
+#include "platform/terminale.h"
+
+const int ESCE_FRASE = 3;    // a puzzle's exit status: its phrase does not fit the square
+const int ESCE_MOTIVO = 10;  // plus motivo_rinuncia: the limits ran out
+const int ESCE_USCITE = 2;   // one of its outputs cannot be written (told on standard error)
+
+static std::vector<std::string> frasi;  // the phrase file's lines
+static long totale = 0;                 // puzzles in the book
+static std::string cartella;            // the book's folder, as -o named it
+
+static int leggi_frasi()
+{
+    FILE* f = fopen(file_frasi, "rb");
+    if (!f) {
+        scrivi_console("\nNon riesco a leggere il file delle frasi \"%s\".\n", file_frasi);
+        return 0;
+    }
+    frasi.clear();
+    std::string riga;
+    for (int c; (c = getc(f)) != EOF;) {
+        if (c != '\n') {
+            riga += static_cast<char>(c);
+            continue;
+        }
+        if (!riga.empty() && riga.back() == '\r')
+            riga.pop_back();
+        frasi.push_back(riga);
+        riga.clear();
+    }
+    if (!riga.empty())
+        frasi.push_back(riga);
+    fclose(f);
+    for (size_t i = 0; i < frasi.size(); i++)
+        if (usa_frase(frasi[i].c_str()) <= 0) {
+            scrivi_console("\nLa riga %zu del file delle frasi non ha lettere o non \x8a UTF-8.\n",
+                           i + 1);
+            return 0;
+        }
+    return 1;
+}
+
+int prepara_libro()
+{
+    totale = quanti;
+    cartella = output;
+    if (file_frasi) {
+        if (!leggi_frasi())
+            return 0;
+        if (frasi.empty()) {
+            scrivi_console("\nIl file delle frasi \"%s\" \x8a vuoto.\n", file_frasi);
+            return 0;
+        }
+        if (totale > static_cast<long>(frasi.size())) {
+            scrivi_console("\nIl file delle frasi ha %zu righe: non bastano per %ld giochi.\n",
+                           frasi.size(), totale);
+            return 0;
+        }
+        totale = totale ? totale : static_cast<long>(frasi.size());
+        usa_frase(frasi[0].c_str());  // the dialogue shows the first one's cells
+    }
+    struct stat st;
+    if (mkdir(output, 0777) != 0 && (errno != EEXIST || stat(output, &st) != 0 || !S_ISDIR(st.st_mode))) {
+        scrivi_console("\nNon riesco a fare la cartella \"%s\" per il libro.\n", output);
+        return 0;
+    }
+    return 1;
+}
+
+// A file of puzzle i in the folder: puzzle-NNN.ext.
+static std::string nome_numerato(long i, const char* estensione)
+{
+    std::string numero = std::to_string(i + 1);
+    size_t cifre = std::max<size_t>(3, std::to_string(totale).size());
+    numero.insert(0, cifre - numero.size(), '0');
+    return cartella + "/puzzle-" + numero + estensione;
+}
+
+// A worker's heap: what a puzzle frees stays for the next one (never given
+// back, big blocks not mapped apart), so that the pages it touched are there
+// for the next. They stay small pages: a puzzle writes a few hundred KB, and
+// a fresh 2 MB page is zeroed whole (a millisecond or more on a machine that
+// backs fresh memory slowly).
+static void memoria_operaio()
+{
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+}
+
+// A worker's start: the keyboard stays with the book, the cache is the book's
+// to write, and so is the flush of the output folder, once at the end.
+static void avvia_operaio()
+{
+    int nulla = open("/dev/null", O_RDWR);
+    if (nulla >= 0) {
+        dup2(nulla, STDIN_FILENO);
+        dup2(nulla, STDOUT_FILENO);
+        close(nulla);
+    }
+    usa_cache(0);
+    cartelle_subito(0);
+    memoria_operaio();
+}
+
+// In a worker: puzzle i, made as a single run with its seed would make it;
+// returns its exit status.
+static int fai_gioco(int (*una_corsa)(const char*), const char* nome, long i, unsigned int primo)
+{
+    std::string risultato = nome_numerato(i, ".txt"), pdf = nome_numerato(i, ".pdf"),
+                svg = nome_numerato(i, ".svg"), png = nome_numerato(i, ".png"),
+                json = nome_numerato(i, ".json"), html = nome_numerato(i, ".html");
+    unsigned int seme_gioco = primo + static_cast<unsigned int>(i);
+    cambia_corsa(seme_gioco, risultato.c_str(), file_pdf ? pdf.c_str() : nullptr,
+                 file_svg ? svg.c_str() : nullptr, file_png ? png.c_str() : nullptr,
+                 file_json ? json.c_str() : nullptr, file_html ? html.c_str() : nullptr);
+    if (!frasi.empty()) {
+        int n = usa_frase(frasi[i].c_str());
+        if (n > massimo_pratico(dimensione))
+            return ESCE_FRASE;
+        imposta_soluzione(n);
+    }
+    srand(seme_gioco);
+    int esito = una_corsa(nome);
+    return esito == 0 || esito == ESCE_USCITE ? esito : motivo_rinuncia ? ESCE_MOTIVO + motivo_rinuncia : 1;
+}
+
+// The drawing library keeps counters of its own from page to page (an SVG
+// names its surfaces by them): a puzzle with pages is made in a process of
+// its own, forked from the worker, as a single run would draw them afresh.
+static bool pagine_chieste()
+{
+    return file_pdf || file_svg || file_png;
+}
+
+// The status of child `pid` once it ends, as waitpid gives it; that of an
+// exit with 1 when there is no such child (its fork failed).
+static int attendi(pid_t pid)
+{
+    int stato = 1 << 8;
+    while (pid > 0 && waitpid(pid, &stato, 0) < 0 && errno == EINTR) {
+    }
+    return stato;
+}
+
+// Puzzle i in a process of its own; its status as waitpid gives it.
+static int gioco_a_parte(int (*una_corsa)(const char*), const char* nome, long i, unsigned int primo)
+{
+    pid_t pid = fork();
+    if (pid == 0)
+        _exit(fai_gioco(una_corsa, nome, i, primo));
+    return attendi(pid);
+}
+
+static std::string perche(int stato)
+{
+    if (WIFSIGNALED(stato))
+        return "interrotto dal segnale " + std::to_string(WTERMSIG(stato));
+    int codice = WEXITSTATUS(stato);
+    if (codice == ESCE_FRASE)
+        return "la frase ha troppe lettere per il quadrato";
+    if (codice == ESCE_USCITE)
+        return "uno dei suoi file non si può scrivere";
+    if (codice == ESCE_MOTIVO + RINUNCIA_TENTATIVI)
+        return "tentativi esauriti";
+    if (codice == ESCE_MOTIVO + RINUNCIA_SECONDI)
+        return "tempo scaduto";
+    return "non riuscito (stato " + std::to_string(codice) + ")";
+}
+
+static void barra(long fatti)
+{
+    const int LARGA = 40;
+    std::string pieno(static_cast<size_t>(LARGA * fatti / totale), '#');
+    pieno.resize(LARGA, '.');
+    scrivi_console("\r%*ld/%ld [%s]", static_cast<int>(std::to_string(totale).size()), fatti, totale,
+                   pieno.c_str());
+}
+
+static timespec ora()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t;
+}
+
+static double secondi_tra(const timespec& inizio, const timespec& fine)
+{
+    return static_cast<double>(fine.tv_sec - inizio.tv_sec) +
+           static_cast<double>(fine.tv_nsec - inizio.tv_nsec) / 1e9;
+}
+
+// Every length a path of the square can have, built once here rather than in every worker.
+static void prepara_indice()
+{
+    for (int n = 4; n <= dimensione && n <= static_cast<int>(maxlung); n++) {
+        indice_prepara(n);  // the first one builds them all
+        indice_prepara_posizioni(n);
+    }
+    salva_tabelle();
+}
+
+// What a worker tells the book of each puzzle it made.
+struct esito_gioco {
+    long gioco;
+    int stato;     // as waitpid would give it for a process of its own
+    timespec fine;  // when it was done
+};
+
+// Shared by the book and its workers: the next puzzle to take, and the one
+// each worker has in hand (-1 when none), told of a worker that stops halfway.
+struct banco {
+    std::atomic<long> prossimo;
+    std::atomic<long> in_mano[1];  // one per worker, as many as were mapped
+};
+
+static size_t byte_banco(long insieme)
+{
+    return sizeof(banco) + sizeof(std::atomic<long>) * static_cast<size_t>(insieme);
+}
+
+// In worker k: puzzle after puzzle in this one process, each taken as the
+// previous is done, its outcome written to `uscita`.
+static void lavora(int (*una_corsa)(const char*), const char* nome, long k, banco* b,
+                   unsigned int primo, int uscita)
+{
+    avvia_operaio();
+    for (long i; (i = b->prossimo.fetch_add(1)) < totale;) {
+        b->in_mano[k] = i;
+        esito_gioco e = {i,
+                         pagine_chieste() ? gioco_a_parte(una_corsa, nome, i, primo)
+                                          : fai_gioco(una_corsa, nome, i, primo) << 8,
+                         ora()};
+        if (write(uscita, &e, sizeof e) != static_cast<ssize_t>(sizeof e))
+            _exit(1);
+        b->in_mano[k] = -1;
+    }
+    _exit(0);
+}
+
+// What the book knows of its puzzles: which were told, how many, why some failed.
+struct conto_libro {
+    std::vector<bool> finiti;
+    long fatti;
+    std::map<long, std::string> falliti;  // in seed order
+    bool terminale;                       // with a progress bar
+    timespec ultimo;                      // when the last puzzle told was done
+};
+
+// Puzzle i is told: made, or failed for `motivo`.
+static void segna(conto_libro* c, long i, const std::string& motivo)
+{
+    if (i < 0 || i >= totale || c->finiti[static_cast<size_t>(i)])
+        return;
+    c->finiti[static_cast<size_t>(i)] = true;
+    if (!motivo.empty())
+        c->falliti[i] = motivo;
+    c->fatti++;
+    if (c->terminale)
+        barra(c->fatti);
+}
+
+// Forks the workers of a round: as many as `insieme`, no more than the
+// puzzles left; the pid of each (-1 when its fork failed).
+static std::vector<pid_t> avvia_operai(int (*una_corsa)(const char*), const char* nome, long insieme,
+                                       banco* b, unsigned int primo, int tubo[2])
+{
+    std::vector<pid_t> operai(static_cast<size_t>(std::min(insieme, totale - b->prossimo)), -1);
+    fflush(stdout);
+    for (size_t k = 0; k < operai.size(); k++) {
+        b->in_mano[k] = -1;
+        operai[k] = fork();
+        if (operai[k] == 0) {
+            close(tubo[0]);
+            lavora(una_corsa, nome, static_cast<long>(k), b, primo, tubo[1]);
+        }
+    }
+    close(tubo[1]);
+    return operai;
+}
+
+static bool prima_di(const timespec& a, const timespec& b)
+{
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// The outcomes as the workers write them, until every puzzle is told or
+// every worker has stopped. They are taken a handful at a time: woken for
+// each one, the book would take a processor from the workers thousands of
+// times a second.
+static void leggi_esiti(int entrata, conto_libro* c)
+{
+    const timespec PAUSA = {0, 5 * 1000 * 1000};
+    esito_gioco e[256];
+    while (c->fatti < totale) {
+        ssize_t letti = read(entrata, e, sizeof e);
+        if (letti < 0 && errno == EINTR)
+            continue;
+        // A worker writes each outcome whole, in one write no longer than the pipe's atomic size.
+        if (letti <= 0 || letti % static_cast<ssize_t>(sizeof e[0]) != 0)
+            break;
+        for (size_t k = 0; k < static_cast<size_t>(letti) / sizeof e[0]; k++) {
+            segna(c, e[k].gioco,
+                  WIFEXITED(e[k].stato) && WEXITSTATUS(e[k].stato) == 0 ? "" : perche(e[k].stato));
+            if (prima_di(c->ultimo, e[k].fine))
+                c->ultimo = e[k].fine;
+        }
+        if (c->fatti < totale)
+            nanosleep(&PAUSA, nullptr);
+    }
+}
+
+// Waits for the workers of a round; a puzzle one of them left halfway is
+// told with the reason it stopped. Returns how many were running.
+static long attendi_operai(const std::vector<pid_t>& operai, const banco* b, conto_libro* c)
+{
+    long avviati = 0;
+    for (size_t k = 0; k < operai.size(); k++) {
+        if (operai[k] < 0)
+            continue;
+        avviati++;
+        int stato = attendi(operai[k]);
+        long i = b->in_mano[k];
+        segna(c, i, perche(WIFSIGNALED(stato) || WEXITSTATUS(stato) != 0 ? stato : 1 << 8));
+    }
+    return avviati;
+}
+
+int scrivi_libro(int (*una_corsa)(const char* nome), const char* nome)
+{
+    const long insieme = std::min(processi ? processi : static_cast<long>(processori()), totale);
+    const unsigned int primo = seme;
+    prepara_indice();
+    scrivi_console("\nLibro di %ld giochi nella cartella \"%s\", semi da %u, %ld alla volta.\n",
+                   totale, output, primo, insieme);
+    const timespec inizio = ora();
+    timespec fine = inizio;
+    void* mappa = mmap(nullptr, byte_banco(insieme), PROT_READ | PROT_WRITE,
+                       MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (mappa == MAP_FAILED) {
+        scrivi_console("\nNon riesco ad avviare i processi del libro.\n");
+        return 1;
+    }
+    banco* b = new (mappa) banco;
+    b->prossimo = 0;
+    conto_libro c = {std::vector<bool>(static_cast<size_t>(totale), false), 0, {},
+                     isatty(STDOUT_FILENO) != 0, inizio};
+    if (c.terminale)
+        barra(0);
+    // The workers are forked once the dictionary is loaded and the index
+    // built, and share them; each keeps its own search state. Should all of
+    // them stop with puzzles not yet taken, a new round takes those.
+    for (int tubo[2]; b->prossimo < totale && pipe(tubo) == 0;) {
+        std::vector<pid_t> operai = avvia_operai(una_corsa, nome, insieme, b, primo, tubo);
+        leggi_esiti(tubo[0], &c);
+        fine = c.ultimo;
+        close(tubo[0]);
+        if (attendi_operai(operai, b, &c) == 0)
+            break;
+    }
+    munmap(mappa, byte_banco(insieme));
+    sincronizza_cartella(cartella);  // the puzzles' names last once the book says it is done
+    for (long i = 0; i < totale; i++)
+        if (!c.finiti[static_cast<size_t>(i)])
+            c.falliti[i] = "non fatto: il suo processo si \x8a fermato prima";
+    double durata = secondi_tra(inizio, fine);
+    long riusciti = totale - static_cast<long>(c.falliti.size());
+    scrivi_console("\n\nFatti %ld giochi su %ld in %.2f secondi (%.1f al secondo).\n", riusciti,
+                   totale, durata, durata > 0 ? riusciti / durata : 0.0);
+    for (const auto& f : c.falliti)
+        scrivi_console("Gioco %ld (seme %u): %s.\n", f.first + 1,
+                       primo + static_cast<unsigned int>(f.first), f.second.c_str());
+    return c.falliti.empty() ? 0 : 1;
+}
+
+void azzera_libro()
+{
+    frasi.clear();
+    totale = 0;
+    cartella.clear();
+}

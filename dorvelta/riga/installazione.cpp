@@ -1,0 +1,24 @@
+// Where an installed program finds its data: beside its own executable.
+#include "dorvelta/riga/installazione.h"
+#include <sys/stat.h>
+#include <unistd.h>
+#include <climits>
+#include <string>
+
+// DORVELTA_DIZIONARIO_INSTALLATO, the data's path from the program's folder,
+// comes from the build.
+const char* dizionario_installato()
+{
+    static std::string percorso;
+    char eseguibile[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", eseguibile, sizeof eseguibile - 1);
+    if (n <= 0)
+        return nullptr;
+    std::string cartella(eseguibile, static_cast<size_t>(n));
+    cartella.erase(cartella.rfind('/') + 1);
+    percorso = cartella + DORVELTA_DIZIONARIO_INSTALLATO;
+    struct stat st;
+    if (stat(percorso.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return nullptr;
+    return percorso.c_str();
+}

@@ -1,0 +1,423 @@
+// The generator's front end: start-up, dialogue and generation run.
+#include "dorvelta/riga/programma.h"
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include "dorvelta/vocabolario/apertura.h"
+#include "dorvelta/vocabolario/cache.h"
+#include "dorvelta/vocabolario/codifiche.h"
+#include "dorvelta/vocabolario/dizionario.h"
+#include "dorvelta/uscite/esporta.h"
+#include "dorvelta/regole/gioco.h"
+#include "dorvelta/ricerca/griglia.h"
+#include "dorvelta/ricerca/indice.h"
+#include "dorvelta/riga/installazione.h"
+#include "dorvelta/libro/libro.h"
+#include "dorvelta/riga/limiti.h"
+#include "dorvelta/ricerca/massimi.h"
+#include "dorvelta/riga/opzioni.h"
+#include "dorvelta/uscite/pagine.h"
+#include "dorvelta/ricerca/parametri.h"
+#include "dorvelta/ricerca/ricerca.h"
+#include "dorvelta/regole/rifinitura.h"
+#include "dorvelta/vocabolario/scelte.h"
+#include "dorvelta/uscite/scrittura.h"
+#include "dorvelta/regole/tema.h"
+#include "dorvelta/ricerca/usate.h"
+#include "dorvelta/uscite/uscite.h"
+#include "dorvelta/regole/vincoli.h"
+#include "platform/terminale.h"
+#include "platform/video.h"
+#include "textout/textout.h"
+
+const char* const INDIRIZZO_CONTATTO = "dorvelta@pelunex.example";
+
+const char* const DIZIONARIO_PREDEFINITO = "dizio.txt";
+const long SPAZZATE_CON_SCELTE = 60;  // see troppe_spazzate
+const int TASTO_TEMA = -1;  // what an attempt returns when the theme words found no room
+
+// Writes each character of `testo` from (riga, colonna) as a one-character string.
+static void scrivi_lettere(int colonna, int riga, const char* testo, int attributo)
+{
+    for (int i = 0; testo[i] != 0; i++) {
+        const char carattere[2] = {testo[i], '\n'};
+        locpr(colonna + i, riga, carattere, attributo);
+    }
+}
+
+void disegna_intestazione()
+{
+    scrivi_lettere(6, 2, "Pelunex", 2);
+    scrivi_lettere(14, 2, "-", 2);
+    scrivi_lettere(16, 2, "Dorvelta", 2);
+    scrivi_lettere(6, 4, INDIRIZZO_CONTATTO, 3);
+    scrivi_console("\n\n");
+}
+
+static FILE* apri_dizionario(int argc, char** argv, const char** nome)
+{
+    *nome = argc > 1 ? argv[1] : DIZIONARIO_PREDEFINITO;
+    int motivo;
+    FILE* f = apri_regolare(*nome, &motivo);
+    // An installed program with no "dizio.txt" at hand takes the dictionary installed with it.
+    const char* installato =
+        !f && motivo == APERTURA_NON_ESISTE && argc <= 1 ? dizionario_installato() : nullptr;
+    if (installato) {
+        *nome = installato;
+        f = apri_regolare(*nome, &motivo);
+    }
+    if (f)
+        return f;
+    if (motivo == APERTURA_NON_REGOLARE) {
+        scrivi_console("\nIl file \"%s\" non è un file regolare.\n", *nome);
+    } else if (motivo == APERTURA_PERMESSO) {
+        scrivi_console("\nNon ho il permesso di leggere il file \"%s\".\n"
+                       "Controlla i permessi del file e delle cartelle che lo contengono.\n", *nome);
+    } else if (motivo == APERTURA_COLLEGAMENTI) {
+        scrivi_console("\nIl nome \"%s\" passa per troppi collegamenti simbolici "
+                       "(forse uno rimanda a se stesso).\n", *nome);
+    } else if (motivo == APERTURA_ALTRO) {
+        scrivi_console("\nNon riesco ad aprire il file \"%s\".\n", *nome);
+    } else {
+        scrivi_console("\nNon esiste il file \"%s\".\n", *nome);
+        if (argc <= 1)
+            scrivi_console("Per usare un altro file:\n\n\tdorvelta nomefile.ext\n");
+    }
+    return nullptr;
+}
+
+// Every file the run is to write, for the checks before the search.
+static void dichiara_uscite()
+{
+    azzera_uscite();
+    dichiara_uscita(output, "il file del risultato");
+    if (file_pdf)
+        dichiara_uscita(file_pdf, "il PDF");
+    if (file_svg) {
+        dichiara_uscita(file_svg, "l'SVG");
+        dichiara_uscita(nome_seconda_pagina(file_svg), "l'SVG della soluzione");
+    }
+    if (file_png) {
+        dichiara_uscita(file_png, "il PNG");
+        dichiara_uscita(nome_seconda_pagina(file_png), "il PNG della soluzione");
+    }
+    if (file_json)
+        dichiara_uscita(file_json, "il JSON");
+    if (file_html)
+        dichiara_uscita(file_html, "la pagina HTML");
+}
+
+// 1 when some word has from 4 letters to the side, so that a cell can start
+// one; else the search could only retry for ever, and the user is told why.
+static int parole_adatte()
+{
+    for (unsigned int i = 0; i < numeroparole; i++)
+        if (lunghezza[i] >= 4 && lunghezza[i] <= dimensione)
+            return 1;
+    scrivi_console("\nNel dizionario non c'è nessuna parola da 4 a %d lettere: "
+                   "non posso riempire il quadrato.\n"
+                   "Usa un dizionario con parole più corte o un quadrato più grande.\n",
+                   dimensione);
+    return 0;
+}
+
+// Asks for an integer, unless the command line gave it (dato not 0).
+static void chiedi(const char* domanda, int dato, int* valore)
+{
+    if (dato) {
+        *valore = dato;
+        scrivi_console("\n");
+        return;
+    }
+    scrivi_console("%s", domanda);
+    leggi_intero(valore);
+}
+
+int chiedi_parametri()
+{
+    int lato = dimensione, caselle = soluzione;  // kept when no answer comes
+    chiedi("\nDimensione del quadrato?\n", lato_dato, &lato);
+    imposta_dimensione(lato);
+    scrivi_console("Dimensione inserita -> %d\n", dimensione);
+    if (dimensione < LATO_MINIMO || dimensione > LATO_MASSIMO) {
+        scrivi_console("\nMisura errata!\n");
+        return 0;
+    }
+    chiedi("\nLunghezza soluzione?\n", soluzione_data, &caselle);
+    imposta_soluzione(caselle);
+    scrivi_console("Lunghezza soluzione gioco -> %d\n", soluzione);
+    const int massimo = massimo_pratico(dimensione);
+    if (soluzione < 1 || soluzione > massimo) {
+        scrivi_console("\nLunghezza soluzione errata: deve essere da 1 a %d.\n", massimo);
+        if (soluzione > massimo && soluzione <= massimo_soluzione(dimensione))
+            scrivi_console("Con lato %d e più di %d caselle la ricerca non finisce in tempi "
+                           "ragionevoli: scegli meno caselle%s.\n",
+                           dimensione, massimo, dimensione < LATO_MASSIMO ? " o un lato più grande" : "");
+        return 0;
+    }
+    return 1;
+}
+
+// Dead ends of this run. Past INCARTAMENTI_SCRITTI, when the output is no
+// terminal, the attempts go on without a word, so that a log stays short.
+static long incartamenti = 0;
+const long INCARTAMENTI_SCRITTI = 100;
+
+static int in_silenzio()
+{
+    return !uscita_terminale && incartamenti > INCARTAMENTI_SCRITTI;
+}
+
+// Tells of one more dead end, unless past the ones written.
+static void incartato()
+{
+    incartamenti++;
+    if (!in_silenzio())
+        scrivi_console("\nMi sono incartato. Riprovo da capo...\n");
+}
+
+int spazzata()
+{
+    int riuscita = 1;
+    int x0 = rand() % dimensione;
+    int y0 = rand() % dimensione;
+    for (int i = x0; i < x0 + dimensione; i++)
+        for (int j = y0; j < y0 + dimensione; j++) {
+            int x = i % dimensione + 1, y = j % dimensione + 1;
+            if (griglia[x][y] == 0 && !inserisci_parola(x, y)) {
+                incartato();
+                riuscita = 0;
+            }
+        }
+    return riuscita;
+}
+
+const double SECONDI_AVVISO = 8;  // search time after which a terminal is told why it is slow
+static int avviso_dato = 0;
+
+// Once per run, on a terminal: what makes the search slow and what would help.
+static void avvisa_se_lenta()
+{
+    if (avviso_dato || !uscita_terminale || secondi_passati() < SECONDI_AVVISO)
+        return;
+    avviso_dato = 1;
+    scrivi_console("\nLa ricerca va per le lunghe: con lato %d e %d caselle della soluzione le "
+                   "parole si incastrano a fatica. Aiutano meno caselle, un lato più grande o "
+                   "un dizionario con più parole. Esc rinuncia.\n",
+                   dimensione, soluzione);
+}
+
+// The poll that may stop the solution cells' placement: takes one waiting
+// key, if any; 1 when it was Escape or the time is up.
+static int interrompi_generazione()
+{
+    return (kbhit() && getch() == TASTO_ESC) || tempo_scaduto();
+}
+
+// With theme words or restricted words the rip-ups may go round for ever
+// around the cells the theme holds: such an attempt gives up after this many
+// sweeps (a full one seldom needs ten).
+static int troppe_spazzate(long fatte)
+{
+    return (tema_presente() || vincoli_dati) && fatte >= SPAZZATE_CON_SCELTE;
+}
+
+// One attempt; returns the key that ended it (0 when none did) and sets
+// *pieno when the attempt may count as a full square.
+static int tentativo(int* pieno)
+{
+    unsigned char tasto = 0;
+    int prosegui = 1;
+    inizializza();
+    azzera_usate();
+    if (!inserisci_soluzione(interrompi_generazione))
+        return TASTO_ESC;
+    if (tema_presente() && !posa_tema()) {
+        *pieno = 0;
+        return TASTO_TEMA;
+    }
+    if (!in_silenzio())
+        scrivi_console("\nSto cercando un dorvelta");
+    for (long spazzate = 1; blocchi_vuoti() && prosegui; spazzate++) {
+        if (tempo_scaduto())
+            return TASTO_ESC;
+        avvisa_se_lenta();
+        if (!in_silenzio())
+            scrivi_console(".");
+        if (kbhit())
+            tasto = static_cast<unsigned char>(getch());
+        if (tasto == TASTO_ESC || tasto == TASTO_INVIO)
+            prosegui = 0;
+        if (!spazzata())
+            prosegui = 0;
+        else if (troppe_spazzate(spazzate)) {
+            incartato();
+            prosegui = 0;
+        }
+    }
+    *pieno = prosegui && rifinisci();
+    if (prosegui && !*pieno)
+        scrivi_console("\nQualche parola si legge in due punti. Riprovo da capo...\n");
+    return tasto;
+}
+
+static int generazione(long* fatti)
+{
+    long senza_tema = 0;  // attempts in a row where the theme found no room
+    for (*fatti = 1;; ++*fatti) {
+        int pieno = 0;
+        int tasto = tentativo(&pieno);
+        if (tasto == TASTO_ESC)
+            return 0;
+        senza_tema = tasto == TASTO_TEMA ? senza_tema + 1 : 0;
+        if (tema_rifiutato(senza_tema))
+            return 0;
+        if (pieno)
+            return 1;
+        if (tentativi_esauriti(*fatti))
+            return 0;
+    }
+}
+
+int esegui_generazione()
+{
+    avviso_dato = 0;
+    incartamenti = 0;
+    long fatti = 0;
+    int esito = generazione(&fatti);
+    if (in_silenzio())
+        scrivi_console("\nIn tutto %ld tentativi, con %ld vicoli ciechi: oltre i primi %ld "
+                       "non li ho scritti.\n", fatti, incartamenti, INCARTAMENTI_SCRITTI);
+    return esito;
+}
+
+static int prepara_tabella()
+{
+    if (prepara_ricerca())
+        return 1;
+    scrivi_memoria_insufficiente();
+    return 0;
+}
+
+// The search of one puzzle, from a loaded dictionary and the parameters
+// asked, and the puzzle's content once found: 1 when found.
+static int cerca_gioco()
+{
+    avvia_limiti();
+    int riuscita = esegui_generazione();
+    salva_tabelle();
+    if (riuscita) {
+        componi_gioco();
+        raccogli_parole();
+    }
+    return riuscita;
+}
+
+// The exit status of a search that found nothing, after telling why.
+static int senza_gioco()
+{
+    if (motivo_rinuncia) {
+        scrivi_rinuncia();
+        return 1;
+    }
+    scrivi_console("\nInterruzione! Non ho fatto in tempo...\n");
+    return 0;
+}
+
+// The puzzle found: the result file, the pages, every output put in place
+// together; 1 when all were written.
+static int scrivi_gioco(const char* nome)
+{
+    scrivi_console("\nTrovato!\n");
+    // The text read stays until the copy, which checks the file still holds it.
+    int scritto = componi_risultato(nome);
+    if (scritto)
+        annuncia_dopo("\nLa soluzione è nel file: " + std::string(output) + "\n");
+    scritto = scritto && scrivi_pagine() && scrivi_esportazioni() && conferma_uscite();
+    annulla_uscite();
+    return scritto;
+}
+
+// The exit status of a puzzle found, its outputs written or not.
+static int gioco_scritto(int scritto)
+{
+    if (!scritto)
+        return 1;
+    scrivi_console("\nSeme usato: %u\n", seme);
+    return 0;
+}
+
+// One puzzle, the dictionary and the index let go as soon as they are done
+// with. Returns the exit status.
+static int una_corsa(const char* nome)
+{
+    int riuscita = cerca_gioco();
+    libera_indice();
+    if (!riuscita) {
+        libera_parole();
+        return senza_gioco();
+    }
+    int scritto = scrivi_gioco(nome);
+    libera_parole();
+    libera_usate();
+    chiudi_dizionario();
+    return gioco_scritto(scritto);
+}
+
+// The dictionary as opened, for each puzzle of a book to check its outputs against.
+static FILE* dizionario_aperto = nullptr;
+
+// A puzzle of a book: its outputs are checked before its search, as a single
+// run's are, and what it used stays for the next puzzle of the same process.
+static int un_gioco(const char* nome)
+{
+    dichiara_uscite();
+    if (!controlla_uscite(fileno(dizionario_aperto), nome))
+        return 2;
+    if (!cerca_gioco())
+        return senza_gioco();
+    return gioco_scritto(scrivi_gioco(nome));
+}
+
+int dorvelta_main(int argc, char** argv)
+{
+    int stato = leggi_opzioni(&argc, &argv);
+    if (stato >= 0)
+        return stato;
+    srand(scegli_seme());
+    // Tables changed by the setter's word choices, or read another way, are not the file's own.
+    usa_cache(!senza_cache && !file_tema && !file_escludi && codifica_forzata < 0);
+    avvia_terminale();
+    pulisci_testo();
+    disegna_intestazione();
+    const char* nome;
+    FILE* f = apri_dizionario(argc, argv, &nome);
+    if (!f)
+        return 1;
+    const bool libro = quanti || file_frasi;
+    // A book's outputs lie in its folder, made later: each puzzle checks its own.
+    if (!libro) {
+        dichiara_uscite();
+        if (!controlla_uscite(fileno(f), nome)) {
+            fclose(f);
+            return 2;
+        }
+    }
+    dizionario_aperto = f;
+    if (!carica_dizionario(nome, f) || !prepara_scelte())
+        return 1;
+    // The theme words go into the word table once the side tells which fit.
+    const bool prima = !file_tema;
+    if (prima && !prepara_tabella())
+        return 1;
+    if (libro && !prepara_libro())
+        return 1;
+    if (!chiedi_parametri() || !parole_adatte() || !scelte_per_lato() ||
+        (!prima && !prepara_tabella()))
+        return 1;
+    while (kbhit())
+        getch();
+    if (libro)
+        return scrivi_libro(un_gioco, nome);
+    return una_corsa(nome);
+}

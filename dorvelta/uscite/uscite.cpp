@@ -1,0 +1,204 @@
+// The run's output files: checked before the search, written beside their targets, put in place all together.
+#include "dorvelta/uscite/uscite.h"
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+#include "dorvelta/riga/opzioni.h"
+#include "platform/file_sicuri.h"
+#include "platform/terminale.h"
+
+// A file as the checks see it: the entry its name stands for.
+struct voce_uscita {
+    std::string nome;
+    std::string descrizione;
+    std::string percorso;  // the entry's folder resolved, then its own name
+    bool esiste = false;
+    dev_t dispositivo = 0;
+    ino_t inode = 0;
+};
+
+static std::vector<voce_uscita> dichiarate;
+static std::vector<file_nuovo> in_corso;
+static std::vector<std::string> annunci;
+
+void azzera_uscite()
+{
+    annulla_uscite();
+    dichiarate.clear();
+}
+
+void dichiara_uscita(const std::string& nome, const char* descrizione)
+{
+    voce_uscita v;
+    v.nome = nome;
+    v.descrizione = descrizione;
+    dichiarate.push_back(v);
+}
+
+static std::string ultimo_nome(const std::string& nome)
+{
+    size_t barra = nome.find_last_of('/');
+    return barra == std::string::npos ? nome : nome.substr(barra + 1);
+}
+
+// What is wrong with the folder of output v, "" when nothing.
+static std::string difetto_cartella(const voce_uscita& v)
+{
+    const std::string cartella = cartella_del_file(v.nome);
+    struct stat st;
+    int esito = stat(cartella.c_str(), &st), errore = errno;
+    if (esito != 0 && errore == EACCES)
+        return "non ho il permesso di entrare nella cartella \"" + cartella + "\"";
+    if (esito != 0 && errore == ELOOP)
+        return "la cartella \"" + cartella + "\" passa per troppi collegamenti simbolici";
+    if (esito == 0 && !S_ISDIR(st.st_mode))
+        return "\"" + cartella + "\" non è una cartella";
+    if (esito != 0 || st.st_nlink == 0)  // nlink 0: removed while we stand in it
+        return "la cartella \"" + cartella + "\" non esiste: creala prima";
+    if (access(cartella.c_str(), W_OK | X_OK) != 0)
+        return "non ho il permesso di scrivere nella cartella \"" + cartella + "\"";
+    // The permission bits do not tell everything (a read-only file system, a
+    // full one): a temporary file, dropped at once, does.
+    file_nuovo prova;
+    if (!crea_provvisorio(v.nome.c_str(), &prova))
+        return "non riesco a creare file nella cartella \"" + cartella + "\"";
+    scarta_provvisorio(&prova);
+    return "";
+}
+
+// The entry's resolved path and, when it exists, its device and inode
+// (of the entry itself: a symbolic link is not followed).
+static void risolvi(voce_uscita* v)
+{
+    char risolta[PATH_MAX];
+    const std::string cartella = cartella_del_file(v->nome);
+    v->percorso = (realpath(cartella.c_str(), risolta) ? std::string(risolta) : cartella) + "/" +
+                  ultimo_nome(v->nome);
+    struct stat st;
+    v->esiste = lstat(v->nome.c_str(), &st) == 0;
+    v->dispositivo = v->esiste ? st.st_dev : 0;
+    v->inode = v->esiste ? st.st_ino : 0;
+}
+
+// Fills in the entry of output v; what is wrong with it, "" when nothing.
+static std::string esamina(voce_uscita* v)
+{
+    const std::string nome = ultimo_nome(v->nome);
+    if (nome.empty() || nome == "." || nome == "..")
+        return "\"" + v->nome + "\" è una cartella, non un file";
+    std::string difetto = difetto_cartella(*v);
+    if (!difetto.empty())
+        return difetto;
+    risolvi(v);
+    struct stat st;
+    if (lstat(v->nome.c_str(), &st) != 0)
+        return errno == ENOENT ? "" : "non riesco a esaminare \"" + v->nome + "\"";
+    if (S_ISDIR(st.st_mode))
+        return "\"" + v->nome + "\" è una cartella, non un file";
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        return "\"" + v->nome + "\" non è un file regolare (è un dispositivo, una FIFO o un socket)";
+    return "";
+}
+
+static bool stessa_voce(const voce_uscita& a, const voce_uscita& b)
+{
+    if (a.percorso == b.percorso)
+        return true;
+    return a.esiste && b.esiste && a.dispositivo == b.dispositivo && a.inode == b.inode;
+}
+
+// The dictionary as an entry (the name it was given) and as the file read.
+static bool e_il_dizionario(const voce_uscita& v, const voce_uscita& voce_dizionario,
+                            const struct stat& letto, const std::string& risolto)
+{
+    if (stessa_voce(v, voce_dizionario) || v.percorso == risolto)
+        return true;
+    return v.esiste && v.dispositivo == letto.st_dev && v.inode == letto.st_ino;
+}
+
+static int rifiuta(const std::string& testo)
+{
+    uso_errato("%s.", testo.c_str());
+    return 0;
+}
+
+int controlla_uscite(int dizionario, const char* nome_dizionario)
+{
+    voce_uscita voce_dizionario;
+    voce_dizionario.nome = nome_dizionario;
+    risolvi(&voce_dizionario);
+    struct stat letto;
+    fstat(dizionario, &letto);
+    char risolta[PATH_MAX];
+    std::string risolto = realpath(nome_dizionario, risolta) ? risolta : voce_dizionario.percorso;
+    for (size_t i = 0; i < dichiarate.size(); i++) {
+        voce_uscita& v = dichiarate[i];
+        std::string difetto = esamina(&v);
+        if (!difetto.empty())
+            return rifiuta("non posso scrivere " + v.descrizione + " \"" + v.nome + "\": " + difetto);
+        if (e_il_dizionario(v, voce_dizionario, letto, risolto))
+            return rifiuta(v.descrizione + " \"" + v.nome + "\" è il dizionario \"" +
+                           nome_dizionario + "\": lo cancellerebbe. Scegli un altro nome");
+        for (size_t j = 0; j < i; j++)
+            if (stessa_voce(v, dichiarate[j]))
+                return rifiuta(dichiarate[j].descrizione + " \"" + dichiarate[j].nome + "\" e " +
+                               v.descrizione + " \"" + v.nome +
+                               "\" sono lo stesso file: l'uno cancellerebbe l'altro. "
+                               "Dai loro nomi diversi");
+    }
+    return 1;
+}
+
+int inizia_uscita(const std::string& nome)
+{
+    file_nuovo f;
+    if (!crea_provvisorio(nome.c_str(), &f))
+        return -1;
+    in_corso.push_back(f);
+    return f.fd;
+}
+
+void annuncia_dopo(const std::string& testo)
+{
+    annunci.push_back(testo);
+}
+
+// Every temporary complete on the disk and, where something stands at its
+// destination, under a name of its own, so that only a link or a rename is
+// left for each; the destination that failed, or "".
+static std::string prepara_tutte()
+{
+    for (file_nuovo& f : in_corso)
+        if (!completa_provvisorio(&f) || !nomina_se_serve(&f))
+            return f.destinazione;
+    return "";
+}
+
+int conferma_uscite()
+{
+    std::string fallita = prepara_tutte();
+    for (size_t i = 0; fallita.empty() && i < in_corso.size(); i++)
+        if (!sostituisci_destinazione(&in_corso[i]))
+            fallita = in_corso[i].destinazione;
+    if (!fallita.empty()) {
+        scrivi_console("\nNon riesco a scrivere il file \"%s\".\n", fallita.c_str());
+        annulla_uscite();
+        return 0;
+    }
+    in_corso.clear();
+    for (const std::string& testo : annunci)
+        scrivi_console("%s", testo.c_str());
+    annunci.clear();
+    return 1;
+}
+
+void annulla_uscite()
+{
+    for (file_nuovo& f : in_corso)
+        scarta_provvisorio(&f);
+    in_corso.clear();
+    annunci.clear();
+}

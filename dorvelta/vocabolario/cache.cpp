@@ -1,0 +1,332 @@
+// Cache files: a header with the key and a table of sections, each checked by its fingerprint.
+#include "dorvelta/vocabolario/cache.h"
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "platform/file_sicuri.h"
+#include "platform/fili.h"
+
+int cache_attiva = 0;
+
+static const char MAGIA[8] = {'D', 'O', 'R', 'V', 'C', 'A', 'C', '1'};
+const uint32_t VERSIONE_CACHE = 1;
+const uint32_t ORDINE = 0x01020304;  // reads back otherwise on a machine of the other byte order
+
+struct voce_sezione {
+    uint64_t inizio, byte, impronta;
+};
+
+struct testata {
+    char magia[8];
+    uint32_t versione, ordine;
+    chiave_cache chiave;
+    voce_sezione sezioni[SEZIONI_CACHE];
+    uint64_t impronta;  // of everything above
+};
+
+static const unsigned char* mappa = nullptr;
+static size_t byte_mappa = 0;
+static std::string cartella;
+
+void usa_cache(int si)
+{
+    cache_attiva = si;
+}
+
+// A stretch of a fingerprint's 32-byte steps, lane by lane: the sum of its
+// words and the sum of the running sums, both counted from zero, so that
+// stretches summed apart add up to exactly what one pass gives.
+struct tratto_impronta {
+    const unsigned char* p;
+    size_t passi;
+    uint64_t somma[4], somme[4];
+};
+
+static void somma_tratto(tratto_impronta* t)
+{
+    uint64_t a[4] = {0, 0, 0, 0}, b[4] = {0, 0, 0, 0};
+    for (size_t i = 0; i < 32 * t->passi; i += 32)
+        for (int l = 0; l < 4; l++) {
+            uint64_t x;
+            memcpy(&x, t->p + i + 8 * l, 8);
+            a[l] += x;
+            b[l] += a[l];
+        }
+    memcpy(t->somma, a, sizeof a);
+    memcpy(t->somme, b, sizeof b);
+}
+
+// The fingerprint of the n bytes at p from the sums of their whole steps,
+// stretch after stretch in order.
+static uint64_t chiudi_impronta(const unsigned char* p, size_t n, const tratto_impronta* tratti,
+                                size_t quanti)
+{
+    // Running sums of the 64-bit words and of those sums, in four lanes: a
+    // few additions per word, and every changed bit shows.
+    uint64_t a[4] = {n, 1, 2, 3}, b[4] = {0, 0, 0, 0};
+    for (size_t k = 0; k < quanti; k++)
+        for (int l = 0; l < 4; l++) {
+            b[l] += tratti[k].passi * a[l] + tratti[k].somme[l];
+            a[l] += tratti[k].somma[l];
+        }
+    const uint64_t primo = 0x9E3779B97F4A7C15ull;
+    uint64_t r = 0;
+    for (int k = 0; k < 4; k++)
+        r = ((r ^ a[k]) * primo ^ b[k]) * primo;
+    for (size_t i = n / 32 * 32; i < n; i++)
+        r = (r ^ p[i]) * primo;
+    r ^= r >> 29;
+    r *= primo;
+    return r ^ (r >> 32);
+}
+
+uint64_t impronta_byte(const void* dati, size_t n)
+{
+    tratto_impronta t = {static_cast<const unsigned char*>(dati), n / 32, {}, {}};
+    somma_tratto(&t);
+    return chiudi_impronta(t.p, n, &t, 1);
+}
+
+const size_t PEZZO_PREDEFINITO = size_t(4) << 20;
+size_t impronta_pezzo = PEZZO_PREDEFINITO;
+
+// The stretches of several blocks, taken in turn by the threads.
+struct pezzi_impronta {
+    std::vector<tratto_impronta> tratti;
+    std::atomic<size_t> prossimo{0};
+};
+
+static void somma_pezzi(void* dati, size_t)
+{
+    pezzi_impronta* pezzi = static_cast<pezzi_impronta*>(dati);
+    for (size_t k; (k = pezzi->prossimo.fetch_add(1)) < pezzi->tratti.size();)
+        somma_tratto(&pezzi->tratti[k]);
+}
+
+void impronte_di(const unsigned char* const* dati, const size_t* byte, uint64_t* impronte, size_t quanti)
+{
+    pezzi_impronta pezzi;
+    std::vector<size_t> primo(quanti + 1, 0);
+    const size_t passi_pezzo = std::max<size_t>(1, impronta_pezzo / 32);
+    for (size_t i = 0; i < quanti; i++) {
+        primo[i] = pezzi.tratti.size();
+        for (size_t da = 0, passi = byte[i] / 32; da < passi || da == 0; da += passi_pezzo)
+            pezzi.tratti.push_back({dati[i] + 32 * da, std::min(passi_pezzo, passi - std::min(passi, da)), {}, {}});
+    }
+    primo[quanti] = pezzi.tratti.size();
+    size_t totale = 0;
+    for (size_t i = 0; i < quanti; i++)
+        totale += byte[i];
+    // Hundreds of MB are summed on every processor; a few on the calling thread alone.
+    size_t fili = std::min<size_t>(processori(), totale / std::max<size_t>(1, impronta_pezzo));
+    su_ogni_filo(std::max<size_t>(1, std::min(fili, pezzi.tratti.size())), somma_pezzi, &pezzi);
+    for (size_t i = 0; i < quanti; i++)
+        impronte[i] = chiudi_impronta(dati[i], byte[i], &pezzi.tratti[primo[i]], primo[i + 1] - primo[i]);
+}
+
+const char* cartella_cache()
+{
+    const char* xdg = getenv("XDG_CACHE_HOME");
+    const char* casa = getenv("HOME");
+    if (xdg && xdg[0] == '/')
+        cartella = std::string(xdg) + "/dorvelta";
+    else if (casa && casa[0] == '/')
+        cartella = std::string(casa) + "/.cache/dorvelta";
+    else
+        cartella.clear();
+    return cartella.c_str();
+}
+
+std::string nome_file_cache(const chiave_cache* k)
+{
+    const char* c = cartella_cache();
+    if (!c[0])
+        return "";
+    char nome[64];
+    snprintf(nome, sizeof nome, "/dizionario-%llx-%llx.indice",
+             static_cast<unsigned long long>(k->dispositivo), static_cast<unsigned long long>(k->nodo));
+    return std::string(c) + nome;
+}
+
+static bool stessa_chiave(const chiave_cache* a, const chiave_cache* b)
+{
+    return a->dispositivo == b->dispositivo && a->nodo == b->nodo &&
+           a->dimensione == b->dimensione && a->secondi == b->secondi &&
+           a->nanosecondi == b->nanosecondi && a->parametri == b->parametri;
+}
+
+// 1 when the mapped file is a sound cache of the key.
+static int valida(const chiave_cache* chiave)
+{
+    if (byte_mappa < sizeof(testata))
+        return 0;
+    testata t;
+    memcpy(&t, mappa, sizeof t);
+    if (memcmp(t.magia, MAGIA, sizeof MAGIA) != 0 || t.versione != VERSIONE_CACHE ||
+        t.ordine != ORDINE || !stessa_chiave(&t.chiave, chiave) ||
+        t.impronta != impronta_byte(mappa, offsetof(testata, impronta)))
+        return 0;
+    const unsigned char* dati[SEZIONI_CACHE];
+    size_t byte[SEZIONI_CACHE], quante = 0;
+    uint64_t attese[SEZIONI_CACHE];
+    for (const voce_sezione& s : t.sezioni) {
+        if (s.byte == 0)
+            continue;
+        if (s.inizio % 8 != 0 || s.inizio < sizeof(testata) || s.inizio > byte_mappa ||
+            s.byte > byte_mappa - s.inizio)
+            return 0;
+        dati[quante] = mappa + s.inizio;
+        byte[quante] = s.byte;
+        attese[quante++] = s.impronta;
+    }
+    uint64_t trovate[SEZIONI_CACHE];
+    impronte_di(dati, byte, trovate, quante);
+    return std::equal(attese, attese + quante, trovate);
+}
+
+int apri_cache(const chiave_cache* chiave)
+{
+    chiudi_cache();
+    std::string nome = nome_file_cache(chiave);
+    if (!cache_attiva || nome.empty())
+        return 0;
+    int fd = open(nome.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    struct stat st;
+    // Only a regular file of our own, which no other user can have placed there.
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
+        st.st_size < static_cast<off_t>(sizeof(testata))) {
+        close(fd);
+        return 0;
+    }
+    void* m = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (m == MAP_FAILED)
+        return 0;
+    mappa = static_cast<const unsigned char*>(m);
+    byte_mappa = static_cast<size_t>(st.st_size);
+    if (!valida(chiave)) {
+        chiudi_cache();
+        return 0;
+    }
+    return 1;
+}
+
+const void* sezione(int i, size_t* byte)
+{
+    *byte = 0;
+    if (!mappa || i < 0 || i >= SEZIONI_CACHE)
+        return nullptr;
+    voce_sezione s;
+    memcpy(&s, mappa + offsetof(testata, sezioni) + sizeof s * i, sizeof s);
+    *byte = s.byte;
+    return s.byte ? mappa + s.inizio : nullptr;
+}
+
+void chiudi_cache()
+{
+    if (mappa)
+        munmap(const_cast<unsigned char*>(mappa), byte_mappa);
+    mappa = nullptr;
+    byte_mappa = 0;
+}
+
+void sigilla_cache(unsigned char* dati, size_t n, const chiave_cache* chiave, int anche_sezioni)
+{
+    if (n < sizeof(testata))
+        return;
+    testata t;
+    memcpy(&t, dati, sizeof t);
+    t.chiave = *chiave;
+    for (voce_sezione& s : t.sezioni)
+        if (anche_sezioni && s.byte != 0 && s.inizio <= n && s.byte <= n - s.inizio)
+            s.impronta = impronta_byte(dati + s.inizio, s.byte);
+    memcpy(dati, &t, sizeof t);
+    t.impronta = impronta_byte(dati, offsetof(testata, impronta));
+    memcpy(dati, &t, sizeof t);
+}
+
+// Makes the folder and its parent, for our user only.
+static int prepara_cartella(const std::string& c)
+{
+    size_t barra = c.find_last_of('/');
+    if (barra != std::string::npos && barra > 0)
+        mkdir(c.substr(0, barra).c_str(), 0700);
+    if (mkdir(c.c_str(), 0700) != 0 && errno != EEXIST)
+        return 0;
+    struct stat st;
+    return lstat(c.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
+}
+
+static int scrivi_sezioni(int fd, const testata& t, const sezione_cache* sezioni)
+{
+    static const char zeri[8] = {};
+    if (!scrivi_tutto(fd, &t, sizeof t))
+        return 0;
+    uint64_t posizione = sizeof t;
+    for (int i = 0; i < SEZIONI_CACHE; i++) {
+        if (t.sezioni[i].byte == 0)
+            continue;
+        if (!scrivi_tutto(fd, zeri, t.sezioni[i].inizio - posizione) ||
+            !scrivi_tutto(fd, sezioni[i].dati, sezioni[i].byte))
+            return 0;
+        posizione = t.sezioni[i].inizio + t.sezioni[i].byte;
+    }
+    return 1;
+}
+
+void scrivi_cache(const chiave_cache* chiave, const sezione_cache* sezioni)
+{
+    std::string nome = nome_file_cache(chiave);
+    if (!cache_attiva || nome.empty() || !prepara_cartella(cartella))
+        return;
+    static testata t;
+    memset(&t, 0, sizeof t);
+    memcpy(t.magia, MAGIA, sizeof MAGIA);
+    t.versione = VERSIONE_CACHE;
+    t.ordine = ORDINE;
+    t.chiave = *chiave;
+    uint64_t posizione = sizeof t;
+    const unsigned char* dati[SEZIONI_CACHE];
+    size_t byte[SEZIONI_CACHE], quante = 0;
+    for (int i = 0; i < SEZIONI_CACHE; i++) {
+        if (sezioni[i].byte == 0)
+            continue;
+        posizione = (posizione + 7) / 8 * 8;
+        t.sezioni[i] = {posizione, sezioni[i].byte, 0};
+        posizione += sezioni[i].byte;
+        dati[quante] = static_cast<const unsigned char*>(sezioni[i].dati);
+        byte[quante++] = sezioni[i].byte;
+    }
+    uint64_t impronte[SEZIONI_CACHE];
+    impronte_di(dati, byte, impronte, quante);
+    for (int i = 0, k = 0; i < SEZIONI_CACHE; i++)
+        if (sezioni[i].byte != 0)
+            t.sezioni[i].impronta = impronte[k++];
+    t.impronta = impronta_byte(&t, offsetof(testata, impronta));
+    std::string temporaneo = nome + ".XXXXXX";
+    int fd = mkstemp(&temporaneo[0]);
+    if (fd < 0)
+        return;
+    int fatto = scrivi_sezioni(fd, t, sezioni);
+    if (close(fd) != 0 || !fatto || rename(temporaneo.c_str(), nome.c_str()) != 0)
+        unlink(temporaneo.c_str());
+}
+
+void azzera_cache()
+{
+    chiudi_cache();
+    cache_attiva = 0;
+    cartella.clear();
+    impronta_pezzo = PEZZO_PREDEFINITO;
+}

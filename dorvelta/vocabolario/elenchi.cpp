@@ -1,0 +1,76 @@
+// Word lists read whole, in the encoding their bytes show (or the one given).
+#include "dorvelta/vocabolario/elenchi.h"
+#include "dorvelta/vocabolario/apertura.h"
+#include "dorvelta/vocabolario/codifiche.h"
+#include "platform/terminale.h"
+
+static int leggi_tutto(const char* nome, std::string* testo)
+{
+    int non_regolare;
+    FILE* f = apri_regolare(nome, &non_regolare);
+    if (!f) {
+        if (non_regolare)
+            scrivi_console("\nIl file \"%s\" non è un file regolare.\n", nome);
+        else
+            scrivi_console("\nNon riesco ad aprire il file \"%s\".\n", nome);
+        return 0;
+    }
+    char blocco[1 << 14];
+    size_t letti;
+    while ((letti = fread(blocco, 1, sizeof blocco, f)) > 0)
+        testo->append(blocco, letti);
+    int errore = ferror(f);
+    fclose(f);
+    if (errore)
+        scrivi_console("\nNon riesco a leggere il file \"%s\".\n", nome);
+    return !errore;
+}
+
+static bool spazio(long u)
+{
+    return u == ' ' || u == '\t' || u == '\r' || u == 0xA0 || u == 0xFEFF;
+}
+
+static voce_elenco voce(const std::vector<long>& caratteri)
+{
+    voce_elenco v = {"", testo_console(caratteri), VOCE_BUONA};
+    for (long u : caratteri) {
+        int b = u > 0x40 ? byte_griglia(static_cast<uint32_t>(u)) : -1;
+        if (u < 0 || b == CARATTERE_ASSENTE) {
+            v.stato = VOCE_ASSENTE;
+        } else if (b < 0) {
+            v.stato = VOCE_NON_LETTERA;
+            break;
+        }
+        if (v.stato == VOCE_BUONA)
+            v.lettere += static_cast<char>(b);
+    }
+    if (v.stato != VOCE_BUONA)
+        v.lettere.clear();
+    return v;
+}
+
+int leggi_elenco(const char* nome, std::vector<voce_elenco>* voci, int* codifica)
+{
+    std::string testo;
+    if (!leggi_tutto(nome, &testo))
+        return 0;
+    const unsigned char* byte = reinterpret_cast<const unsigned char*>(testo.data());
+    *codifica = codifica_elenco(byte, testo.size());
+    voci->clear();
+    for (size_t da = 0; da < testo.size();) {
+        size_t a = testo.find('\n', da);
+        if (a == std::string::npos)
+            a = testo.size();
+        std::vector<long> c = caratteri_riga(byte + da, a - da, *codifica);
+        size_t inizio = 0, fine = c.size();
+        while (inizio < fine && spazio(c[inizio]))
+            inizio++;
+        while (fine > inizio && spazio(c[fine - 1]))
+            fine--;
+        if (fine > inizio)
+            voci->push_back(voce(std::vector<long>(c.begin() + inizio, c.begin() + fine)));
+        da = a + 1;
+    }
+    return 1;
+}

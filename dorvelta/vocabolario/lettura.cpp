@@ -1,0 +1,289 @@
+// The dictionary file's bytes, read once: the only copy every later step works from.
+#include "dorvelta/vocabolario/lettura.h"
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include "platform/fili.h"
+#include "platform/memoria.h"
+
+const unsigned char* testo_letto = nullptr;
+size_t byte_letti = 0;
+off_t dimensione_letta = 0;
+timespec modifica_letta = {0, 0};
+
+static unsigned char* proprio = nullptr;  // our own copy, when the text is one
+static size_t capienza = 0;
+const size_t BLOCCO_CONFRONTO = 1 << 16;
+
+// Room for at least `servono` bytes plus the zeros after them; 0 when memory ran out.
+static int fai_posto(size_t servono)
+{
+    if (servono + SPAZIO_DOPO <= capienza)
+        return 1;
+    size_t nuova = capienza ? capienza * 2 : 65536;
+    while (nuova < servono + SPAZIO_DOPO)
+        nuova *= 2;
+    unsigned char* p = static_cast<unsigned char*>(blocco_ridimensionato(proprio, capienza, nuova));
+    if (!p)
+        return 0;
+    testo_letto = proprio = p;
+    capienza = nuova;
+    return 1;
+}
+
+// Size and modification time of the open file, noted before reading it.
+static int annota(int fd)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return 0;
+    dimensione_letta = st.st_size;
+    modifica_letta = st.st_mtim;
+    return 1;
+}
+
+static ssize_t leggi_ancora(int fd, void* dove, size_t n)
+{
+    ssize_t letti;
+    do
+        letti = read(fd, dove, n);
+    while (letti < 0 && errno == EINTR);
+    return letti;
+}
+
+ssize_t leggi_a(int fd, void* dove, size_t n, off_t da)
+{
+    ssize_t letti;
+    do
+        letti = pread(fd, dove, n, da);
+    while (letti < 0 && errno == EINTR);
+    return letti;
+}
+
+// One slice of a big file, on a thread of its own: read into `dove`, or
+// compared with the bytes it should hold at `atteso`.
+struct fetta {
+    int fd;
+    off_t da;
+    size_t n;
+    unsigned char* dove;
+    const unsigned char* atteso;
+    bool riuscita;  // all n bytes came (and matched)
+};
+
+// Slice k of the slices at `fette`, read.
+static void leggi_fetta(void* fette, size_t k)
+{
+    fetta* f = static_cast<fetta*>(fette) + k;
+    size_t fatti = 0;
+    while (fatti < f->n) {
+        ssize_t letti = leggi_a(f->fd, f->dove + fatti, f->n - fatti, f->da + static_cast<off_t>(fatti));
+        if (letti <= 0)
+            break;
+        fatti += static_cast<size_t>(letti);
+    }
+    f->riuscita = fatti == f->n;
+}
+
+const size_t FETTA_PREDEFINITA = size_t(16) << 20;
+size_t lettura_fetta_minima = FETTA_PREDEFINITA;
+const unsigned int FETTE_MASSIME = 8;
+
+// How many slices, each for a thread of its own, the n bytes of fd's file
+// from `inizio` on are taken in: 0 unless the file is a big regular one.
+static unsigned int quante_fette(int fd, off_t inizio, size_t n)
+{
+    struct stat st;
+    const unsigned int processori_qui = processori();
+    if (lettura_fetta_minima == 0 || n < 2 * lettura_fetta_minima || processori_qui < 2 || inizio < 0 ||
+        fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    return static_cast<unsigned int>(std::min<size_t>({FETTE_MASSIME, processori_qui, n / lettura_fetta_minima}));
+}
+
+// The n bytes of fd's file from `inizio` on in `quante` slices, read into
+// `dove` or compared with `atteso` (the other null) by `lavoro`, each slice
+// on a thread of its own: true when every one succeeded.
+static bool su_ogni_fetta(int fd, off_t inizio, size_t n, unsigned int quante, unsigned char* dove,
+                          const unsigned char* atteso, void (*lavoro)(void*, size_t))
+{
+    fetta fette[FETTE_MASSIME];
+    for (unsigned int k = 0; k < quante; k++) {
+        size_t da = n * k / quante, a = n * (k + 1) / quante;
+        fette[k] = {fd, inizio + static_cast<off_t>(da), a - da, dove ? dove + da : nullptr,
+                    atteso ? atteso + da : nullptr, false};
+    }
+    su_ogni_filo(quante, lavoro, fette);
+    return std::all_of(fette, fette + quante, [](const fetta& f) { return f.riuscita; });
+}
+
+// A big regular file's bytes from where fd stands to its size at the start
+// of the read (`dimensione`), read into the buffer
+// in slices on several threads (the copy and the fresh pages it fills are
+// then shared out) and fd moved past them: 1 when all came, 0 with nothing
+// counted as read and fd where it stood, for reading it the ordinary way.
+static int leggi_a_fette(int fd, off_t dimensione)
+{
+    const off_t inizio = lseek(fd, 0, SEEK_CUR);
+    const size_t n = inizio >= 0 && inizio < dimensione ? static_cast<size_t>(dimensione - inizio) : 0;
+    const unsigned int quante = quante_fette(fd, inizio, n);
+    if (quante == 0)
+        return 0;
+    if (!su_ogni_fetta(fd, inizio, n, quante, proprio, nullptr, leggi_fetta) ||
+        lseek(fd, inizio + static_cast<off_t>(n), SEEK_SET) < 0) {
+        lseek(fd, inizio, SEEK_SET);
+        return 0;
+    }
+    byte_letti = n;
+    return 1;
+}
+
+int leggi_tutto(int fd)
+{
+    libera_testo();
+    if (!annota(fd))
+        return 0;
+    // The size is a guess: the file may still grow or shrink while it is read.
+    size_t attesi = dimensione_letta > 0 ? static_cast<size_t>(dimensione_letta) + 1 : 1;
+    // Room too for what usually follows the text (the letters of lines read
+    // as UTF-8): only the pages written cost, and the text is not moved for them.
+    int esito = fai_posto(attesi + attesi / 4) ? 1 : -1;
+    // What the file may have gained since is read on below, as any file is.
+    if (esito == 1)
+        leggi_a_fette(fd, dimensione_letta);
+    while (esito == 1) {
+        if (byte_letti == capienza - SPAZIO_DOPO && !fai_posto(byte_letti + 1)) {
+            esito = -1;
+            break;
+        }
+        ssize_t n = leggi_ancora(fd, proprio + byte_letti, capienza - SPAZIO_DOPO - byte_letti);
+        if (n == 0)
+            break;
+        if (n < 0)
+            esito = 0;
+        else
+            byte_letti += static_cast<size_t>(n);
+    }
+    if (esito != 1) {
+        libera_testo();
+        return esito;
+    }
+    memset(proprio + byte_letti, 0, SPAZIO_DOPO);
+    return 1;
+}
+
+// Slice k of the slices at `fette`, compared.
+static void confronta_fetta(void* fette, size_t k)
+{
+    fetta* f = static_cast<fetta*>(fette) + k;
+    unsigned char blocco[BLOCCO_CONFRONTO];
+    f->riuscita = false;
+    for (size_t visti = 0; visti < f->n;) {
+        ssize_t letti =
+            leggi_a(f->fd, blocco, std::min(sizeof blocco, f->n - visti), f->da + static_cast<off_t>(visti));
+        if (letti <= 0 || memcmp(blocco, f->atteso + visti, static_cast<size_t>(letti)) != 0)
+            return;
+        visti += static_cast<size_t>(letti);
+    }
+    f->riuscita = true;
+}
+
+// uguale for a big regular file of exactly n bytes from here on, compared in
+// slices on several threads: 1 or 0 as uguale would say, fd then past the
+// bytes compared; -1, with nothing read, when uguale is to read it in turn.
+static int uguale_a_fette(int fd, const unsigned char* atteso, size_t n)
+{
+    struct stat st;
+    const off_t inizio = lseek(fd, 0, SEEK_CUR);
+    const unsigned int quante = quante_fette(fd, inizio, n);
+    if (quante == 0 || fstat(fd, &st) != 0 || st.st_size - inizio != static_cast<off_t>(n))
+        return -1;
+    const bool tutte = su_ogni_fetta(fd, inizio, n, quante, nullptr, atteso, confronta_fetta);
+    // The file must end there, as reading on would find, even if it grew meanwhile.
+    unsigned char dopo;
+    return tutte && lseek(fd, inizio + static_cast<off_t>(n), SEEK_SET) >= 0 &&
+           leggi_ancora(fd, &dopo, 1) == 0;
+}
+
+// 1 when what fd gives from here on is exactly the n bytes at atteso.
+static int uguale(int fd, const unsigned char* atteso, size_t n)
+{
+    const int a_fette = uguale_a_fette(fd, atteso, n);
+    if (a_fette >= 0)
+        return a_fette;
+    static unsigned char blocco[BLOCCO_CONFRONTO];
+    size_t visti = 0;
+    for (;;) {
+        ssize_t letti = leggi_ancora(fd, blocco, sizeof blocco);
+        if (letti <= 0)
+            return letti == 0 && visti == n;
+        size_t k = static_cast<size_t>(letti);
+        if (k > n - visti || memcmp(blocco, atteso + visti, k) != 0)
+            return 0;
+        visti += k;
+    }
+}
+
+int leggi_confrontando(int fd, const unsigned char* atteso, size_t n)
+{
+    libera_testo();
+    if (!annota(fd))
+        return 0;
+    off_t inizio = lseek(fd, 0, SEEK_CUR);
+    if (uguale(fd, atteso, n)) {
+        testo_letto = atteso;
+        byte_letti = n;
+        return 1;
+    }
+    if (inizio < 0 || lseek(fd, inizio, SEEK_SET) != inizio)
+        return 0;
+    return leggi_tutto(fd);
+}
+
+int testo_proprio()
+{
+    return proprio != nullptr;
+}
+
+size_t accoda_al_testo(const void* dati, size_t n)
+{
+    return scrivi_nel_testo(byte_letti + SPAZIO_DOPO, dati, n);
+}
+
+size_t scrivi_nel_testo(size_t da, const void* dati, size_t n)
+{
+    if (!proprio || da < byte_letti + SPAZIO_DOPO || !fai_posto(da + n))
+        return 0;
+    memcpy(proprio + da, dati, n);
+    return da;
+}
+
+void libera_testo()
+{
+    rendi_blocco(proprio, capienza);
+    proprio = nullptr;
+    testo_letto = nullptr;
+    byte_letti = 0;
+    capienza = 0;
+}
+
+size_t lunghezza_riga(size_t inizio)
+{
+    if (inizio >= byte_letti)
+        return 0;
+    const void* fine = memchr(testo_letto + inizio, '\n', byte_letti - inizio);
+    if (!fine)
+        return byte_letti - inizio;
+    return static_cast<size_t>(static_cast<const unsigned char*>(fine) - testo_letto) - inizio + 1;
+}
+
+void azzera_lettura()
+{
+    libera_testo();
+    dimensione_letta = 0;
+    modifica_letta = {0, 0};
+    lettura_fetta_minima = FETTA_PREDEFINITA;
+}
