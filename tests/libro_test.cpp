@@ -206,14 +206,14 @@ TEST(Libro, AWorkerKilledHalfwayLosesItsPuzzleAloneAndAnotherMakesTheRest)
     cartella_provvisoria provvisoria;
     const std::string& c = provvisoria.percorso;
     scrivi_file(c + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
-    // Eight solution cells on side 6 take this dictionary a long time; four do not.
+    // Eight solution cells on side 6 take the sweep a long time on this dictionary; four do not.
     scrivi_file(c + "/lente.txt", "buonanno\nciao\nsole\n");
     pid_t sicario = fork();
     ASSERT_GE(sicario, 0);
     if (sicario == 0)
         uccidi_un_operaio(c + "/lente.txt");
     std::string uscita;
-    EXPECT_EQ(esegui_programma(c, "--frasi " + c + "/lente.txt -l 6 --processi 1 --secondi 20 --seme 5 dizio.txt",
+    EXPECT_EQ(esegui_programma(c, "--frasi " + c + "/lente.txt -l 6 --processi 1 --secondi 20 --seme 5 --riempimento classico dizio.txt",
                                "", &uscita),
               1);
     int stato = 0;
@@ -224,7 +224,7 @@ TEST(Libro, AWorkerKilledHalfwayLosesItsPuzzleAloneAndAnotherMakesTheRest)
     EXPECT_TRUE(leggi_file(c + "/" + numerato(1)).empty());
     for (int i : {2, 3})
         EXPECT_EQ(leggi_file(c + "/" + numerato(i)),
-                  da_solo(c, "--seme " + std::to_string(4 + i) + " -l 6 --frase " +
+                  da_solo(c, "--seme " + std::to_string(4 + i) + " -l 6 --riempimento classico --frase " +
                                  (i == 2 ? "ciao" : "sole")))
             << i;
 }
@@ -286,10 +286,12 @@ TEST(Libro, EachPuzzlesOutputsAreCheckedAndWrittenAsASingleRunsAre)
     EXPECT_EQ(leggi_file(c + "/fuori.txt"), "intatto");
     ASSERT_EQ(lstat((c + "/" + numerato(1, ".json")).c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
-    for (int i : {1, 3})
+    for (int i : {1, 3}) {
+        std::string json;
         EXPECT_EQ(leggi_file(c + "/" + numerato(i)),
-                  da_solo(c, "--seme " + std::to_string(4 + i) + " -l 8 -s 4"))
+                  da_solo(c, "--seme " + std::to_string(4 + i) + " -l 8 -s 4", &json))
             << i;
+    }
     DIR* d = opendir((c + "/libro").c_str());
     int file = 0;
     while (dirent* e = d ? readdir(d) : nullptr)

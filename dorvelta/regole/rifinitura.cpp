@@ -115,26 +115,36 @@ static int riempi_vuote()
     return !blocchi_vuoti();
 }
 
+// One look at the list over the words laid: 1 with `elencata` set when it
+// holds; 0 otherwise, with *scelta and *numeri as found, and *perso when a
+// theme word is not listed (it stays where it was laid, so the attempt must
+// start over).
+static int elenco_pronto(scelta_elenco* scelta, std::vector<int>* numeri, bool* perso)
+{
+    std::vector<parola_posata> posate = parole_posate(numeri);
+    int pronta = scegli_elenco(quadro_del_solutore(), posate, scelta);
+    *perso = false;
+    for (size_t i = 0; i < numeri->size(); i++)
+        if (parola_tema && parola_tema[(*numeri)[i]] && !scelta->elencata[i])
+            *perso = true;
+    if (!pronta || *perso)
+        return 0;
+    elencata.assign(numeroparole, 0);
+    for (size_t i = 0; i < numeri->size(); i++)
+        elencata[(*numeri)[i]] = scelta->elencata[i];
+    return 1;
+}
+
 // Mends until the list holds; 1 when it does.
 static int ripara(std::vector<int>* trattenute)
 {
     for (int giro = 0; giro < GIRI_DI_RIPARAZIONE; giro++) {
         std::vector<int> numeri;
-        std::vector<parola_posata> posate = parole_posate(&numeri);
         scelta_elenco scelta;
-        int pronta = scegli_elenco(quadro_del_solutore(), posate, &scelta);
-        // A theme word is listed and stays where it was laid: one read twice
-        // means starting over.
-        for (size_t i = 0; i < numeri.size(); i++)
-            if (parola_tema && parola_tema[numeri[i]] && !scelta.elencata[i])
-                return 0;
-        if (pronta) {
-            elencata.assign(numeroparole, 0);
-            for (size_t i = 0; i < numeri.size(); i++)
-                elencata[numeri[i]] = scelta.elencata[i];
+        bool perso;
+        if (elenco_pronto(&scelta, &numeri, &perso))
             return 1;
-        }
-        if (scelta.da_rifare.empty())
+        if (perso || scelta.da_rifare.empty())
             return 0;
         for (int i : scelta.da_rifare) {
             togli_parola(numeri[i]);
@@ -147,6 +157,17 @@ static int ripara(std::vector<int>* trattenute)
             return 0;
     }
     return 0;
+}
+
+int elenca_senza_riparare()
+{
+    elencata.clear();
+    if (!gioco_chiesto())
+        return 1;
+    std::vector<int> numeri;
+    scelta_elenco scelta;
+    bool perso;
+    return elenco_pronto(&scelta, &numeri, &perso);
 }
 
 int rifinisci()

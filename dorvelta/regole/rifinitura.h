@@ -22,5 +22,10 @@ std::vector<parola_posata> parole_posate(std::vector<int>* numeri);
 // start over. Without a game asked for, clears `elencata` and returns 1.
 int rifinisci();
 
+// The list over the words laid, without mending: 1 with `elencata` set when
+// every laid word reads at its own place only and they cover the square; 0
+// otherwise. Without a game asked for, clears `elencata` and returns 1.
+int elenca_senza_riparare();
+
 // No list made, as at the start of a run.
 void azzera_rifinitura();

@@ -39,6 +39,7 @@ int senza_cache = 0;
 long quanti = 0;
 const char* file_frasi = nullptr;
 long processi = 0;
+int riempimento_classico = 0;
 static int uscita_data = 0;  // 1 when -o was given
 
 static int minima_data = 0, massima_data = 0;  // word lengths given, 0 when not
@@ -48,7 +49,7 @@ const char* const VERSIONE = "dorvelta " DORVELTA_VERSIONE;  // from the build's
 enum {
     OPZ_SEME = 256, OPZ_TENTATIVI, OPZ_SECONDI, OPZ_PDF, OPZ_SVG, OPZ_PNG, OPZ_JSON, OPZ_HTML,
     OPZ_TITOLO, OPZ_TEMA, OPZ_ESCLUDI, OPZ_MINIMA, OPZ_MASSIMA, OPZ_DIREZIONI, OPZ_CODIFICA,
-    OPZ_SENZA_CACHE, OPZ_QUANTI, OPZ_FRASI, OPZ_PROCESSI
+    OPZ_SENZA_CACHE, OPZ_QUANTI, OPZ_FRASI, OPZ_PROCESSI, OPZ_RIEMPIMENTO
 };
 
 static const option opzioni_lunghe[] = {
@@ -75,6 +76,7 @@ static const option opzioni_lunghe[] = {
     {"quanti", required_argument, nullptr, OPZ_QUANTI},
     {"frasi", required_argument, nullptr, OPZ_FRASI},
     {"processi", required_argument, nullptr, OPZ_PROCESSI},
+    {"riempimento", required_argument, nullptr, OPZ_RIEMPIMENTO},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0}};
@@ -134,6 +136,9 @@ static const char* const AIUTO =
     "                        per riga)\n"
     "      --processi N      giochi del libro composti insieme (se non indicato,\n"
     "                        uno per processore)\n"
+    "      --riempimento R   come si riempie un gioco (frase, pagine, JSON, HTML,\n"
+    "                        libro): lungo (il solito) preferisce parole lunghe,\n"
+    "                        classico usa la ricerca della corsa semplice\n"
     "      --senza-cache     non usa e non scrive le tabelle del dizionario tenute\n"
     "                        fra una corsa e l'altra (in $XDG_CACHE_HOME/dorvelta,\n"
     "                        altrimenti ~/.cache/dorvelta)\n"
@@ -279,6 +284,11 @@ static int applica(int c, const char* valore)
         return -1;
     case OPZ_CODIFICA:
         return applica_codifica(valore);
+    case OPZ_RIEMPIMENTO:
+        if (strcmp(valore, "classico") != 0 && strcmp(valore, "lungo") != 0)
+            return uso_errato("--riempimento vuole lungo o classico, non \"%s\".", valore);
+        riempimento_classico = strcmp(valore, "classico") == 0;
+        return -1;
     case OPZ_SECONDI:
         if (!numero(valore, 0, INT_MAX, &n))
             return uso_errato("--secondi vuole un numero intero da 0 in su, non \"%s\".", valore);
@@ -434,6 +444,7 @@ void azzera_opzioni()
     frase_scritta.clear();
     senza_cache = 0;
     quanti = processi = 0;
+    riempimento_classico = 0;
     file_frasi = nullptr;
     uscita_data = 0;
     output = "output.txt";

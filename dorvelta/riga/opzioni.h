@@ -21,6 +21,7 @@ extern std::string frase_scritta;  // the solution phrase as given, empty when n
 extern int senza_cache;            // 1 after --senza-cache
 extern long quanti;                // puzzles of the book, 0 for a single run
 extern const char* file_frasi;     // the book's phrase file, one phrase per line; null when none
+extern int riempimento_classico;   // 1 after --riempimento classico: puzzles filled by the sweep
 extern long processi;              // puzzles of the book made at once, 0 for one per processor
 
 // Reads the options and leaves in *argc, *argv the program name followed by

@@ -20,6 +20,7 @@
 #include "dorvelta/ricerca/parametri.h"
 #include "dorvelta/ricerca/ricerca.h"
 #include "dorvelta/regole/rifinitura.h"
+#include "dorvelta/riempimento/riempimento.h"
 #include "dorvelta/vocabolario/scelte.h"
 #include "dorvelta/uscite/scrittura.h"
 #include "dorvelta/regole/tema.h"
@@ -261,12 +262,74 @@ static int tentativo(int* pieno)
     return tasto;
 }
 
+const int DISPOSIZIONI_PROVATE = 200;  // draws of the solution cells before an attempt gives up on them
+
+// The key read by the long fill's poll: 0 while none ended the attempt.
+static int tasto_lungo = 0;
+
+// The long fill's poll: 1 when Escape or Enter was pressed or the time is up.
+static int interrompi_lungo()
+{
+    if (kbhit()) {
+        int t = getch();
+        if (t == TASTO_ESC || t == TASTO_INVIO)
+            tasto_lungo = t;
+    }
+    if (tempo_scaduto())
+        tasto_lungo = TASTO_ESC;
+    return tasto_lungo != 0;
+}
+
+// Solution cells drawn until every other cell can be covered by some word;
+// 0 when stopped, or when no draw of many gave such a layout.
+static int soluzione_coperibile()
+{
+    for (int prove = 0; prove < DISPOSIZIONI_PROVATE; prove++) {
+        inizializza();
+        if (!inserisci_soluzione(interrompi_generazione))
+            return 0;
+        if (caselle_coperibili())
+            return 1;
+    }
+    return 0;
+}
+
+// One attempt of the long fill; returns the key that ended it (0 when none
+// did) and sets *pieno when the square is full and its list holds.
+static int tentativo_lungo(int* pieno)
+{
+    *pieno = 0;
+    tasto_lungo = 0;
+    azzera_usate();
+    if (!soluzione_coperibile())
+        return tempo_scaduto() ? TASTO_ESC : 0;
+    if (tema_presente() && !posa_tema())
+        return TASTO_TEMA;
+    if (!in_silenzio())
+        scrivi_console("\nSto cercando un dorvelta.");
+    if (!riempi_lungo(interrompi_lungo)) {
+        if (!tasto_lungo)
+            incartato();
+        return tasto_lungo;
+    }
+    *pieno = elenca_senza_riparare();
+    if (!*pieno)
+        scrivi_console("\nQualche parola si legge in due punti. Riprovo da capo...\n");
+    return 0;
+}
+
+// 1 when this run's puzzle is filled by the long fill.
+static int riempimento_lungo()
+{
+    return gioco_chiesto() && !riempimento_classico;
+}
+
 static int generazione(long* fatti)
 {
     long senza_tema = 0;  // attempts in a row where the theme found no room
     for (*fatti = 1;; ++*fatti) {
         int pieno = 0;
-        int tasto = tentativo(&pieno);
+        int tasto = riempimento_lungo() ? tentativo_lungo(&pieno) : tentativo(&pieno);
         if (tasto == TASTO_ESC)
             return 0;
         senza_tema = tasto == TASTO_TEMA ? senza_tema + 1 : 0;
