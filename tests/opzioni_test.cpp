@@ -70,6 +70,7 @@ TEST(Opzioni, HelpAndVersion)
     EXPECT_EQ(e.uscita.rfind("dorvelta ", 0), 0u);
     EXPECT_NE(e.uscita.find("\nCopyright (c) 2026 the dorvelta authors\nLicenza MIT"), std::string::npos)
         << e.uscita;
+    EXPECT_EQ(e.uscita.find("dizio.txt"), std::string::npos) << "built with the full default dictionary";
     EXPECT_EQ(lancia("--version").uscita, e.uscita);
 }
 

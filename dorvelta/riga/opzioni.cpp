@@ -51,6 +51,10 @@ const char* const VERSIONE =
     "purché con questo avviso; è dato così com'è, senza alcuna garanzia. Il testo\n"
     "della licenza è nel file LICENSE dei sorgenti e in\n"
     "/usr/share/doc/dorvelta/copyright nel pacchetto Debian.\n"
+#ifdef DORVELTA_DIZIONARIO_RIDOTTO
+    "Attenzione: compilato senza mythes-it e witalian, ha come dizionario\n"
+    "predefinito il piccolo dizio.txt di poche centinaia di parole.\n"
+#endif
     ;
 
 enum {
