@@ -12,8 +12,5 @@ extern int vga_azzeramenti;                               // framebuffer clears 
 // Clears the framebuffer to colour 0.
 void vga_azzera();
 
-// Saves the framebuffer through the palette as an RGB PNG; 1 on success, 0 on failure.
-int vga_salva_png(const char* nome);
-
 // The framebuffer all colour 0 and no clears counted, as at start.
 void azzera_vga();

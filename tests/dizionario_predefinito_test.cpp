@@ -169,3 +169,25 @@ TEST(DizionarioPredefinito, PreparingKeepsTheBaseFormsOfTheThesaurus)
     EXPECT_FALSE(std::filesystem::exists(cartella + "/altro.txt"));
     EXPECT_EQ(prepara(cartella, cartella + "/tesauro.dat", cartella + "/italian", ""), 2);
 }
+
+// Without the Debian word lists the configure step stops and says what to do;
+// asked for, the small bundled list is taken, with a warning.
+TEST(DizionarioPredefinito, ConfiguringWithoutTheWordListsStopsUnlessTheSmallListIsAsked)
+{
+    cartella_provvisoria provvisoria;
+    const std::string cartella = provvisoria.percorso;
+    const std::string configura = "cd '" + cartella + "' && " CMAKE_BIN " -S '" + SORGENTI + "' -B '" + cartella +
+                                  "/b' -DDORVELTA_TESTS=OFF -DDORVELTA_TESAURO='" + cartella +
+                                  "/manca.dat'";
+    const std::string senza_console = " >/dev/null 2>errori";
+    int stato = system((configura + senza_console).c_str());
+    EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) != 0);
+    std::string errori = leggi_file(cartella + "/errori");
+    for (const char* atteso : {"manca.dat", "mythes-it", "scripts/deps", "-DDORVELTA_DIZIONARIO_RIDOTTO=ON"})
+        EXPECT_NE(errori.find(atteso), std::string::npos) << atteso << "\n" << errori;
+
+    stato = system((configura + " -DDORVELTA_DIZIONARIO_RIDOTTO=ON" + senza_console).c_str());
+    EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << leggi_file(cartella + "/errori");
+    EXPECT_NE(leggi_file(cartella + "/errori").find("the default dictionary is the small bundled"),
+              std::string::npos);
+}

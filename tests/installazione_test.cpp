@@ -33,8 +33,9 @@ TEST(Installazione, RunsFromAnEmptyFolderOnTheInstalledDictionary)
                           "' >/dev/null 2>&1";
     ASSERT_EQ(system(comando.c_str()), 0);
     const std::string dati = p + "/share/dorvelta/";
-    for (const std::string& f : {p + "/bin/dorvelta", p + "/share/man/man1/dorvelta.1",
-                                 dati + DIZIONARIO_DATI, dati + "pefont.fnt", dati + "pefont.dat"})
+    for (const std::string& f : {p + "/bin/dorvelta", p + "/share/man/man1/dorvelta.1.gz",
+                                 dati + DIZIONARIO_DATI, dati + "pefont.fnt", dati + "pefont.dat",
+                                 p + "/share/doc/dorvelta/copyright", p + "/share/doc/dorvelta/changelog.gz"})
         EXPECT_TRUE(esiste(f)) << f;
 
     std::string uscita;

@@ -61,11 +61,35 @@ TEST(Opzioni, HelpAndVersion)
                              "--titolo", "--help",
                              "--version", "Uso: dorvelta [opzioni] [dizionario]"})
         EXPECT_NE(e.uscita.find(nome), std::string::npos) << nome;
+    // The installed manual page, not the source tree's.
+    const std::string manuale = "Manuale:\nman dorvelta\n";
+    EXPECT_EQ(e.uscita.substr(e.uscita.size() - manuale.size()), manuale) << e.uscita;
     EXPECT_EQ(lancia("-h").uscita, e.uscita);
     e = lancia("-V");
     EXPECT_EQ(e.stato, 0);
     EXPECT_EQ(e.uscita.rfind("dorvelta ", 0), 0u);
+    EXPECT_NE(e.uscita.find("\nCopyright (c) 2026 the dorvelta authors\nLicenza MIT"), std::string::npos)
+        << e.uscita;
+    EXPECT_EQ(e.uscita.find("dizio.txt"), std::string::npos) << "built with the full default dictionary";
     EXPECT_EQ(lancia("--version").uscita, e.uscita);
+}
+
+// getopt gives back a long option that takes no value, given one, as its letter:
+// the message names the option as written in full.
+TEST(Opzioni, ValueGivenToAnOptionThatTakesNone)
+{
+    const struct {
+        const char *argomenti, *nome;
+    } casi[] = {{"--help=x", "--help"}, {"--version=1", "--version"},
+                {"--senza-cache=no", "--senza-cache"}, {"--hel=x", "--help"}};
+    for (const auto& c : casi) {
+        esito e = lancia(c.argomenti);
+        EXPECT_EQ(e.stato, 2) << c.argomenti;
+        EXPECT_EQ(e.uscita, "") << c.argomenti;
+        EXPECT_EQ(e.errori.rfind(std::string("dorvelta: l'opzione \"") + c.nome + "\" non vuole un valore.\n", 0),
+                  0u)
+            << c.argomenti << "\n" << e.errori;
+    }
 }
 
 TEST(Opzioni, GivenParametersAreEchoedNotAsked)

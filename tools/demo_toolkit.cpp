@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include "platform/vga.h"
+#include "platform/vga_png.h"
 #include "toolkit/carattere.h"
 #include "toolkit/grafica.h"
 

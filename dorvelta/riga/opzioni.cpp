@@ -44,7 +44,19 @@ static int uscita_data = 0;  // 1 when -o was given
 
 static int minima_data = 0, massima_data = 0;  // word lengths given, 0 when not
 
-const char* const VERSIONE = "dorvelta " DORVELTA_VERSIONE;  // from the build's project version
+// The version from the build's project version, the copyright and the licence.
+const char* const VERSIONE =
+    "dorvelta " DORVELTA_VERSIONE "\n"
+    "Copyright (c) 2026 the dorvelta authors\n"
+    "Licenza MIT: puoi usarlo, copiarlo, modificarlo e ridistribuirlo liberamente,\n"
+    "purché con questo avviso; è dato così com'è, senza alcuna garanzia. Il testo\n"
+    "della licenza è nel file LICENSE dei sorgenti e in\n"
+    "/usr/share/doc/dorvelta/copyright nel pacchetto Debian.\n"
+#ifdef DORVELTA_DIZIONARIO_RIDOTTO
+    "Attenzione: compilato senza mythes-it e witalian, ha come dizionario\n"
+    "predefinito il piccolo dizio.txt di poche centinaia di parole.\n"
+#endif
+    ;
 
 enum {
     OPZ_SEME = 256, OPZ_TENTATIVI, OPZ_SECONDI, OPZ_PDF, OPZ_SVG, OPZ_PNG, OPZ_JSON, OPZ_HTML,
@@ -151,7 +163,7 @@ static const char* const AIUTO =
     "rifiutata o limite raggiunto; 2 opzione sconosciuta o valore errato.\n"
     "Un dizionario in UTF-8 è letto per caratteri (\"città\" ha cinque\n"
     "lettere), uno in Latin-1 o in code page 437 byte per byte. Manuale:\n"
-    "man ./docs/dorvelta.1\n";
+    "man dorvelta\n";
 
 int uso_errato(const char* formato, ...)
 {
@@ -453,6 +465,15 @@ void azzera_opzioni()
     azzera_codifiche();
 }
 
+// The long name of the option whose code is `codice`.
+static const char* nome_lungo(int codice)
+{
+    const option* o = opzioni_lunghe;
+    while (o->name && o->val != codice)
+        o++;
+    return o->name ? o->name : "?";
+}
+
 int leggi_opzioni(int* argc, char*** argv)
 {
     azzera_opzioni();
@@ -463,6 +484,9 @@ int leggi_opzioni(int* argc, char*** argv)
     while ((c = getopt_long(*argc, *argv, ":l:s:f:o:hV", opzioni_lunghe, nullptr)) != -1) {
         const char* scritta = (*argv)[optind - 1];
         opzioni_date++;
+        // A long option without a value given one ("--help=x") comes back as its own letter.
+        if (c == '?' && optopt && strncmp(scritta, "--", 2) == 0)
+            return uso_errato("l'opzione \"--%s\" non vuole un valore.", nome_lungo(optopt));
         if (c == '?' && optopt)
             return uso_errato("opzione sconosciuta \"-%c\".", optopt);
         if (c == '?')
@@ -474,7 +498,7 @@ int leggi_opzioni(int* argc, char*** argv)
             return 0;
         }
         if (c == 'V') {
-            printf("%s\n", VERSIONE);
+            fputs(VERSIONE, stdout);
             return 0;
         }
         if (c == 'f') {
