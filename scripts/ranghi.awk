@@ -1,22 +1,30 @@
 # Gives each word of a dictionary the rank it has in word frequency lists.
-# Files, in order: the frequency lists (one word a line, the most frequent
-# first; the line number is the rank), then the dictionary. A word's rank
-# is the best of its own and of its commonest inflected forms' (plurals,
+# Files, in order: the spoken list (film subtitles) and the written one
+# (Wikipedia), one word a line, the most frequent first, the line number
+# the rank; then the dictionary. A word's rank is its best in either list,
+# its spoken rank its rank in the first (0 when it has none); each is the
+# best of its own and of its commonest inflected forms' (plurals,
 # feminines, the usual tenses and participles of a verb), since the lists
 # count forms as written and the dictionary holds base forms: "affilare"
-# is seldom written, "affilato" often. Prints "word rank" for every ranked
+# is seldom written, "affilato" often. Short words keep their own rank
+# only: their forms too often spell another, commoner word (saio, sai;
+# varo, vari; orare, ora). Prints "word rank spoken" for every ranked
 # word, in the dictionary's order; unranked words are left out.
 # Byte by byte, so any POSIX awk runs it.
 function metti(f, r) { if (!(f in rango) || r < rango[f]) rango[f] = r }
-function prova(f) { if ((f in rango) && rango[f] < migliore) migliore = rango[f] }
+function prova(f) {
+  if ((f in rango) && rango[f] < migliore) migliore = rango[f]
+  if ((f in parlato) && parlato[f] < migliore_parlato) migliore_parlato = parlato[f]
+}
 # Tries each suffix of the space-separated list `finali` after `radice`.
 function prova_finali(radice, finali,   v, n, i) {
   n = split(finali, v, " ")
   for (i = 1; i <= n; i++) prova(radice v[i])
 }
 function rango_di(w,   r, dura) {
-  migliore = 1e9
+  migliore = migliore_parlato = 1e9
   prova(w)
+  if (length(w) < 7) return migliore
   r = substr(w, 1, length(w) - 3)
   if (w ~ /are$/) {
     # cercare: cerchi, cerchiamo; mangiare: mangi, mangiamo.
@@ -44,5 +52,6 @@ function rango_di(w,   r, dura) {
   return migliore
 }
 { sub(/\r$/, "") }
+FILENAME == ARGV[1] { if ($0 != "") { metti($0, FNR); if (!($0 in parlato)) parlato[$0] = FNR }; next }
 FILENAME != ARGV[ARGC - 1] { if ($0 != "") metti($0, FNR); next }
-{ r = rango_di($0); if (r < 1e9) print $0, r }
+{ r = rango_di($0); if (r < 1e9) print $0, r, migliore_parlato < 1e9 ? migliore_parlato : 0 }

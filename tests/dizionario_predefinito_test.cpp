@@ -186,7 +186,7 @@ TEST(DizionarioPredefinito, PreparingKeepsTheBaseFormsOfTheThesaurus)
     std::string ranghi = leggi_file(cartella + "/diz.ranghi");
     EXPECT_NE(ranghi.find("\n#   Licenza di prova\n"), std::string::npos) << ranghi;
     EXPECT_EQ(ranghi.substr(ranghi.rfind("#") + ranghi.substr(ranghi.rfind("#")).find('\n') + 1),
-              "abbagliare 3\nabbottonare 3\ncasa 2\ncittà 2\n");
+              "abbagliare 3 3\nabbottonare 3 0\ncasa 2 2\ncittà 2 0\n");
     // No scratch file is left beside them.
     int file = 0;
     for (const auto& f : std::filesystem::directory_iterator(cartella))

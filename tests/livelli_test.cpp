@@ -40,26 +40,38 @@ TEST(LivelliVocabolario, EachLevelsBoundAndLists)
     const struct {
         int livello;
         const char* parola;
-        int rango, con_ranghi, ammessa;
+        int rango, parlato, con_ranghi, ammessa;
     } casi[] = {
-        {F, "casa", 1, 1, 1},          {F, "casa", RANGO_FACILE, 1, 1},
-        {F, "casa", RANGO_FACILE + 1, 1, 0},
-        {N, "casa", RANGO_FACILE + 1, 1, 1},
-        {N, "casa", RANGO_NORMALE, 1, 1}, {N, "casa", RANGO_NORMALE + 1, 1, 0},
-        {N, "casa", 0, 1, 0},          {A, "casa", 0, 1, 1},
+        // Facile goes by speech, normale by speech or writing.
+        {F, "casa", 1, 1, 1, 1},
+        {F, "casa", RANGO_FACILE, RANGO_FACILE, 1, 1},
+        {F, "casa", RANGO_FACILE, RANGO_FACILE + 1, 1, 0},
+        {F, "casa", 5, 0, 1, 0},
+        {N, "casa", RANGO_FACILE + 1, 0, 1, 1},
+        {N, "casa", RANGO_NORMALE, 0, 1, 1},
+        {N, "casa", RANGO_NORMALE + 1, RANGO_NORMALE + 1, 1, 0},
+        {N, "casa", 0, 0, 1, 0},
+        {A, "casa", 0, 0, 1, 1},
         // The lists hold whatever the rank says, and without ranks too.
-        {N, "droga", 1153, 1, 0},      {F, "duce", 500, 1, 0},
-        {N, "alveo", 18049, 1, 0},     {N, "pisciatoio", 0, 0, 0},
-        {F, "fottio", 0, 0, 0},        {N, "incazzatura", 100, 1, 0},
-        {N, "casa", 0, 0, 1},          {F, "casa", 0, 0, 1},
+        {N, "droga", 1153, 1153, 1, 0},
+        {F, "duce", 500, 500, 1, 0},
+        {N, "alveo", 18049, 0, 1, 0},
+        {N, "pisciatoio", 0, 0, 0, 0},
+        {F, "fottio", 0, 0, 0, 0},
+        {N, "incazzatura", 100, 100, 1, 0},
+        {N, "casa", 0, 0, 0, 1},
+        {F, "casa", 0, 0, 0, 1},
         // Ampio is the dictionary as it is.
-        {A, "stupro", 0, 1, 1},        {A, "alveo", 0, 0, 1},
-        {A, "cazzo", 0, 1, 1},         {LIVELLO_NESSUNO, "droga", 0, 1, 1},
+        {A, "stupro", 0, 0, 1, 1},
+        {A, "alveo", 0, 0, 0, 1},
+        {A, "cazzo", 0, 0, 1, 1},
+        {LIVELLO_NESSUNO, "droga", 0, 0, 1, 1},
     };
     for (const auto& c : casi) {
         std::string k = chiave_parola(c.parola, static_cast<int>(strlen(c.parola)));
-        EXPECT_EQ(ammessa(c.livello, k, c.rango, c.con_ranghi), c.ammessa)
-            << nome_livello(c.livello) << " " << c.parola << " " << c.rango << " " << c.con_ranghi;
+        EXPECT_EQ(ammessa(c.livello, k, rango_parola{c.rango, c.parlato}, c.con_ranghi), c.ammessa)
+            << nome_livello(c.livello) << " " << c.parola << " " << c.rango << " " << c.parlato << " "
+            << c.con_ranghi;
     }
 }
 
@@ -167,8 +179,8 @@ TEST(LivelliVocabolario, NoFormOfAListedWordIsLeftIn)
 
 namespace {
 // The bundled dictionary with ranks of our own: every third word among the
-// commonest (facile), every third one further down (normale), the rest
-// without a rank (ampio only).
+// commonest in speech (facile), every third one common in writing alone or
+// not common enough in speech (normale), the rest without a rank (ampio only).
 struct dizionario_con_ranghi {
     cartella_provvisoria cartella;
     std::vector<std::set<std::string>> fasce = std::vector<std::set<std::string>>(3);
@@ -182,9 +194,9 @@ struct dizionario_con_ranghi {
             r = r.substr(0, r.find('\r'));
             fasce[i % 3].insert(r);
             if (i % 3 == 0)
-                ranghi += r + " " + std::to_string(1 + i) + "\n";
-            else if (i % 3 == 1)
-                ranghi += r + " " + std::to_string(RANGO_FACILE + 1 + i) + "\n";
+                ranghi += r + " " + std::to_string(1 + i) + " " + std::to_string(1 + i) + "\n";
+            else if (i % 3 == 1)  // common in writing only, or in speech but not enough for facile
+                ranghi += r + " " + std::to_string(1 + i) + (i % 2 ? " 0\n" : " " + std::to_string(RANGO_FACILE + 1) + "\n");
         }
         scrivi_file(cartella.percorso + "/dizio.ranghi", ranghi);
     }

@@ -105,7 +105,7 @@ std::string nome_ranghi(const std::string& dizionario)
     return base + ".ranghi";
 }
 
-int leggi_ranghi(const std::string& nome, std::unordered_map<std::string, int>* ranghi)
+int leggi_ranghi(const std::string& nome, std::unordered_map<std::string, rango_parola>* ranghi)
 {
     FILE* f = fopen(nome.c_str(), "r");
     if (!f)
@@ -115,12 +115,12 @@ int leggi_ranghi(const std::string& nome, std::unordered_map<std::string, int>* 
         if (riga[0] == '#')
             continue;
         char voce[200];
-        int rango;
-        if (sscanf(riga, "%199s %d", voce, &rango) != 2 || rango <= 0)
+        rango_parola r = {0, 0};
+        if (sscanf(riga, "%199s %d %d", voce, &r.rango, &r.parlato) < 2 || r.rango <= 0)
             continue;
         std::string k = chiave_utf8(voce);
         if (!k.empty() && !ranghi->count(k))
-            (*ranghi)[k] = rango;
+            (*ranghi)[k] = r;
     }
     fclose(f);
     return 1;
@@ -140,7 +140,7 @@ static const elenco_vietate* vietate()
     return elenchi;
 }
 
-int ammessa(int livello, const std::string& chiave, int rango, int con_ranghi)
+int ammessa(int livello, const std::string& chiave, rango_parola r, int con_ranghi)
 {
     if (!livello_toglie(livello))
         return 1;
@@ -150,7 +150,9 @@ int ammessa(int livello, const std::string& chiave, int rango, int con_ranghi)
             return 0;
     if (!con_ranghi)
         return 1;
-    return rango > 0 && rango <= (livello == LIVELLO_FACILE ? RANGO_FACILE : RANGO_NORMALE);
+    if (livello == LIVELLO_FACILE)
+        return r.parlato > 0 && r.parlato <= RANGO_FACILE;
+    return r.rango > 0 && r.rango <= RANGO_NORMALE;
 }
 
 // Says what the level left and why.
@@ -170,7 +172,7 @@ void applica_vocabolario(const char* nome, int gioco)
     livello_usato = livello_della_corsa(gioco);
     if (!livello_toglie(livello_usato))
         return;
-    std::unordered_map<std::string, int> ranghi;
+    std::unordered_map<std::string, rango_parola> ranghi;
     const std::string file_ranghi = nome_ranghi(nome);
     const int con_ranghi = leggi_ranghi(file_ranghi, &ranghi) && !ranghi.empty();
     unsigned int tenute = 0, parole = 0;
@@ -181,7 +183,7 @@ void applica_vocabolario(const char* nome, int gioco)
         parole++;
         std::string k = chiave_parola(lettere_di(w), lunghezza[w]);
         auto r = ranghi.find(k);
-        if (ammessa(livello_usato, k, r == ranghi.end() ? 0 : r->second, con_ranghi))
+        if (ammessa(livello_usato, k, r == ranghi.end() ? rango_parola{0, 0} : r->second, con_ranghi))
             tenute++;
         else
             escludi_parola(w);

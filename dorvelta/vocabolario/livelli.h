@@ -8,8 +8,14 @@
 
 enum { LIVELLO_NESSUNO = -1, LIVELLO_FACILE, LIVELLO_NORMALE, LIVELLO_AMPIO };
 
-const int RANGO_FACILE = 10000;   // the commonest words, those a child reads
-const int RANGO_NORMALE = 30000;  // those a general reader knows
+const int RANGO_FACILE = 10000;   // the commonest words of speech, those a child knows
+const int RANGO_NORMALE = 30000;  // the words a general reader knows
+
+// A word's ranks in the frequency lists, 0 for none: its best in speech or
+// writing, and in speech alone (film subtitles).
+struct rango_parola {
+    int rango, parlato;
+};
 
 extern int livello_dato;   // the level of --vocabolario, LIVELLO_NESSUNO when not given
 extern int livello_usato;  // the level put to the loaded table, LIVELLO_NESSUNO on a plain run
@@ -53,13 +59,15 @@ std::string chiave_parola(const char* lettere, int n);
 // (or after it, when the name has none).
 std::string nome_ranghi(const std::string& dizionario);
 
-// Reads a ranks file ("word rank" lines, UTF-8, # for notes) into *ranghi
-// by key. 1 when read, 0 when there is no such file.
-int leggi_ranghi(const std::string& nome, std::unordered_map<std::string, int>* ranghi);
+// Reads a ranks file ("word rank spoken" lines, UTF-8, # for notes; a line
+// without the spoken rank has none) into *ranghi by key. 1 when read, 0
+// when there is no such file.
+int leggi_ranghi(const std::string& nome, std::unordered_map<std::string, rango_parola>* ranghi);
 
-// 1 when a word of this key and rank (0 for none, with ranks known) is
-// allowed at the level; con_ranghi 0 when the dictionary has no ranks.
-int ammessa(int livello, const std::string& chiave, int rango, int con_ranghi);
+// 1 when a word of this key and ranks is allowed at the level: facile takes
+// the commonest in speech, normale the commonest in speech or writing;
+// con_ranghi 0 when the dictionary has no ranks, and the lists alone count.
+int ammessa(int livello, const std::string& chiave, rango_parola r, int con_ranghi);
 
 // Right after the dictionary `nome` is loaded, before any theme word is
 // added: leaves out of the table the words the run's level does not allow
