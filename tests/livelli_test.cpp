@@ -177,6 +177,24 @@ TEST(LivelliVocabolario, NoFormOfAListedWordIsLeftIn)
     }
 }
 
+// Words added after the file's (the theme's, the setter's own) are never
+// the level's to leave out, whenever the level is put.
+TEST(LivelliVocabolario, WordsAddedAfterTheFilesAreKept)
+{
+    ASSERT_EQ(carica_testo("droga\ncasa\n"), 1);
+    ASSERT_EQ(aggiungi_parole({"droga", "alveo"}), 1);
+    livello_dato = LIVELLO_FACILE;
+    testing::internal::CaptureStdout();
+    applica_vocabolario("/nessuna/cartella/dizio.txt", 1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Vocabolario facile: 1 parola del dizionario su 2."),
+              std::string::npos);
+    ASSERT_EQ(numeroparole, 4u);
+    EXPECT_EQ(lunghezza[0], 0);
+    EXPECT_EQ(lunghezza[1], 4);
+    EXPECT_EQ(lunghezza[2], 5);
+    EXPECT_EQ(lunghezza[3], 5);
+}
+
 namespace {
 // The bundled dictionary with ranks of our own: every third word among the
 // commonest in speech (facile), every third one common in writing alone or

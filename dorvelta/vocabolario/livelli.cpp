@@ -163,8 +163,8 @@ static void scrivi_livello(int livello, unsigned int tenute, unsigned int parole
         scrivi_console("\nIl dizionario non ha i ranghi di frequenza (manca il file \"%s\"): il "
                        "vocabolario %s lascia fuori solo le parole degli elenchi.\n",
                        ranghi.c_str(), nome_livello(livello));
-    scrivi_console("\nVocabolario %s: %u parole del dizionario su %u.\n", nome_livello(livello),
-                   tenute, parole);
+    scrivi_console("\nVocabolario %s: %u %s del dizionario su %u.\n", nome_livello(livello), tenute,
+                   tenute == 1 ? "parola" : "parole", parole);
 }
 
 void applica_vocabolario(const char* nome, int gioco)
@@ -176,8 +176,8 @@ void applica_vocabolario(const char* nome, int gioco)
     const std::string file_ranghi = nome_ranghi(nome);
     const int con_ranghi = leggi_ranghi(file_ranghi, &ranghi) && !ranghi.empty();
     unsigned int tenute = 0, parole = 0;
-    // Only the file's words: the theme's, added later, are always allowed.
-    for (unsigned int w = 0; w < numeroparole; w++) {
+    // Only the file's words: those added after them (the theme's) are always allowed.
+    for (unsigned int w = 0; w < parole_del_file(); w++) {
         if (lunghezza[w] <= 0)
             continue;
         parole++;
