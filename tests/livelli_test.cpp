@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "dorvelta/vocabolario/codifiche.h"
 #include "dorvelta/vocabolario/dizionario.h"
 #include "dorvelta/vocabolario/livelli.h"
 #include "tests/aiuto.h"
@@ -193,6 +194,30 @@ TEST(LivelliVocabolario, WordsAddedAfterTheFilesAreKept)
     EXPECT_EQ(lunghezza[1], 4);
     EXPECT_EQ(lunghezza[2], 5);
     EXPECT_EQ(lunghezza[3], 5);
+}
+
+// An accented entry ("orsù") is matched in the letters of whichever encoding
+// the dictionary is read in, one after the other in the same process.
+TEST(LivelliVocabolario, ListsMatchInEveryEncoding)
+{
+    const struct {
+        int codifica;
+        const char* testo;
+    } casi[] = {{CODIFICA_CP437, "ors\x97\r\ncasa\r\n"},
+                {CODIFICA_LATIN1, "ors\xf9\r\ncasa\r\n"},
+                {CODIFICA_UTF8, "ors\xc3\xb9\r\ncasa\r\n"},
+                {CODIFICA_CP437, "ORS\x97\r\nCASA\r\n"}};
+    for (const auto& c : casi) {
+        imposta_codifica_forzata(c.codifica);
+        ASSERT_EQ(carica_testo(c.testo), 1);
+        livello_dato = LIVELLO_NORMALE;
+        testing::internal::CaptureStdout();
+        applica_vocabolario("/nessuna/cartella/dizio.txt", 1);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(lunghezza[0], 0) << nome_codifica(c.codifica) << " " << c.testo;
+        EXPECT_EQ(lunghezza[1], 4) << nome_codifica(c.codifica);
+    }
+    imposta_codifica_forzata(-1);
 }
 
 namespace {

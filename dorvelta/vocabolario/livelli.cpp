@@ -126,16 +126,18 @@ int leggi_ranghi(const std::string& nome, std::unordered_map<std::string, rango_
     return 1;
 }
 
-// The screening lists, read once.
+// The screening lists in the grid letters of the dictionary's encoding
+// (code page 437 or Latin-1), read again when that changes.
 static const elenco_vietate* vietate()
 {
     static elenco_vietate elenchi[ELENCHI_VIETATE];
-    static int letti = 0;
-    if (!letti) {
+    static int letti_per = -1;
+    const int latin1 = codifica_dizionario == CODIFICA_LATIN1;
+    if (letti_per != latin1) {
         elenchi[ELENCO_VOLGARI] = leggi_vietate(TESTO_ESCLUSE);
         elenchi[ELENCO_SENSIBILI] = leggi_vietate(TESTO_SENSIBILI);
         elenchi[ELENCO_ARCAICHE] = leggi_vietate(TESTO_ARCAICHE);
-        letti = 1;
+        letti_per = latin1;
     }
     return elenchi;
 }
