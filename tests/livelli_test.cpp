@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -329,6 +330,18 @@ TEST(LivelliVocabolario, ThemeWordsPassAtEveryLevel)
         gioco_json g = leggi_gioco(leggi_file(d.cartella.percorso + "/g.json"));
         EXPECT_EQ(g.tema, (std::vector<std::string>{senza_rango, "droga", "zenzero"})) << livello;
     }
+}
+
+// A level that leaves no word says so and what to do, instead of searching in vain.
+TEST(LivelliVocabolario, ALevelThatLeavesNoWordStops)
+{
+    cartella_provvisoria provvisoria;
+    scrivi_file(provvisoria.percorso + "/dizio.txt", "droga\r\nduce\r\nalveo\r\nstupro\r\n");
+    std::string uscita;
+    EXPECT_EQ(esegui_programma(provvisoria.percorso, "-l 6 -s 2 --seme 1 --json g.json", "", &uscita), 1);
+    EXPECT_NE(uscita.find("Al vocabolario normale non resta nessuna parola del dizionario: usa --vocabolario ampio"),
+              std::string::npos) << uscita;
+    EXPECT_FALSE(std::filesystem::exists(provvisoria.percorso + "/g.json"));
 }
 
 TEST(LivelliVocabolario, OptionErrors)

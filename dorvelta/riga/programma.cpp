@@ -408,9 +408,8 @@ int dorvelta_main(int argc, char** argv)
         }
     }
     dizionario_aperto = f;
-    if (!carica_dizionario(nome, f) || !prepara_scelte())
+    if (!carica_dizionario(nome, f) || !prepara_scelte() || !applica_vocabolario(nome, per_gioco))
         return 1;
-    applica_vocabolario(nome, per_gioco);
     // The theme words go into the word table once the side tells which fit.
     const bool prima = !file_tema;
     if (prima && !prepara_tabella())

@@ -169,11 +169,11 @@ static void scrivi_livello(int livello, unsigned int tenute, unsigned int parole
                    tenute == 1 ? "parola" : "parole", parole);
 }
 
-void applica_vocabolario(const char* nome, int gioco)
+int applica_vocabolario(const char* nome, int gioco)
 {
     livello_usato = livello_della_corsa(gioco);
     if (!livello_toglie(livello_usato))
-        return;
+        return 1;
     std::unordered_map<std::string, rango_parola> ranghi;
     const std::string file_ranghi = nome_ranghi(nome);
     const int con_ranghi = leggi_ranghi(file_ranghi, &ranghi) && !ranghi.empty();
@@ -191,6 +191,12 @@ void applica_vocabolario(const char* nome, int gioco)
             escludi_parola(w);
     }
     scrivi_livello(livello_usato, tenute, parole, con_ranghi, file_ranghi);
+    if (tenute > 0 || parole == 0)
+        return 1;
+    scrivi_console("\nAl vocabolario %s non resta nessuna parola del dizionario: "
+                   "usa --vocabolario ampio o un dizionario con parole più comuni.\n",
+                   nome_livello(livello_usato));
+    return 0;
 }
 
 void azzera_livelli()

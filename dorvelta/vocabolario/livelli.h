@@ -69,10 +69,11 @@ int leggi_ranghi(const std::string& nome, std::unordered_map<std::string, rango_
 // con_ranghi 0 when the dictionary has no ranks, and the lists alone count.
 int ammessa(int livello, const std::string& chiave, rango_parola r, int con_ranghi);
 
-// Right after the dictionary `nome` is loaded, before any theme word is
-// added: leaves out of the table the words the run's level does not allow
-// and says so. Sets livello_usato.
-void applica_vocabolario(const char* nome, int gioco);
+// Right after the dictionary `nome` is loaded: leaves out of the table the
+// file's words the run's level does not allow (words added after them are
+// kept) and says so. Sets livello_usato. 1 to go on, 0 after telling the
+// user that no word is left.
+int applica_vocabolario(const char* nome, int gioco);
 
 // No level given or used, as at start.
 void azzera_livelli();
