@@ -1,7 +1,8 @@
 # Picks the default dictionary's words out of a thesaurus in the MyThes
 # format ("word|N" heads, each followed by N "(pos)|synonym|..." lines).
-# Files, in order: exclusion lists (one word a line, # for notes), the
-# Italian word list, the thesaurus. Words of at most `corte` letters are kept
+# Files, in order: exclusion lists (one word a line, anything after a # a
+# note; a word ended by * stands for every word it begins), the Italian word list, the
+# thesaurus. Words of at most `corte` letters are kept
 # only when the word list has them too: that drops the rare and literary
 # short heads (isba, uadi, aedo) a solver would not know.
 # Byte by byte, so any POSIX awk runs it.
@@ -19,7 +20,10 @@ BEGIN {
 FNR == 1 { n_file++ }
 { sub(/\r$/, "") }
 FILENAME != ARGV[ARGC - 1] && FILENAME != ARGV[ARGC - 2] {
-  if ($0 != "" && substr($0, 1, 1) != "#") escluse[$0] = 1
+  sub(/[ \t]*#.*$/, "")
+  if ($0 == "") next
+  if ($0 ~ /\*$/) radici[substr($0, 1, length($0) - 1)] = 1
+  else escluse[$0] = 1
   next
 }
 FILENAME == ARGV[ARGC - 2] { nota[$0] = 1; next }
@@ -35,5 +39,6 @@ restano > 0 { restano--; next }
   if (w ~ /(rsi|rsene|rsela)$/) next
   n = lettere(w)
   if (n < 4 || n > 20 || (n <= corte && !(w in nota)) || (w in escluse)) next
+  for (r in radici) if (substr(w, 1, length(r)) == r) next
   print w
 }

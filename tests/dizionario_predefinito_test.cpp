@@ -34,15 +34,25 @@ static int lettere_di(const std::string& parola)
     return n;
 }
 
-// The words of an exclusion list: every line but the notes (# ...).
+// The entries of an exclusion list: each line's first word, before any
+// note (# ...); a stem keeps its *.
 static std::vector<std::string> voci_di(const std::string& testo)
 {
     std::vector<std::string> voci;
     std::istringstream righe(testo);
-    for (std::string r; std::getline(righe, r);)
-        if (r.empty() || r[0] != '#')
-            voci.push_back(r);
+    for (std::string r; std::getline(righe, r);) {
+        std::istringstream campi(r.substr(0, r.find('#')));
+        std::string v, resto;
+        if (campi >> v)
+            voci.push_back(campi >> resto ? v + " " + resto : v);  // a second word is kept, to fail
+    }
     return voci;
+}
+
+// An entry without the * of a stem.
+static std::string senza_stella(const std::string& v)
+{
+    return !v.empty() && v.back() == '*' ? v.substr(0, v.size() - 1) : v;
 }
 
 static std::set<std::string> escluse()
@@ -56,23 +66,25 @@ static std::set<std::string> escluse()
 
 TEST(DizionarioPredefinito, ExclusionListsAreWellFormed)
 {
-    for (const char* nome : {"/dati/escluse.txt", "/dati/scartate.txt"}) {
+    for (const char* nome : {"/dati/escluse.txt", "/dati/scartate.txt", "/dati/sensibili.txt", "/dati/arcaiche.txt"}) {
         std::string testo = leggi_file(SORGENTI + nome);
         ASSERT_FALSE(testo.empty()) << nome;
         EXPECT_EQ(testo.back(), '\n') << nome;
         EXPECT_EQ(testo.find('\r'), std::string::npos) << nome;
         std::set<std::string> viste;
         for (const auto& v : voci_di(testo)) {
-            EXPECT_GT(lettere_di(v), 0) << nome << ": \"" << v << "\"";
+            // A stem of three letters would take in too many words.
+            EXPECT_GT(lettere_di(senza_stella(v)), v.back() == '*' ? 3 : 0) << nome << ": \"" << v << "\"";
             EXPECT_TRUE(viste.insert(v).second) << nome << ": twice \"" << v << "\"";
         }
-        EXPECT_GT(viste.size(), 20u) << nome;
+        EXPECT_GT(viste.size(), 15u) << nome;
     }
     // The vulgar words themselves, not only their notes.
     std::set<std::string> volgari;
     for (const auto& v : voci_di(leggi_file(SORGENTI + "/dati/escluse.txt")))
         volgari.insert(v);
-    for (const char* v : {"cazzo", "merda", "culo", "stronzo", "puttana", "frocio", "negro"})
+    for (const char* v : {"cazzo", "merda", "culo", "stronzo", "puttana", "frocio", "negro", "fott*", "piscia*",
+                          "incazz*"})
         EXPECT_EQ(volgari.count(v), 1u) << v;
 }
 
@@ -91,6 +103,10 @@ static void controlla_dizionario(const std::string& testo, const std::set<std::s
         int n = lettere_di(parola);
         EXPECT_TRUE(n >= 4 && n <= 20) << "\"" << parola << "\"";
         EXPECT_EQ(vietate.count(parola), 0u) << "\"" << parola << "\" is excluded";
+        for (const std::string& v : vietate) {
+            const bool coperta = v.back() == '*' && parola.compare(0, v.size() - 1, v, 0, v.size() - 1) == 0;
+            EXPECT_FALSE(coperta) << "\"" << parola << "\" is excluded by " << v;
+        }
         EXPECT_LT(precedente, parola) << "out of order or repeated";
         precedente = parola;
     }
@@ -122,6 +138,8 @@ static const char* TESAURO =
     "città|1\n(s.f.)|centro\n"
     "cuor|1\n(s.m.)|cuore\n"
     "culo|1\n(s.m.)|sedere\n"
+    "fottio|1\n(s.m.)|mucchio\n"
+    "pisciata|1\n(s.f.)|minzione\n"
     "boutique|1\n(s.f.)|negozio\n"
     "in crisi|1\n(agg.)|turbato\n"
     "isba|1\n(s.f.)|capanna\n"
@@ -133,11 +151,13 @@ static const char* TESAURO =
     "abcdefghilmnopqrstuà|1\n(s.m.)|venti\n"
     "abcdefghilmnopqrstuvà|1\n(s.m.)|ventuno\n";
 
-// Runs scripts/prepara_dizionario on the sources given; returns its exit status.
+// Runs scripts/prepara_dizionario on the sources given, the frequency lists
+// taken from cartella/frequenze; returns its exit status.
 static int prepara(const std::string& cartella, const std::string& tesauro, const std::string& elenco,
                    const std::string& destinazione)
 {
-    std::string comando = "DORVELTA_TESAURO='" + tesauro + "' DORVELTA_ELENCO='" + elenco + "' '" + SORGENTI +
+    std::string comando = "DORVELTA_TESAURO='" + tesauro + "' DORVELTA_ELENCO='" + elenco +
+                          "' DORVELTA_FREQUENZE='" + cartella + "/frequenze' '" + SORGENTI +
                           "/scripts/prepara_dizionario' " + destinazione + " 2>'" + cartella + "/errori'";
     int stato = system(comando.c_str());
     return WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
@@ -150,6 +170,11 @@ TEST(DizionarioPredefinito, PreparingKeepsTheBaseFormsOfTheThesaurus)
     scrivi_file(cartella + "/tesauro.dat", TESAURO);
     // The word list knows the common short words, not the rare "isba".
     scrivi_file(cartella + "/italian", "casa\ncittà\nculo\nkiwi\ntaxi\nmai\n");
+    // Two frequency lists as the npm package has them; a form ranks its base form.
+    std::filesystem::create_directory(cartella + "/frequenze");
+    scrivi_file(cartella + "/frequenze/commonWords.json", "[\"di\",\"casa\",\"abbagliato\"]");
+    scrivi_file(cartella + "/frequenze/wikipedia.json", "[\"la\",\"città\",\"abbottonare\",\"casa\"]");
+    scrivi_file(cartella + "/LICENSE.txt", "Licenza di prova\n");
     ASSERT_EQ(prepara(cartella, cartella + "/tesauro.dat", cartella + "/italian", "'" + cartella + "/diz.txt'"),
               0)
         << leggi_file(cartella + "/errori");
@@ -157,11 +182,23 @@ TEST(DizionarioPredefinito, PreparingKeepsTheBaseFormsOfTheThesaurus)
     EXPECT_EQ(testo,
               "abbagliare\r\nabbottonare\r\nabcdefghilmnopqrstuà\r\ncasa\r\ncittà\r\nvelocemente\r\n");
     controlla_dizionario(testo, escluse());
-    // No scratch file is left beside it.
+    // The ranks beside it, the data's licence in their notes.
+    std::string ranghi = leggi_file(cartella + "/diz.ranghi");
+    EXPECT_NE(ranghi.find("\n#   Licenza di prova\n"), std::string::npos) << ranghi;
+    EXPECT_EQ(ranghi.substr(ranghi.rfind("#") + ranghi.substr(ranghi.rfind("#")).find('\n') + 1),
+              "abbagliare 3 3\nabbottonare 3 0\ncasa 2 2\ncittà 2 0\n");
+    // No scratch file is left beside them.
     int file = 0;
     for (const auto& f : std::filesystem::directory_iterator(cartella))
-        file += f.path().filename().string().rfind("diz.txt", 0) == 0;
-    EXPECT_EQ(file, 1);
+        file += f.path().filename().string().rfind("diz.", 0) == 0;
+    EXPECT_EQ(file, 2);
+
+    // Without the frequency lists it says so loudly and writes the dictionary without ranks.
+    std::filesystem::remove_all(cartella + "/frequenze");
+    EXPECT_EQ(prepara(cartella, cartella + "/tesauro.dat", cartella + "/italian", "'" + cartella + "/diz.txt'"), 0);
+    EXPECT_NE(leggi_file(cartella + "/errori").find("ATTENZIONE"), std::string::npos);
+    EXPECT_EQ(leggi_file(cartella + "/diz.txt"), testo);
+    EXPECT_FALSE(std::filesystem::exists(cartella + "/diz.ranghi"));
 
     // A missing source is named and nothing is written; a wrong call is a usage error.
     EXPECT_EQ(prepara(cartella, cartella + "/manca.dat", cartella + "/italian", "'" + cartella + "/altro.txt'"), 1);

@@ -140,7 +140,7 @@ TEST(Pagine, DrawnPagesHoldEveryListedWordAndThePhraseAsWritten)
     EXPECT_NE(uno.find("(4, 2, 4)"), std::string::npos) << uno;
     EXPECT_EQ(uno.find("seme"), std::string::npos) << "the seed is for the setter, on the key";
     EXPECT_NE(due.find("Soluzione: VIVA LA MET\xc3\x80"), std::string::npos) << due;
-    EXPECT_NE(due.find("seme 11"), std::string::npos) << due;
+    EXPECT_NE(due.find("seme 11 \xc2\xb7 vocabolario normale"), std::string::npos) << due;
     std::string comando = "cd '" + cartella + "' && pdfinfo p.pdf > info.txt 2>&1";
     if (system(comando.c_str()) == 0) {
         EXPECT_NE(leggi_file(cartella + "/info.txt").find("Giochi d\xe2\x80\x99" "estate"), std::string::npos)

@@ -8,6 +8,7 @@
 #include "dorvelta/riga/opzioni.h"
 #include "dorvelta/ricerca/parametri.h"
 #include "dorvelta/regole/tema.h"
+#include "dorvelta/vocabolario/livelli.h"
 #include "dorvelta/ricerca/usate.h"
 #include "dorvelta/regole/rifinitura.h"
 #include "dorvelta/vocabolario/utf8.h"
@@ -98,6 +99,7 @@ void componi_gioco()
     gioco.titolo = titolo;
     gioco.frase = frase_scritta;
     gioco.versi = descrizione_direzioni(direzioni_permesse);
+    gioco.vocabolario = nome_livello(livello_usato);
     prendi_griglia();
     prendi_parole();
 }

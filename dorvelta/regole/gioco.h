@@ -28,6 +28,7 @@ struct contenuto_gioco {
     std::string frase;                              // as written, "" when none
     std::vector<parola_gioco> parole;               // the solver's list, in listed order
     std::string versi;                              // how the words read (descrizione_direzioni)
+    std::string vocabolario;                        // the vocabulary level's name, "" when none was put
 };
 
 extern contenuto_gioco gioco;  // the puzzle of the last successful run

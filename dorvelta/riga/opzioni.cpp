@@ -10,6 +10,7 @@
 #include <strings.h>
 #include <ctime>
 #include "dorvelta/vocabolario/codifiche.h"
+#include "dorvelta/vocabolario/livelli.h"
 #include "dorvelta/regole/frase.h"
 #include "dorvelta/riga/limiti.h"
 #include "dorvelta/ricerca/massimi.h"
@@ -61,7 +62,7 @@ const char* const VERSIONE =
 enum {
     OPZ_SEME = 256, OPZ_TENTATIVI, OPZ_SECONDI, OPZ_PDF, OPZ_SVG, OPZ_PNG, OPZ_JSON, OPZ_HTML,
     OPZ_TITOLO, OPZ_TEMA, OPZ_ESCLUDI, OPZ_MINIMA, OPZ_MASSIMA, OPZ_DIREZIONI, OPZ_CODIFICA,
-    OPZ_SENZA_CACHE, OPZ_QUANTI, OPZ_FRASI, OPZ_PROCESSI, OPZ_RIEMPIMENTO
+    OPZ_SENZA_CACHE, OPZ_QUANTI, OPZ_FRASI, OPZ_PROCESSI, OPZ_RIEMPIMENTO, OPZ_VOCABOLARIO
 };
 
 static const option opzioni_lunghe[] = {
@@ -89,6 +90,7 @@ static const option opzioni_lunghe[] = {
     {"frasi", required_argument, nullptr, OPZ_FRASI},
     {"processi", required_argument, nullptr, OPZ_PROCESSI},
     {"riempimento", required_argument, nullptr, OPZ_RIEMPIMENTO},
+    {"vocabolario", required_argument, nullptr, OPZ_VOCABOLARIO},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0}};
@@ -129,6 +131,10 @@ static const char* const AIUTO =
     "      --tema FILE       parole del tema, una per riga: entrano tutte per prime,\n"
     "                        una volta ciascuna, e il resto viene dal dizionario\n"
     "      --escludi FILE    parole da non usare mai, una per riga\n"
+    "      --vocabolario V   le parole del dizionario che il gioco usa: facile (le\n"
+    "                        più comuni, per bambini), normale (quelle che un\n"
+    "                        lettore conosce; il solito per i giochi) o ampio\n"
+    "                        (tutte); le parole del tema entrano sempre\n"
     "      --minima N        lunghezza minima delle parole del dizionario (4)\n"
     "      --massima N       lunghezza massima delle parole del dizionario (il lato)\n"
     "      --direzioni D     le direzioni delle parole: facile (E,S), medio\n"
@@ -301,6 +307,11 @@ static int applica(int c, const char* valore)
             return uso_errato("--riempimento vuole lungo o classico, non \"%s\".", valore);
         riempimento_classico = strcmp(valore, "classico") == 0;
         return -1;
+    case OPZ_VOCABOLARIO:
+        livello_dato = livello_di_nome(valore);
+        if (livello_dato == LIVELLO_NESSUNO)
+            return uso_errato("--vocabolario vuole facile, normale o ampio, non \"%s\".", valore);
+        return -1;
     case OPZ_SECONDI:
         if (!numero(valore, 0, INT_MAX, &n))
             return uso_errato("--secondi vuole un numero intero da 0 in su, non \"%s\".", valore);
@@ -463,6 +474,7 @@ void azzera_opzioni()
     azzera_limiti();
     azzera_vincoli();
     azzera_codifiche();
+    azzera_livelli();
 }
 
 // The long name of the option whose code is `codice`.

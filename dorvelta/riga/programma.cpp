@@ -7,6 +7,7 @@
 #include "dorvelta/vocabolario/cache.h"
 #include "dorvelta/vocabolario/codifiche.h"
 #include "dorvelta/vocabolario/dizionario.h"
+#include "dorvelta/vocabolario/livelli.h"
 #include "dorvelta/uscite/esporta.h"
 #include "dorvelta/regole/gioco.h"
 #include "dorvelta/ricerca/griglia.h"
@@ -448,8 +449,12 @@ int dorvelta_main(int argc, char** argv)
     if (stato >= 0)
         return stato;
     srand(scegli_seme());
-    // Tables changed by the setter's word choices, or read another way, are not the file's own.
-    usa_cache(!senza_cache && !file_tema && !file_escludi && codifica_forzata < 0);
+    // Tables changed by the setter's word choices, the vocabulary level, or
+    // read another way, are not the file's own.
+    const bool libro = quanti || file_frasi;
+    const int per_gioco = gioco_chiesto() || libro;
+    usa_cache(!senza_cache && !file_tema && !file_escludi && codifica_forzata < 0 &&
+              !livello_toglie(livello_della_corsa(per_gioco)));
     avvia_terminale();
     pulisci_testo();
     disegna_intestazione();
@@ -457,7 +462,6 @@ int dorvelta_main(int argc, char** argv)
     FILE* f = apri_dizionario(argc, argv, &nome);
     if (!f)
         return 1;
-    const bool libro = quanti || file_frasi;
     // A book's outputs lie in its folder, made later: each puzzle checks its own.
     if (!libro) {
         dichiara_uscite();
@@ -467,7 +471,7 @@ int dorvelta_main(int argc, char** argv)
         }
     }
     dizionario_aperto = f;
-    if (!carica_dizionario(nome, f) || !prepara_scelte())
+    if (!carica_dizionario(nome, f) || !prepara_scelte() || !applica_vocabolario(nome, per_gioco))
         return 1;
     // The theme words go into the word table once the side tells which fit.
     const bool prima = !file_tema;

@@ -76,8 +76,9 @@ std::string testo_json(const contenuto_gioco& g)
                    std::to_string(g.soluzione[i].colonna) + "]";
     caselle += "]";
     std::string frase_json = g.frase.empty() ? "null" : stringa_json(g.frase, false);
+    std::string vocabolario = g.vocabolario.empty() ? "null" : stringa_json(g.vocabolario, false);
     return testa(g, false) + ",\n  \"soluzione\": " + caselle + ",\n  \"frase\": " + frase_json +
-           ",\n  \"parole\": " + elenco_parole(g, false) + "\n}\n";
+           ",\n  \"vocabolario\": " + vocabolario + ",\n  \"parole\": " + elenco_parole(g, false) + "\n}\n";
 }
 
 // The phrase's shape for the page: letter counts and the other characters,

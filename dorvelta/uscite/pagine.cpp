@@ -428,7 +428,8 @@ static void pagina_soluzione(cairo_t* cr)
     carattere(cr, 7.5, false);
     testo_a(cr, MARGINE, ALTEZZA_A4 - MARGINE / 2,
             "Lato " + std::to_string(dimensione) + " \xc2\xb7 " + quante(parole_stampate.size(), "parola", "parole") +
-                " \xc2\xb7 seme " + std::to_string(gioco.seme));
+                " \xc2\xb7 seme " + std::to_string(gioco.seme) +
+                (gioco.vocabolario.empty() ? "" : " \xc2\xb7 vocabolario " + gioco.vocabolario));
 }
 
 static void pagina(cairo_t* cr, int numero)

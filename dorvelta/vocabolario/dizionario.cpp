@@ -807,6 +807,11 @@ int aggiungi_parole(const std::vector<std::string>& nuove)
     return 1;
 }
 
+unsigned int parole_del_file()
+{
+    return righe_del_file;
+}
+
 void escludi_parola(unsigned int w)
 {
     if (lunghezze_proprie && !da_cache)

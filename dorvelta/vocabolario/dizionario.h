@@ -92,6 +92,9 @@ void preleva(char* buffer, int n, unsigned int w);
 // and only on tables of our own (not a cached copy). 0 when memory runs out.
 int aggiungi_parole(const std::vector<std::string>& nuove);
 
+// The words that are lines of the file: the first ones; any after them were added.
+unsigned int parole_del_file();
+
 // Makes word w one that is never placed (tables of our own only).
 void escludi_parola(unsigned int w);
 
