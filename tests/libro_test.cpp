@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include "platform/codifica.h"
 #include "tests/aiuto.h"
 
 static std::string numerato(int i, const char* estensione = ".txt")
@@ -234,7 +235,7 @@ TEST(Libro, WrongBooksAreRefusedBeforeAnyPuzzle)
     cartella_provvisoria provvisoria;
     const std::string& c = provvisoria.percorso;
     scrivi_file(c + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
-    scrivi_file(c + "/frasi.txt", "una\n\ndue\n");
+    scrivi_file(c + "/frasi.txt", "  \n\n...\n\t\n");
     scrivi_file(c + "/file", "x");
     struct caso {
         const char* opzioni;
@@ -245,7 +246,7 @@ TEST(Libro, WrongBooksAreRefusedBeforeAnyPuzzle)
         {"--processi 3", 2, "--processi vale solo per un libro"},
         {"--frasi frasi.txt --frase ciao", 2, "non vanno insieme"},
         {"--frasi frasi.txt -s 3", 2, "--soluzione e --frasi non vanno insieme"},
-        {"--frasi frasi.txt", 1, "La riga 2 del file delle frasi"},
+        {"--frasi frasi.txt", 1, "non ha nessuna frase da usare"},
         {"--frasi manca.txt", 1, "Non riesco a leggere il file delle frasi"},
         {"--quanti 2 -o file", 1, "Non riesco a fare la cartella"},
     };
@@ -296,4 +297,58 @@ TEST(Libro, EachPuzzlesOutputsAreCheckedAndWrittenAsASingleRunsAre)
         file += e->d_name[0] != '.';
     closedir(d);
     EXPECT_EQ(file, 5);  // three results, two JSON files: no temporary left
+}
+
+static bool tutto_utf8(const std::string& testo)
+{
+    for (size_t p = 0; p < testo.size();)
+        if (decodifica_utf8(testo, &p) < 0)
+            return false;
+    return true;
+}
+
+// Blank lines and lines of spaces are no puzzles; a line that cannot be a
+// phrase is told by its number and left out, the others make the book; a
+// phrase's digits and symbols are told as not in the grid. Every message is UTF-8.
+TEST(LibroPerdona, BlankAndBadPhraseLinesAreSkippedAndTheRestMakeTheBook)
+{
+    cartella_provvisoria provvisoria;
+    const std::string& c = provvisoria.percorso;
+    scrivi_file(c + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    scrivi_file(c + "/frasi.txt", "\nbuon anno\n   \r\ncitt\xe0 rotta\n\t\nnel 2026 al 5%!\n?!\nsole\n\n");
+    std::string uscita;
+    ASSERT_EQ(esegui_programma(c, "--seme 40 --frasi frasi.txt -l 8 dizio.txt", "", &uscita), 0)
+        << uscita;
+    EXPECT_TRUE(tutto_utf8(uscita)) << uscita;
+    for (const char* atteso :
+         {"La riga 4 del file delle frasi non è UTF-8 o ha caratteri di controllo: la salto.",
+          "La riga 7 del file delle frasi non ha lettere: la salto.",
+          "La frase della riga 6 ha cifre o simboli (2 0 6 5 %) che non entrano nella griglia",
+          "3 frasi (4 righe vuote e 2 errate saltate)", "Libro di 3 giochi", "Fatti 3 giochi su 3"})
+        EXPECT_NE(uscita.find(atteso), std::string::npos) << atteso << "\n" << uscita;
+    const char* frasi[] = {"buon anno", "nel 2026 al 5%!", "sole"};
+    for (int i = 1; i <= 3; i++)
+        EXPECT_EQ(leggi_file(c + "/" + numerato(i)),
+                  da_solo(c, "--seme " + std::to_string(39 + i) + " -l 8 --frase '" + frasi[i - 1] + "'"))
+            << i;
+    EXPECT_TRUE(leggi_file(c + "/" + numerato(4)).empty());
+}
+
+// A puzzle whose files cannot be written says why in the summary, in words
+// (here the size limit on files stops the result file halfway).
+TEST(LibroPerdona, APuzzleThatCannotBeWrittenGivesItsReasonInWords)
+{
+    cartella_provvisoria provvisoria;
+    const std::string& c = provvisoria.percorso;
+    scrivi_file(c + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    std::string comando = "cd '" + c + "' && (ulimit -f 1; exec " DORVELTA_BIN
+                          " --seme 5 --quanti 2 -l 14 -s 4 dizio.txt) </dev/null 2>&1"
+                          " | cat > uscita.txt";
+    ASSERT_EQ(system(comando.c_str()), 0);
+    std::string uscita = leggi_file(c + "/uscita.txt");
+    EXPECT_NE(uscita.find("Gioco 1 (seme 5): non riesco a scrivere il file \"libro/puzzle-001.txt\"."),
+              std::string::npos)
+        << uscita;
+    EXPECT_NE(uscita.find("Gioco 2 (seme 6): non riesco"), std::string::npos) << uscita;
+    EXPECT_EQ(uscita.find("stato"), std::string::npos) << uscita;
 }

@@ -99,6 +99,41 @@ int lettere_frase(const std::string& testo, std::string* lettere)
     return static_cast<int>(scelte.size());
 }
 
+// Punctuation a phrase is written with, which nobody expects in a grid.
+static bool punteggiatura(uint32_t u)
+{
+    static const uint32_t segni[] = {' ', '.', ',', ';', ':', '!', '?', '\'', '"', '(', ')', '-',
+                                     0xA0, 0xAB, 0xBB, 0x2013, 0x2014, 0x2018, 0x2019, 0x201C,
+                                     0x201D, 0x2026};
+    for (uint32_t s : segni)
+        if (u == s)
+            return true;
+    return false;
+}
+
+std::string simboli_frase(const std::string& testo)
+{
+    std::string trovati;
+    std::vector<uint32_t> visti;
+    for (long u : punti(testo)) {
+        if (u < 0)
+            break;
+        uint32_t c = static_cast<uint32_t>(u);
+        if (lettera_frase(c) || accento_combinante(c) || punteggiatura(c))
+            continue;
+        bool gia = false;
+        for (uint32_t v : visti)
+            gia = gia || v == c;
+        if (!gia) {
+            visti.push_back(c);
+            if (!trovati.empty())
+                trovati += ' ';
+            accoda_utf8(&trovati, c);
+        }
+    }
+    return trovati;
+}
+
 std::string maiuscole(const std::string& testo)
 {
     std::string s;
