@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include "dorvelta/libro/libro.h"
 #include "platform/codifica.h"
 #include "tests/aiuto.h"
 
@@ -351,4 +352,41 @@ TEST(LibroPerdona, APuzzleThatCannotBeWrittenGivesItsReasonInWords)
         << uscita;
     EXPECT_NE(uscita.find("Gioco 2 (seme 6): non riesco"), std::string::npos) << uscita;
     EXPECT_EQ(uscita.find("stato"), std::string::npos) << uscita;
+}
+
+// A puzzle's record comes back whole, and a cut or spoilt one is refused.
+TEST(LibroRegistro, ARecordComesBackAsWrittenAndACutOneIsRefused)
+{
+    contenuto_gioco g;
+    g.lato = 2;
+    g.seme = 4000000000u;
+    g.titolo = "Giochi d\xe2\x80\x99" "estate";
+    g.griglia = {{"\xc3\x88", "A"}, {"", "B"}};
+    g.soluzione = {{1, 0}};
+    g.frase = "\xc3\xa8!";
+    g.parole = {{"AB", "AB", 0, 1, 6, 2, true}, {"ZETA", "ZETA", -1, -1, -1, 4, false}};
+    g.versi = "in orizzontale";
+    std::string r = registra_gioco(41, g) + registra_gioco(7, g);
+    size_t p = 0;
+    long n = 0;
+    contenuto_gioco letto;
+    ASSERT_TRUE(rileggi_gioco(r, &p, &n, &letto));
+    EXPECT_EQ(n, 41);
+    EXPECT_EQ(registra_gioco(41, letto), registra_gioco(41, g));
+    EXPECT_EQ(letto.griglia, g.griglia);
+    ASSERT_EQ(letto.parole.size(), 2u);
+    EXPECT_TRUE(letto.parole[0].tema);
+    EXPECT_EQ(letto.parole[1].riga, -1);
+    ASSERT_TRUE(rileggi_gioco(r, &p, &n, &letto));
+    EXPECT_EQ(n, 7);
+    EXPECT_EQ(p, r.size());
+    EXPECT_FALSE(rileggi_gioco(r, &p, &n, &letto));
+    for (size_t taglio : {size_t(3), size_t(40), r.size() / 2 - 1}) {
+        size_t q = 0;
+        EXPECT_FALSE(rileggi_gioco(r.substr(0, taglio), &q, &n, &letto)) << taglio;
+    }
+    std::string guasto = registra_gioco(1, g);
+    guasto[sizeof(long) * 2 + 1] = '\x7f';  // the side: past any square
+    size_t q = 0;
+    EXPECT_FALSE(rileggi_gioco(guasto, &q, &n, &letto));
 }

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <new>
@@ -25,6 +26,9 @@
 #include "dorvelta/riga/opzioni.h"
 #include "dorvelta/ricerca/parametri.h"
 #include "dorvelta/regole/frase.h"
+#include "dorvelta/regole/gioco.h"
+#include "dorvelta/uscite/pagine.h"
+#include "dorvelta/uscite/uscite.h"
 #include "platform/file_sicuri.h"
 #include "platform/fili.h"
 #include "platform/terminale.h"
@@ -40,6 +44,7 @@ static std::vector<std::string> frasi;  // the phrases of the book, one a puzzle
 static std::vector<size_t> righe_frasi;  // the phrase file's line of each
 static long totale = 0;                 // puzzles in the book
 static std::string cartella;            // the book's folder, as -o named it
+static int registro = -1;  // the puzzles' records for the book's PDF (a file in memory), -1 when none
 
 // The phrase file's lines as they are, line breaks ("\n" or "\r\n") off; 0
 // when it cannot be read.
@@ -212,6 +217,139 @@ static std::string ultimo_messaggio()
     return ultima;
 }
 
+// A puzzle's record: its content as the book's PDF draws it, numbers and
+// strings (their length first) one after the other.
+static void metti(std::string* r, long n)
+{
+    r->append(reinterpret_cast<const char*>(&n), sizeof n);
+}
+
+static void metti(std::string* r, const std::string& t)
+{
+    metti(r, static_cast<long>(t.size()));
+    r->append(t);
+}
+
+std::string registra_gioco(long numero, const contenuto_gioco& g)
+{
+    std::string r;
+    metti(&r, numero);
+    metti(&r, g.lato);
+    metti(&r, static_cast<long>(g.seme));
+    metti(&r, g.titolo);
+    for (const auto& riga : g.griglia)
+        for (const std::string& lettera : riga)
+            metti(&r, lettera);
+    metti(&r, static_cast<long>(g.soluzione.size()));
+    for (const casella_gioco& c : g.soluzione) {
+        metti(&r, c.riga);
+        metti(&r, c.colonna);
+    }
+    metti(&r, g.frase);
+    metti(&r, static_cast<long>(g.parole.size()));
+    for (const parola_gioco& p : g.parole) {
+        metti(&r, p.parola);
+        metti(&r, p.chiave);
+        for (long n : {p.riga, p.colonna, p.direzione, p.lunghezza, static_cast<int>(p.tema)})
+            metti(&r, n);
+    }
+    metti(&r, g.versi);
+    std::string intero;
+    metti(&intero, static_cast<long>(r.size()));
+    return intero + r;
+}
+
+// Reading a record back: where it is and whether it still holds.
+struct lettura_registro {
+    const std::string* testo;
+    size_t p, fine;
+    bool buona;
+};
+
+static long prendi_numero(lettura_registro* l)
+{
+    long n = 0;
+    if (l->buona && l->fine - l->p >= sizeof n)
+        memcpy(&n, l->testo->data() + l->p, sizeof n);
+    else
+        l->buona = false;
+    l->p += l->buona ? sizeof n : 0;
+    return n;
+}
+
+static std::string prendi_testo(lettura_registro* l)
+{
+    long n = prendi_numero(l);
+    if (n < 0 || static_cast<size_t>(n) > l->fine - l->p)
+        l->buona = false;
+    if (!l->buona)
+        return "";
+    l->p += static_cast<size_t>(n);
+    return l->testo->substr(l->p - static_cast<size_t>(n), static_cast<size_t>(n));
+}
+
+// A count from a record, no more than its bytes left could hold.
+static size_t prendi_quanti(lettura_registro* l)
+{
+    long n = prendi_numero(l);
+    if (n < 0 || static_cast<size_t>(n) > l->fine - l->p)
+        l->buona = false;
+    return l->buona ? static_cast<size_t>(n) : 0;
+}
+
+static void prendi_parole(lettura_registro* l, contenuto_gioco* g)
+{
+    g->parole.resize(prendi_quanti(l));
+    for (parola_gioco& p : g->parole) {
+        p.parola = prendi_testo(l);
+        p.chiave = prendi_testo(l);
+        p.riga = static_cast<int>(prendi_numero(l));
+        p.colonna = static_cast<int>(prendi_numero(l));
+        p.direzione = static_cast<int>(prendi_numero(l));
+        p.lunghezza = static_cast<int>(prendi_numero(l));
+        p.tema = prendi_numero(l) != 0;
+    }
+}
+
+int rileggi_gioco(const std::string& testo, size_t* p, long* numero, contenuto_gioco* g)
+{
+    lettura_registro l = {&testo, *p, testo.size(), true};
+    size_t lungo = static_cast<size_t>(prendi_numero(&l));
+    if (!l.buona || lungo > l.fine - l.p)
+        return 0;
+    l.fine = l.p + lungo;
+    *numero = prendi_numero(&l);
+    g->lato = static_cast<int>(prendi_numero(&l));
+    g->seme = static_cast<unsigned int>(prendi_numero(&l));
+    g->titolo = prendi_testo(&l);
+    if (g->lato < 1 || g->lato > 1000)
+        return 0;
+    g->griglia.assign(static_cast<size_t>(g->lato), std::vector<std::string>(static_cast<size_t>(g->lato)));
+    for (auto& riga : g->griglia)
+        for (std::string& lettera : riga)
+            lettera = prendi_testo(&l);
+    g->soluzione.resize(prendi_quanti(&l));
+    for (casella_gioco& c : g->soluzione) {
+        c.riga = static_cast<int>(prendi_numero(&l));
+        c.colonna = static_cast<int>(prendi_numero(&l));
+    }
+    g->frase = prendi_testo(&l);
+    prendi_parole(&l, g);
+    g->versi = prendi_testo(&l);
+    *p = l.fine;
+    return l.buona && l.p == l.fine;
+}
+
+// In a worker, once puzzle i is made: its record for the book's PDF, in one
+// write, which the records of other workers cannot split.
+static void registra(long i)
+{
+    std::string r = registra_gioco(i, gioco);
+    // Should it fail, the book finds the puzzle missing from the records and says so.
+    if (registro >= 0 && write(registro, r.data(), r.size()) != static_cast<ssize_t>(r.size())) {
+    }
+}
+
 // In a worker: puzzle i, made as a single run with its seed would make it;
 // returns its exit status.
 static int fai_gioco(int (*una_corsa)(const char*), const char* nome, long i, unsigned int primo)
@@ -220,7 +358,7 @@ static int fai_gioco(int (*una_corsa)(const char*), const char* nome, long i, un
                 svg = nome_numerato(i, ".svg"), png = nome_numerato(i, ".png"),
                 json = nome_numerato(i, ".json"), html = nome_numerato(i, ".html");
     unsigned int seme_gioco = primo + static_cast<unsigned int>(i);
-    cambia_corsa(seme_gioco, risultato.c_str(), file_pdf ? pdf.c_str() : nullptr,
+    cambia_corsa(seme_gioco, risultato.c_str(), file_separati ? pdf.c_str() : nullptr,
                  file_svg ? svg.c_str() : nullptr, file_png ? png.c_str() : nullptr,
                  file_json ? json.c_str() : nullptr, file_html ? html.c_str() : nullptr);
     if (!frasi.empty()) {
@@ -232,6 +370,8 @@ static int fai_gioco(int (*una_corsa)(const char*), const char* nome, long i, un
     srand(seme_gioco);
     errno = 0;
     int esito = una_corsa(nome);
+    if (esito == 0)
+        registra(i);
     if (esito == 0 || esito == ESCE_USCITE)
         return esito;
     if (motivo_rinuncia)
@@ -248,7 +388,7 @@ static int fai_gioco(int (*una_corsa)(const char*), const char* nome, long i, un
 // its own, forked from the worker, as a single run would draw them afresh.
 static bool pagine_chieste()
 {
-    return file_pdf || file_svg || file_png;
+    return (file_pdf && file_separati) || file_svg || file_png;
 }
 
 // The status of child `pid` once it ends, as waitpid gives it; that of an
@@ -472,6 +612,69 @@ static long attendi_operai(const std::vector<pid_t>& operai, const banco* b, con
     return avviati;
 }
 
+// The file in memory the workers append their records to, one write each.
+static int apri_registro()
+{
+    registro = memfd_create("dorvelta-libro", 0);
+    if (registro >= 0 && fcntl(registro, F_SETFL, O_APPEND) == 0)
+        return 1;
+    scrivi_console("\nNon riesco a preparare il PDF del libro: manca la memoria.\n");
+    if (registro >= 0)
+        close(registro);
+    registro = -1;
+    return 0;
+}
+
+// The records the workers wrote, read back in the puzzles' order: their
+// contents and numbers in the book (from 1).
+static void rileggi_registro(std::vector<contenuto_gioco>* giochi, std::vector<long>* numeri)
+{
+    std::string testo;
+    char blocco[65536];
+    for (off_t da = 0;;) {
+        ssize_t n = pread(registro, blocco, sizeof blocco, da);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        testo.append(blocco, static_cast<size_t>(n));
+        da += n;
+    }
+    std::map<long, contenuto_gioco> letti;
+    contenuto_gioco g;
+    long i;
+    for (size_t p = 0; p < testo.size() && rileggi_gioco(testo, &p, &i, &g);)
+        letti[i] = g;
+    for (auto& l : letti) {
+        numeri->push_back(l.first + 1);
+        giochi->push_back(std::move(l.second));
+    }
+}
+
+// The book's one PDF from the records, after the puzzles; 1 when written.
+// A puzzle made whose record is missing is told as missing from it.
+static int pdf_del_libro(conto_libro* c)
+{
+    std::vector<contenuto_gioco> giochi;
+    std::vector<long> numeri;
+    rileggi_registro(&giochi, &numeri);
+    std::vector<bool> dentro(static_cast<size_t>(totale), false);
+    for (long n : numeri)
+        dentro[static_cast<size_t>(n - 1)] = true;
+    for (long i = 0; i < totale; i++)
+        if (!dentro[static_cast<size_t>(i)] && !c->falliti.count(i))
+            c->falliti[i] = "fatto, ma manca nel PDF del libro";
+    azzera_uscite();
+    if (giochi.empty()) {
+        scrivi_console("\nNessun gioco riuscito: non scrivo il PDF del libro \"%s\".\n", file_pdf);
+        return 0;
+    }
+    annuncia_dopo("\nIl libro da stampare è nel file: " + std::string(file_pdf) + "\n");
+    int esito = scrivi_libro_pdf(file_pdf, giochi, numeri, titolo, titolo_dato != 0) && conferma_uscite();
+    annulla_uscite();
+    return esito;
+}
+
 int scrivi_libro(int (*una_corsa)(const char* nome), const char* nome)
 {
     const long insieme = std::min(processi ? processi : static_cast<long>(processori()), totale);
@@ -485,6 +688,10 @@ int scrivi_libro(int (*una_corsa)(const char* nome), const char* nome)
                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (mappa == MAP_FAILED) {
         scrivi_console("\nNon riesco ad avviare i processi del libro.\n");
+        return 1;
+    }
+    if (file_pdf && !apri_registro()) {
+        munmap(mappa, byte_banco(insieme));
         return 1;
     }
     banco* b = new (mappa) banco;
@@ -509,6 +716,10 @@ int scrivi_libro(int (*una_corsa)(const char* nome), const char* nome)
     for (long i = 0; i < totale; i++)
         if (!c.finiti[static_cast<size_t>(i)])
             c.falliti[i] = "non fatto: il suo processo si è fermato prima";
+    int pdf_scritto = registro < 0 || pdf_del_libro(&c);
+    if (registro >= 0)
+        close(registro);
+    registro = -1;
     double durata = secondi_tra(inizio, fine);
     long riusciti = totale - static_cast<long>(c.falliti.size());
     scrivi_console("\n\nFatti %ld giochi su %ld in %.2f secondi (%.1f al secondo).\n", riusciti,
@@ -516,7 +727,7 @@ int scrivi_libro(int (*una_corsa)(const char* nome), const char* nome)
     for (const auto& f : c.falliti)
         scrivi_console("Gioco %ld (seme %u): %s.\n", f.first + 1,
                        primo + static_cast<unsigned int>(f.first), f.second.c_str());
-    return c.falliti.empty() ? 0 : 1;
+    return c.falliti.empty() && pdf_scritto ? 0 : 1;
 }
 
 void azzera_libro()

@@ -395,9 +395,15 @@ int dorvelta_main(int argc, char** argv)
     if (!f)
         return 1;
     const bool libro = quanti || file_frasi;
-    // A book's outputs lie in its folder, made later: each puzzle checks its own.
-    if (!libro) {
-        dichiara_uscite();
+    // A book's outputs lie in its folder, made later: each puzzle checks its
+    // own. Its one PDF is checked here.
+    if (!libro || file_pdf) {
+        if (libro) {
+            azzera_uscite();
+            dichiara_uscita(file_pdf, "il PDF del libro");
+        } else {
+            dichiara_uscite();
+        }
         if (!controlla_uscite(fileno(f), nome)) {
             fclose(f);
             return 2;
