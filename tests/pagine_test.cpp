@@ -1,6 +1,8 @@
 // The printable puzzle: word order, word paths, file names, and the drawn pages' text.
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include "dorvelta/vocabolario/dizionario.h"
 #include "dorvelta/ricerca/griglia.h"
@@ -335,4 +337,111 @@ TEST(PagineFormati, EachSizeAndAListTooLongForTheGridsPageGoesOnItsOwn)
     EXPECT_EQ(esegui_programma(c, "--formato A3 dizio.txt", "", &uscita), 2);
     EXPECT_NE(uscita.find("--formato vuole A4, A5, lettera o 6x9"), std::string::npos) << uscita;
     EXPECT_EQ(esegui_programma(c, "--file-separati --pdf p.pdf dizio.txt", "", &uscita), 2);
+}
+
+TEST(PagineElenco, AHeadingNeverStandsAloneAtAColumnsFoot)
+{
+    using righe = std::vector<std::pair<std::string, bool>>;
+    auto voce = [](const char* w) { return std::make_pair(std::string(w), false); };
+    auto testa = [](const char* w) { return std::make_pair(std::string(w), true); };
+    struct caso {
+        righe elenco;
+        int per_colonna;
+        const char* atteso;  // column and row of each line
+    } casi[] = {
+        {{voce("A"), voce("B"), voce("C")}, 2, "00 01 10 "},
+        // "Altre parole" would be the first column's last line: it heads the second.
+        {{testa("Tema"), voce("A"), testa("Altre"), voce("B"), voce("C")}, 3, "00 01 10 11 12 "},
+        {{testa("Tema"), voce("A"), voce("B"), testa("Altre"), voce("C")}, 3, "00 01 02 10 11 "},
+        {{testa("Tema"), voce("A"), testa("Altre"), voce("B")}, 1, "00 10 20 30 "},
+        {{}, 4, ""},
+    };
+    for (const caso& k : casi) {
+        std::string s;
+        for (const posto_riga& p : posti_elenco(k.elenco, k.per_colonna))
+            s += std::to_string(p.colonna) + std::to_string(p.riga) + " ";
+        EXPECT_EQ(s, k.atteso);
+    }
+}
+
+// Each word of a PDF as pdftotext places it: page, box (points) and text.
+struct parola_pdf {
+    int pagina;
+    double larga, alta, x0, y0, x1, y1;
+    std::string testo;
+};
+
+static std::vector<parola_pdf> parole_pdf(const std::string& cartella, const std::string& pdf)
+{
+    std::string comando = "cd '" + cartella + "' && pdftotext -bbox '" + pdf + "' scatole.html";
+    EXPECT_EQ(system(comando.c_str()), 0);
+    std::vector<parola_pdf> parole;
+    std::istringstream righe(leggi_file(cartella + "/scatole.html"));
+    int pagina = 0;
+    double larga = 0, alta = 0;
+    for (std::string r; std::getline(righe, r);) {
+        parola_pdf p{};
+        if (sscanf(r.c_str(), " <page width=\"%lf\" height=\"%lf\"", &larga, &alta) == 2)
+            pagina++;
+        else if (sscanf(r.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &p.x0, &p.y0,
+                        &p.x1, &p.y1) == 4) {
+            p.pagina = pagina;
+            p.larga = larga;
+            p.alta = alta;
+            size_t da = r.find('>') + 1;
+            p.testo = r.substr(da, r.find('<', da) - da);
+            parole.push_back(p);
+        }
+    }
+    return parole;
+}
+
+// A long title wraps on every page, nothing runs off a page at any size, and
+// no type is under 8 points but the keys' letters on a book's solutions pages.
+TEST(PagineFormati, EveryWordStaysOnItsPageAndNoTypeIsUnderEightPoints)
+{
+    if (!stampa_disponibile() || !pdftotext_presente())
+        GTEST_SKIP() << "built without cairo or pdftotext is not installed";
+    cartella_provvisoria provvisoria;
+    const std::string& c = provvisoria.percorso;
+    scrivi_file(c + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    const std::string lungo = "Il grande libro dei crucipuzzle delle vacanze al mare, in montagna e in citt\xc3\xa0";
+    struct caso {
+        const char* opzioni;
+        int pagine;
+        int prima_soluzione;  // the first page of a book's solutions, 0 for none
+        int primo_gioco;      // the page of the first puzzle
+    } casi[] = {
+        {"-l 9 --frase 'viva la vita' --pdf p.pdf", 2, 0, 1},
+        {"-l 9 -s 4 --formato 6x9 --pdf p.pdf", 2, 0, 1},
+        {"-l 20 -s 5 --formato A5 --pdf p.pdf", 3, 0, 1},
+        // Lists apart: a blank page so that each grid is on a left-hand page, its list facing.
+        {"--quanti 3 -l 20 -s 5 --formato A5 --pdf p.pdf", 12, 10, 4},
+        {"--quanti 5 -l 12 -s 5 --formato lettera --pdf p.pdf", 9, 8, 3},
+    };
+    for (const caso& k : casi) {
+        rimuovi_cartella(c + "/libro");
+        std::string uscita;
+        ASSERT_EQ(esegui_programma(c, std::string(k.opzioni) + " --seme 21 --titolo '" + lungo + "' dizio.txt",
+                                   "", &uscita),
+                  0)
+            << k.opzioni << "\n" << uscita;
+        std::vector<parola_pdf> parole = parole_pdf(c, "p.pdf");
+        ASSERT_FALSE(parole.empty());
+        EXPECT_EQ(parole.back().pagina, k.pagine) << k.opzioni;
+        std::string tutto;
+        for (const parola_pdf& p : parole) {
+            EXPECT_TRUE(p.x0 >= 12 && p.x1 <= p.larga - 12 && p.y0 >= 12 && p.y1 <= p.alta - 8)
+                << k.opzioni << ": \"" << p.testo << "\" on page " << p.pagina << " at " << p.x0 << ","
+                << p.y0 << "-" << p.x1 << "," << p.y1;
+            // DejaVu's box is about 1.16 times its type size.
+            if (k.prima_soluzione == 0 || p.pagina < k.prima_soluzione) {
+                EXPECT_GE(p.y1 - p.y0, 8 * 1.15) << k.opzioni << ": \"" << p.testo << "\" on page " << p.pagina;
+            }
+            if (p.pagina == k.primo_gioco)
+                tutto += p.testo + " ";
+        }
+        EXPECT_NE(tutto.find("vacanze al mare, in montagna e in citt\xc3\xa0"), std::string::npos)
+            << k.opzioni << "\n" << tutto;
+    }
 }

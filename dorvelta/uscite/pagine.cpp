@@ -87,6 +87,21 @@ std::string nome_seconda_pagina(const std::string& nome)
     return nome.substr(0, punto) + "-soluzione" + nome.substr(punto);
 }
 
+std::vector<posto_riga> posti_elenco(const std::vector<std::pair<std::string, bool>>& righe,
+                                     int per_colonna)
+{
+    std::vector<posto_riga> posti;
+    int colonna = 0, riga = 0;
+    for (size_t i = 0; i < righe.size(); i++) {
+        if (riga == per_colonna || (righe[i].second && riga == per_colonna - 1 && riga > 0)) {
+            colonna++;
+            riga = 0;
+        }
+        posti.push_back({colonna, riga++});
+    }
+    return posti;
+}
+
 #ifndef DORVELTA_CAIRO
 
 int scrivi_pagine()
@@ -294,27 +309,6 @@ static std::vector<std::pair<std::string, bool>> righe_elenco()
         righe.push_back({parole_stampate[i].lettere, false});
     }
     return righe;
-}
-
-// The list's lines in columns of `per_colonna`, a heading never left alone
-// at a column's foot: a blank line takes its place and it heads the next
-// column. Each line's column and row.
-struct posto_riga {
-    int colonna, riga;
-};
-static std::vector<posto_riga> posti_elenco(const std::vector<std::pair<std::string, bool>>& righe,
-                                            int per_colonna)
-{
-    std::vector<posto_riga> posti;
-    int colonna = 0, riga = 0;
-    for (size_t i = 0; i < righe.size(); i++) {
-        if (riga == per_colonna || (righe[i].second && riga == per_colonna - 1 && riga > 0)) {
-            colonna++;
-            riga = 0;
-        }
-        posti.push_back({colonna, riga++});
-    }
-    return posti;
 }
 
 // The rows of the tallest column once the list is in `colonne_elenco` columns.

@@ -32,6 +32,15 @@ extern const formato_carta formati[FORMATI];
 // The size named (case aside; "letter" too), its index in `formati`; -1 when none.
 int formato_per_nome(const char* nome);
 
+// Where each line of a word list (text, and whether it is a heading) goes
+// in columns of `per_colonna` rows: in order, a heading never left alone at
+// a column's foot (it heads the next column instead, a blank row left).
+struct posto_riga {
+    int colonna, riga;
+};
+std::vector<posto_riga> posti_elenco(const std::vector<std::pair<std::string, bool>>& righe,
+                                     int per_colonna);
+
 // A page of a book and the puzzles on it (their places among the book's
 // puzzles drawn: the one puzzle, or the keys of a solutions page).
 enum { PAGINA_FRONTESPIZIO, PAGINA_BIANCA, PAGINA_GIOCO, PAGINA_ELENCO, PAGINA_SOLUZIONI };
