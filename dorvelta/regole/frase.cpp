@@ -10,6 +10,24 @@ static const uint16_t accenti[] = {0x300, 0x301, 0x302, 0x303, 0x308, 0x30A, 0, 
                                    0,     0x303, 0x300, 0x301, 0x302, 0x303, 0x308, 0,
                                    0,     0x300, 0x301, 0x302, 0x308, 0x301};
 
+// The base letters of U+0100..U+017F, a space where the letter is no base letter with a mark.
+static const char piane_estese[] =
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi  JjKk LlLlLlLlLlNnNnNn   OoOoOo  RrRrRrSsSsSsSsTt"
+    "TtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+
+uint32_t lettera_piana(uint32_t u)
+{
+    if (u >= 0xC0 && u <= 0xDD && basi_accentate[u - 0xC0] != ' ')
+        return static_cast<unsigned char>(basi_accentate[u - 0xC0]);
+    if (u >= 0xE0 && u <= 0xFD && basi_accentate[u - 0xE0] != ' ')
+        return static_cast<unsigned char>(basi_accentate[u - 0xE0]) + 0x20u;
+    if (u == 0xFF)
+        return 'y';
+    if (u >= 0x100 && u <= 0x17F && piane_estese[u - 0x100] != ' ')
+        return static_cast<unsigned char>(piane_estese[u - 0x100]);
+    return u;
+}
+
 bool lettera_frase(uint32_t u)
 {
     return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||

@@ -28,6 +28,12 @@ int lettere_frase(const std::string& testo, std::string* lettere);
 // for "nel 2026, al 100%!"). "" when there are none.
 std::string simboli_frase(const std::string& testo);
 
+// The letter without its accent (E for È, c for ç, S for Š): the base of a
+// Latin-1 or Latin Extended-A letter that is a base letter with marks; a
+// stroked letter too (D for Đ, L for Ł); any other code point as it is (Æ,
+// Ø, ß, Ŋ).
+uint32_t lettera_piana(uint32_t u);
+
 // The same text with every letter in upper case.
 std::string maiuscole(const std::string& testo);
 

@@ -43,6 +43,7 @@ long processi = 0;
 int formato_pagine = 0;
 int file_separati = 0;
 int titolo_dato = 0;
+int senza_accenti = 0;
 static int uscita_data = 0;  // 1 when -o was given
 
 static int minima_data = 0, massima_data = 0;  // word lengths given, 0 when not
@@ -52,7 +53,8 @@ const char* const VERSIONE = "dorvelta " DORVELTA_VERSIONE;  // from the build's
 enum {
     OPZ_SEME = 256, OPZ_TENTATIVI, OPZ_SECONDI, OPZ_PDF, OPZ_SVG, OPZ_PNG, OPZ_JSON, OPZ_HTML,
     OPZ_TITOLO, OPZ_TEMA, OPZ_ESCLUDI, OPZ_MINIMA, OPZ_MASSIMA, OPZ_DIREZIONI, OPZ_CODIFICA,
-    OPZ_SENZA_CACHE, OPZ_QUANTI, OPZ_FRASI, OPZ_PROCESSI, OPZ_FORMATO, OPZ_FILE_SEPARATI
+    OPZ_SENZA_CACHE, OPZ_QUANTI, OPZ_FRASI, OPZ_PROCESSI, OPZ_FORMATO, OPZ_FILE_SEPARATI,
+    OPZ_SENZA_ACCENTI
 };
 
 static const option opzioni_lunghe[] = {
@@ -81,6 +83,7 @@ static const option opzioni_lunghe[] = {
     {"processi", required_argument, nullptr, OPZ_PROCESSI},
     {"formato", required_argument, nullptr, OPZ_FORMATO},
     {"file-separati", no_argument, nullptr, OPZ_FILE_SEPARATI},
+    {"senza-accenti", no_argument, nullptr, OPZ_SENZA_ACCENTI},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0}};
@@ -117,6 +120,9 @@ static const char* const AIUTO =
     "                        (pollici)\n"
     "      --file-separati   in un libro con --pdf, anche il PDF di ogni gioco\n"
     "                        nella cartella (puzzle-001.pdf, ...)\n"
+    "      --senza-accenti   le lettere della griglia senza accenti (È come E) nelle\n"
+    "                        pagine, nel JSON e nella pagina HTML; l'elenco li tiene,\n"
+    "                        e nessuna parola si legge due volte anche senza accenti\n"
     "      --svg FILE        le stesse due pagine in SVG: FILE e FILE-soluzione\n"
     "      --png FILE        le stesse due pagine in PNG a 150 punti per pollice:\n"
     "                        FILE e FILE-soluzione\n"
@@ -457,7 +463,7 @@ void azzera_opzioni()
     frase_scritta.clear();
     senza_cache = 0;
     quanti = processi = 0;
-    formato_pagine = file_separati = titolo_dato = 0;
+    formato_pagine = file_separati = titolo_dato = senza_accenti = 0;
     file_frasi = nullptr;
     uscita_data = 0;
     output = "output.txt";
@@ -494,8 +500,8 @@ int leggi_opzioni(int* argc, char*** argv)
             testo_frase = optarg;
             continue;
         }
-        if (c == OPZ_SENZA_CACHE || c == OPZ_FILE_SEPARATI) {
-            (c == OPZ_SENZA_CACHE ? senza_cache : file_separati) = 1;
+        if (c == OPZ_SENZA_CACHE || c == OPZ_FILE_SEPARATI || c == OPZ_SENZA_ACCENTI) {
+            (c == OPZ_SENZA_CACHE ? senza_cache : c == OPZ_FILE_SEPARATI ? file_separati : senza_accenti) = 1;
             continue;
         }
         int stato = applica(c, optarg);
