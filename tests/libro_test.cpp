@@ -390,3 +390,23 @@ TEST(LibroRegistro, ARecordComesBackAsWrittenAndACutOneIsRefused)
     size_t q = 0;
     EXPECT_FALSE(rileggi_gioco(guasto, &q, &n, &letto));
 }
+
+// A single run's phrase is told the same; ordinary punctuation is no symbol.
+TEST(LibroPerdona, ASingleRunsPhraseWithDigitsIsToldTheyAreNotInTheGrid)
+{
+    cartella_provvisoria provvisoria;
+    const std::string& c = provvisoria.percorso;
+    scrivi_file(c + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    const char* casi[][2] = {{"'nel 2026!'", "La frase ha cifre o simboli (2 0 6) che non entrano nella griglia: "
+                                             "le caselle hanno solo le sue 3 lettere."},
+                             {"\"L'amore \xc3\xa8 cieco! (o no?)\"", nullptr}};
+    for (const auto& k : casi) {
+        std::string uscita;
+        ASSERT_EQ(esegui_programma(c, std::string("-l 9 --seme 3 --frase ") + k[0] + " dizio.txt", "", &uscita), 0)
+            << uscita;
+        if (k[1])
+            EXPECT_NE(uscita.find(k[1]), std::string::npos) << uscita;
+        else
+            EXPECT_EQ(uscita.find("cifre o simboli"), std::string::npos) << uscita;
+    }
+}

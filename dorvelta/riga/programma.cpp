@@ -8,6 +8,7 @@
 #include "dorvelta/vocabolario/codifiche.h"
 #include "dorvelta/vocabolario/dizionario.h"
 #include "dorvelta/uscite/esporta.h"
+#include "dorvelta/regole/frase.h"
 #include "dorvelta/regole/gioco.h"
 #include "dorvelta/ricerca/griglia.h"
 #include "dorvelta/ricerca/indice.h"
@@ -379,6 +380,17 @@ static int un_gioco(const char* nome)
     return gioco_scritto(scrivi_gioco(nome));
 }
 
+// A phrase's digits and symbols hold no cell: the setter is told, as the
+// solver will only count its letters.
+static void avvisa_simboli()
+{
+    std::string simboli = simboli_frase(frase_scritta);
+    if (!simboli.empty() && !file_frasi)
+        scrivi_console("\nLa frase ha cifre o simboli (%s) che non entrano nella griglia: le "
+                       "caselle hanno solo le sue %d lettere.\n",
+                       simboli.c_str(), soluzione_data);
+}
+
 int dorvelta_main(int argc, char** argv)
 {
     int stato = leggi_opzioni(&argc, &argv);
@@ -390,6 +402,7 @@ int dorvelta_main(int argc, char** argv)
     avvia_terminale();
     pulisci_testo();
     disegna_intestazione();
+    avvisa_simboli();
     const char* nome;
     FILE* f = apri_dizionario(argc, argv, &nome);
     if (!f)
