@@ -445,3 +445,46 @@ TEST(PagineFormati, EveryWordStaysOnItsPageAndNoTypeIsUnderEightPoints)
             << k.opzioni << "\n" << tutto;
     }
 }
+
+static size_t quante_volte(const std::string& testo, const std::string& pezzo)
+{
+    size_t n = 0;
+    for (size_t p = testo.find(pezzo); p != std::string::npos; p = testo.find(pezzo, p + 1))
+        n++;
+    return n;
+}
+
+// The SVG pages keep their text as <text> elements in a named font with a
+// generic fallback (a layout program edits them), the key's outlines as paths;
+// the file stays well-formed XML whatever the title holds.
+TEST(PagineSvg, TextStaysTextAndTheKeysOutlinesPaths)
+{
+    if (!stampa_disponibile())
+        GTEST_SKIP() << "built without cairo";
+    cartella_provvisoria provvisoria;
+    const std::string& c = provvisoria.percorso;
+    scrivi_file(c + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    std::string uscita;
+    ASSERT_EQ(esegui_programma(c, "-l 9 --frase 'viva la met\xc3\xa0' --seme 3 --svg p.svg --json p.json "
+                                  "--titolo 'Giochi & \"amici\" <estate>' dizio.txt",
+                               "", &uscita),
+              0)
+        << uscita;
+    std::string solutore = leggi_file(c + "/p.svg"), chiave = leggi_file(c + "/p-soluzione.svg");
+    size_t parole = parole_elencate(leggi_file(c + "/p.json")).size();
+    ASSERT_GT(parole, 5u);
+    // Every cell's letter, the title, the list's heading and words, the instructions.
+    EXPECT_GE(quante_volte(solutore, "<text "), 81 + parole + 3);
+    EXPECT_GE(quante_volte(chiave, "<text "), 81u + 2);
+    for (const std::string* s : {&solutore, &chiave}) {
+        EXPECT_EQ(s->find("glyph"), std::string::npos) << "text drawn as outlines";
+        EXPECT_NE(s->find(">Giochi &amp; &quot;amici&quot; &lt;estate&gt;"), std::string::npos);
+        EXPECT_NE(s->find("font-family=\"DejaVu Sans, sans-serif\""), std::string::npos);
+    }
+    EXPECT_NE(chiave.find(">Soluzione: VIVA LA MET\xc3\x80</text>"), std::string::npos);
+    EXPECT_GE(quante_volte(chiave, "<path"), parole);  // one outline each, at least
+    if (system("command -v xmllint >/dev/null 2>&1") == 0) {
+        std::string comando = "cd '" + c + "' && xmllint --noout p.svg p-soluzione.svg";
+        EXPECT_EQ(system(comando.c_str()), 0);
+    }
+}

@@ -230,8 +230,47 @@ static void imposta_pagina(int numero)
     pie = carta->alta - carta->margine;
 }
 
+// An SVG page's text, kept as text for a layout program to edit: while
+// `testi_svg` is set, each string drawn becomes a <text> element there, in
+// the type and colour last chosen, instead of glyph outlines.
+static std::string* testi_svg = nullptr;
+static double corpo_scelto = 10;
+static bool neretto_scelto = false;
+static double colore_scelto[3] = {0, 0, 0};
+
+static void colore(cairo_t* cr, double r, double g, double b)
+{
+    colore_scelto[0] = r;
+    colore_scelto[1] = g;
+    colore_scelto[2] = b;
+    lib.cairo_set_source_rgb(cr, r, g, b);
+}
+
+static std::string testo_xml(const std::string& s)
+{
+    std::string t;
+    for (char c : s)
+        t += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '"' ? "&quot;" : std::string(1, c);
+    return t;
+}
+
+// A <text> element at (x, y), its baseline; `centrato` when x is its middle.
+static void testo_svg(double x, double y, const std::string& s, bool centrato)
+{
+    char apertura[320];
+    snprintf(apertura, sizeof apertura,
+             "<text x=\"%.2f\" y=\"%.2f\" font-family=\"%s, sans-serif\" font-size=\"%.2f\"%s%s "
+             "fill=\"#%02x%02x%02x\">",
+             x, y, CARATTERE, corpo_scelto, neretto_scelto ? " font-weight=\"bold\"" : "",
+             centrato ? " text-anchor=\"middle\"" : "", static_cast<int>(std::lround(colore_scelto[0] * 255)),
+             static_cast<int>(std::lround(colore_scelto[1] * 255)), static_cast<int>(std::lround(colore_scelto[2] * 255)));
+    *testi_svg += apertura + testo_xml(s) + "</text>\n";
+}
+
 static void carattere(cairo_t* cr, double corpo, bool neretto)
 {
+    corpo_scelto = corpo;
+    neretto_scelto = neretto;
     lib.cairo_select_font_face(cr, CARATTERE, CAIRO_FONT_SLANT_NORMAL,
                            neretto ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     lib.cairo_set_font_size(cr, corpo);
@@ -246,12 +285,20 @@ static double larghezza_testo(cairo_t* cr, const std::string& s)
 
 static void testo_centrato(cairo_t* cr, double cx, double y, const std::string& s)
 {
+    if (testi_svg) {
+        testo_svg(cx, y, s, true);
+        return;
+    }
     lib.cairo_move_to(cr, cx - larghezza_testo(cr, s) / 2, y);
     lib.cairo_show_text(cr, s.c_str());
 }
 
 static void testo_a(cairo_t* cr, double x, double y, const std::string& s)
 {
+    if (testi_svg) {
+        testo_svg(x, y, s, false);
+        return;
+    }
     lib.cairo_move_to(cr, x, y);
     lib.cairo_show_text(cr, s.c_str());
 }
@@ -410,7 +457,7 @@ static std::vector<std::string> righe_titolo(cairo_t* cr, const std::string& tes
 // The title centred above a rule; sets `testata`.
 static void intestazione(cairo_t* cr, const std::string& testo)
 {
-    lib.cairo_set_source_rgb(cr, 0, 0, 0);
+    colore(cr, 0, 0, 0);
     double corpo;
     std::vector<std::string> righe = righe_titolo(cr, testo, &corpo);
     for (size_t i = 0; i < righe.size(); i++)
@@ -424,7 +471,7 @@ static void intestazione(cairo_t* cr, const std::string& testo)
 // Fills the solution cells: a soft yellow on the key, nothing on the solver's page.
 static void caselle_soluzione(cairo_t* cr)
 {
-    lib.cairo_set_source_rgb(cr, 1.0, 0.90, 0.45);
+    colore(cr, 1.0, 0.90, 0.45);
     for (const casella_gioco& c : disegnato->soluzione)
         lib.cairo_rectangle(cr, griglia_x + c.colonna * casella, griglia_y + c.riga * casella, casella, casella);
     lib.cairo_fill(cr);
@@ -433,7 +480,7 @@ static void caselle_soluzione(cairo_t* cr)
 static void reticolo(cairo_t* cr)
 {
     const int n = lato();
-    lib.cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
+    colore(cr, 0.45, 0.45, 0.45);
     lib.cairo_set_line_width(cr, 0.5);
     for (int i = 1; i < n; i++) {
         lib.cairo_move_to(cr, griglia_x + i * casella, griglia_y);
@@ -442,7 +489,7 @@ static void reticolo(cairo_t* cr)
         lib.cairo_rel_line_to(cr, n * casella, 0);
     }
     lib.cairo_stroke(cr);
-    lib.cairo_set_source_rgb(cr, 0, 0, 0);
+    colore(cr, 0, 0, 0);
     lib.cairo_set_line_width(cr, std::min(1.6, casella * 0.1));
     lib.cairo_rectangle(cr, griglia_x, griglia_y, n * casella, n * casella);
     lib.cairo_stroke(cr);
@@ -466,9 +513,9 @@ static void lettere_griglia(cairo_t* cr, bool chiave)
             carattere(cr, casella * LETTERA_PER_CASELLA, evidente);
             lib.cairo_text_extents(cr, "H", &e);
             if (evidente)
-                lib.cairo_set_source_rgb(cr, 0.70, 0.05, 0.05);
+                colore(cr, 0.70, 0.05, 0.05);
             else
-                lib.cairo_set_source_rgb(cr, 0, 0, 0);
+                colore(cr, 0, 0, 0);
             testo_centrato(cr, centro_x(k), centro_y(r) - e.y_bearing / 2, disegnato->griglia[r][k]);
         }
 }
@@ -481,7 +528,7 @@ static void elenco(cairo_t* cr, double y)
     int usate = posti.empty() ? 1 : posti.back().colonna + 1;
     double larghezza = usate * colonna_elenco - 2 * corpo_elenco;
     double x0 = std::max(sinistra, centro_pagina() - larghezza / 2);
-    lib.cairo_set_source_rgb(cr, 0, 0, 0);
+    colore(cr, 0, 0, 0);
     carattere(cr, 11, true);
     testo_a(cr, x0, y, "Parole da trovare: " + std::to_string(parole_stampate.size()));
     for (size_t i = 0; i < righe.size(); i++) {
@@ -510,7 +557,7 @@ static void percorsi(cairo_t* cr)
         lib.cairo_close_path(cr);
         lib.cairo_set_source_rgba(cr, c[0], c[1], c[2], 0.10);
         lib.cairo_fill_preserve(cr);
-        lib.cairo_set_source_rgb(cr, c[0], c[1], c[2]);
+        colore(cr, c[0], c[1], c[2]);
         lib.cairo_stroke(cr);
     }
 }
@@ -533,7 +580,7 @@ static int pagina_gioco(cairo_t* cr, const std::string& testa)
 {
     intestazione(cr, testa);
     int con_elenco = impagina(cr);
-    lib.cairo_set_source_rgb(cr, 0, 0, 0);
+    colore(cr, 0, 0, 0);
     carattere(cr, CORPO_ISTRUZIONI, false);
     for (size_t i = 0; i < istruzioni.size(); i++)
         testo_a(cr, sinistra, testata + 20 + i * RIGA_ISTRUZIONI, istruzioni[i]);
@@ -556,7 +603,7 @@ static void sotto_la_chiave(cairo_t* cr)
 {
     const contenuto_gioco& g = *disegnato;
     double y = griglia_y + lato() * casella + 34;
-    lib.cairo_set_source_rgb(cr, 0, 0, 0);
+    colore(cr, 0, 0, 0);
     size_t n = g.soluzione.size();
     if (!g.frase.empty()) {
         carattere(cr, 16, true);
@@ -581,7 +628,7 @@ static void pagina_soluzione(cairo_t* cr)
     intestazione(cr, disegnato->titolo + " \xe2\x80\x94 soluzione");
     chiave_in(cr, sinistra, testata + 20, destra - sinistra, pie - 80 - testata - 20);
     sotto_la_chiave(cr);
-    lib.cairo_set_source_rgb(cr, 0.4, 0.4, 0.4);
+    colore(cr, 0.4, 0.4, 0.4);
     carattere(cr, CORPO_MINIMO, false);
     testo_a(cr, sinistra, carta->alta - carta->margine / 2,
             "Lato " + std::to_string(lato()) + " \xc2\xb7 " + quante(parole_stampate.size(), "parola", "parole") +
@@ -616,12 +663,15 @@ static int elenco_nella_pagina(cairo_t* cr, const std::string& testa)
 struct flusso_pagina {
     int fd;
     bool fallito;
+    std::string* memoria;  // when set, the bytes are kept here instead
 };
 
 static cairo_status_t scrivi_flusso(void* chiusura, const unsigned char* dati, unsigned int n)
 {
     flusso_pagina* f = static_cast<flusso_pagina*>(chiusura);
-    if (!f->fallito && !scrivi_tutto(f->fd, dati, n))
+    if (f->memoria)
+        f->memoria->append(reinterpret_cast<const char*>(dati), n);
+    else if (!f->fallito && !scrivi_tutto(f->fd, dati, n))
         f->fallito = true;
     return f->fallito ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
 }
@@ -645,7 +695,7 @@ static void avvisa_elenco_a_parte(size_t quanti_giochi)
 
 static int scrivi_pdf(const char* nome)
 {
-    flusso_pagina f = {inizia_uscita(nome), false};
+    flusso_pagina f = {inizia_uscita(nome), false, nullptr};
     if (f.fd < 0)
         return 0;
     imposta_pagina(0);
@@ -669,23 +719,34 @@ static int scrivi_pdf(const char* nome)
     return finisci(s, f) && esito;
 }
 
+// An SVG page, its text as <text> elements over cairo's drawing: cairo's
+// file is kept in memory, the text put in before its end, then written.
 static int scrivi_svg(const char* nome, int numero)
 {
-    flusso_pagina f = {inizia_uscita(nome), false};
-    if (f.fd < 0)
+    int fd = inizia_uscita(nome);
+    if (fd < 0)
         return 0;
+    std::string svg, testi;
+    flusso_pagina f = {fd, false, &svg};
     imposta_pagina(0);
     cairo_surface_t* s = lib.cairo_svg_surface_create_for_stream(scrivi_flusso, &f, carta->larga, carta->alta);
     cairo_t* cr = lib.cairo_create(s);
+    testi_svg = &testi;
     pagina(cr, numero);
+    testi_svg = nullptr;
     int esito = lib.cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     lib.cairo_destroy(cr);
-    return finisci(s, f) && esito;
+    esito = finisci(s, f) && esito;
+    size_t fine = svg.rfind("</svg>");
+    if (fine == std::string::npos)
+        return 0;
+    svg.insert(fine, "<g id=\"testo\">\n" + testi + "</g>\n");
+    return esito && scrivi_tutto(fd, svg.data(), svg.size());
 }
 
 static int scrivi_png(const char* nome, int numero)
 {
-    flusso_pagina f = {inizia_uscita(nome), false};
+    flusso_pagina f = {inizia_uscita(nome), false, nullptr};
     if (f.fd < 0)
         return 0;
     const double scala = PUNTI_PNG / 72;
@@ -694,7 +755,7 @@ static int scrivi_png(const char* nome, int numero)
         CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(carta->larga * scala)),
         static_cast<int>(std::lround(carta->alta * scala)));
     cairo_t* cr = lib.cairo_create(s);
-    lib.cairo_set_source_rgb(cr, 1, 1, 1);
+    colore(cr, 1, 1, 1);
     lib.cairo_paint(cr);
     lib.cairo_scale(cr, scala, scala);
     pagina(cr, numero);
@@ -726,7 +787,7 @@ static int scrivi_due(const char* nome, int (*scrivi)(const char*, int))
 // The title page: the book's title large in the upper third, what it holds under it.
 static void frontespizio(cairo_t* cr, const std::string& testa, size_t giochi)
 {
-    lib.cairo_set_source_rgb(cr, 0, 0, 0);
+    colore(cr, 0, 0, 0);
     carattere(cr, 30, true);
     double y = carta->alta / 3;
     for (const std::string& riga : a_capo(cr, testa, destra - sinistra)) {
@@ -739,7 +800,7 @@ static void frontespizio(cairo_t* cr, const std::string& testa, size_t giochi)
 
 static void numero_pagina(cairo_t* cr, int numero)
 {
-    lib.cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+    colore(cr, 0.3, 0.3, 0.3);
     carattere(cr, 9, false);
     testo_centrato(cr, centro_pagina(), carta->alta - carta->margine / 2, std::to_string(numero));
 }
@@ -797,7 +858,7 @@ static void pagina_soluzioni(cairo_t* cr, const pagina_libro& p, const std::vect
         double y = testata + 16 + static_cast<double>(j / s.colonne) * (s.alta + SPAZIO_CHIAVI);
         disegnato = &giochi[i];
         raccogli_parole_di(giochi[i]);
-        lib.cairo_set_source_rgb(cr, 0, 0, 0);
+        colore(cr, 0, 0, 0);
         carattere(cr, 10, true);
         std::vector<std::string> righe = a_capo(cr, etichetta_chiave(numeri[i], giochi[i]), s.larga);
         for (size_t r = 0; r < righe.size(); r++)
@@ -874,7 +935,7 @@ static int disegna_libro(const std::string& nome, const std::vector<contenuto_gi
                          const std::vector<long>& numeri, const std::string& titolo_libro,
                          bool frontespizio)
 {
-    flusso_pagina f = {inizia_uscita(nome), false};
+    flusso_pagina f = {inizia_uscita(nome), false, nullptr};
     if (f.fd < 0)
         return 0;
     imposta_pagina(1);
