@@ -333,7 +333,14 @@ TEST(PagineFormati, EachSizeAndAListTooLongForTheGridsPageGoesOnItsOwn)
             EXPECT_NE(testo_di(c, "p.pdf", 3).find("soluzione"), std::string::npos);
         }
     }
+    // A one-page format gives the list a file of its own.
     std::string uscita;
+    ASSERT_EQ(esegui_programma(c, "-l 20 -s 5 --formato A5 --seme 3 --svg p.svg dizio.txt", "", &uscita), 0) << uscita;
+    EXPECT_NE(uscita.find("nei file: p.svg, p-parole.svg e p-soluzione.svg"), std::string::npos) << uscita;
+    EXPECT_EQ(leggi_file(c + "/p.svg").find("Parole da trovare"), std::string::npos);
+    EXPECT_NE(leggi_file(c + "/p-parole.svg").find("Parole da trovare"), std::string::npos);
+    ASSERT_EQ(esegui_programma(c, "-l 9 -s 4 --seme 3 --svg q.svg dizio.txt", "", &uscita), 0) << uscita;
+    EXPECT_TRUE(leggi_file(c + "/q-parole.svg").empty());
     EXPECT_EQ(esegui_programma(c, "--formato A3 dizio.txt", "", &uscita), 2);
     EXPECT_NE(uscita.find("--formato vuole A4, A5, lettera o 6x9"), std::string::npos) << uscita;
     EXPECT_EQ(esegui_programma(c, "--file-separati --pdf p.pdf dizio.txt", "", &uscita), 2);

@@ -97,10 +97,12 @@ static void dichiara_uscite()
     if (file_svg) {
         dichiara_uscita(file_svg, "l'SVG");
         dichiara_uscita(nome_seconda_pagina(file_svg), "l'SVG della soluzione");
+        dichiara_uscita(nome_pagina_elenco(file_svg), "l'SVG dell'elenco");
     }
     if (file_png) {
         dichiara_uscita(file_png, "il PNG");
         dichiara_uscita(nome_seconda_pagina(file_png), "il PNG della soluzione");
+        dichiara_uscita(nome_pagina_elenco(file_png), "il PNG dell'elenco");
     }
     if (file_json)
         dichiara_uscita(file_json, "il JSON");

@@ -77,14 +77,25 @@ void raccogli_parole_di(const contenuto_gioco& g)
     }
 }
 
-std::string nome_seconda_pagina(const std::string& nome)
+// `nome` with `aggiunta` before its extension, if it has one.
+static std::string con_aggiunta(const std::string& nome, const char* aggiunta)
 {
     size_t barra = nome.find_last_of('/');
     size_t punto = nome.find_last_of('.');
     if (punto == std::string::npos || (barra != std::string::npos && punto < barra) ||
         punto == (barra == std::string::npos ? 0 : barra + 1))
-        return nome + "-soluzione";
-    return nome.substr(0, punto) + "-soluzione" + nome.substr(punto);
+        return nome + aggiunta;
+    return nome.substr(0, punto) + aggiunta + nome.substr(punto);
+}
+
+std::string nome_seconda_pagina(const std::string& nome)
+{
+    return con_aggiunta(nome, "-soluzione");
+}
+
+std::string nome_pagina_elenco(const std::string& nome)
+{
+    return con_aggiunta(nome, "-parole");
 }
 
 std::vector<posto_riga> posti_elenco(const std::vector<std::pair<std::string, bool>>& righe,
@@ -635,6 +646,8 @@ static void pagina_soluzione(cairo_t* cr)
                 " \xc2\xb7 seme " + std::to_string(disegnato->seme));
 }
 
+static int elenco_con_griglia = 1;  // 0 when the last solver's page drawn left its list apart
+
 // A loose puzzle's page: 1 the solver's (with its list when it fits), 2 the
 // key, 3 the list on a page of its own.
 static void pagina(cairo_t* cr, int numero)
@@ -642,7 +655,7 @@ static void pagina(cairo_t* cr, int numero)
     disegnato = &gioco;
     imposta_pagina(0);
     if (numero == 1)
-        pagina_gioco(cr, gioco.titolo);
+        elenco_con_griglia = pagina_gioco(cr, gioco.titolo);
     else if (numero == 3)
         pagina_elenco(cr, gioco.titolo + " \xe2\x80\x94 parole");
     else
@@ -775,11 +788,20 @@ static int riuscito(int esito, const std::string& nome)
 }
 
 // One-page formats: the puzzle under the given name, the answer key beside it.
+// When the list cannot stand beside the grid, it is a third page, in a file of its own.
 static int scrivi_due(const char* nome, int (*scrivi)(const char*, int))
 {
-    std::string seconda = nome_seconda_pagina(nome);
+    std::string seconda = nome_seconda_pagina(nome), terza = nome_pagina_elenco(nome);
     if (!riuscito(scrivi(nome, 1), nome) || !riuscito(scrivi(seconda.c_str(), 2), seconda))
         return 0;
+    if (!elenco_con_griglia) {
+        avvisa_elenco_a_parte(1);
+        if (!riuscito(scrivi(terza.c_str(), 3), terza))
+            return 0;
+        annuncia_dopo("\nIl gioco da stampare è nei file: " + std::string(nome) + ", " + terza + " e " +
+                      seconda + "\n");
+        return 1;
+    }
     annuncia_dopo("\nIl gioco da stampare è nei file: " + std::string(nome) + " e " + seconda + "\n");
     return 1;
 }

@@ -75,5 +75,9 @@ int scrivi_pagine();
 // before the extension.
 std::string nome_seconda_pagina(const std::string& nome);
 
+// The list's own page's file, for a one-page format when the list cannot
+// stand legibly beside the grid: "-parole" before the extension.
+std::string nome_pagina_elenco(const std::string& nome);
+
 // No words collected, as at start.
 void azzera_pagine();
