@@ -125,7 +125,7 @@ TEST(Libro, PhrasesOneALineAndAPuzzleThatFailsIsToldWhileTheOthersAreKept)
     // Side 8 holds at most 13 solution cells: the second phrase has 17 letters.
     EXPECT_EQ(esegui_programma(c, "--seme 77 --frasi frasi.txt -l 8 dizio.txt", "", &uscita), 1);
     EXPECT_NE(uscita.find("Fatti 3 giochi su 4"), std::string::npos) << uscita;
-    EXPECT_NE(uscita.find("Gioco 2 (seme 78): la frase ha troppe lettere"), std::string::npos)
+    EXPECT_NE(uscita.find("Gioco 2 (seme 78, riga 2): la frase ha troppe lettere"), std::string::npos)
         << uscita;
     EXPECT_TRUE(leggi_file(c + "/" + numerato(2)).empty());
     for (int i : {1, 3, 4})
@@ -222,7 +222,7 @@ TEST(Libro, AWorkerKilledHalfwayLosesItsPuzzleAloneAndAnotherMakesTheRest)
     waitpid(sicario, &stato, 0);
     ASSERT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << "no worker found\n" << uscita;
     EXPECT_NE(uscita.find("Fatti 2 giochi su 3"), std::string::npos) << uscita;
-    EXPECT_NE(uscita.find("Gioco 1 (seme 5): interrotto dal segnale 9"), std::string::npos) << uscita;
+    EXPECT_NE(uscita.find("Gioco 1 (seme 5, riga 1): interrotto dal segnale 9"), std::string::npos) << uscita;
     EXPECT_TRUE(leggi_file(c + "/" + numerato(1)).empty());
     for (int i : {2, 3})
         EXPECT_EQ(leggi_file(c + "/" + numerato(i)),
@@ -316,16 +316,19 @@ TEST(LibroPerdona, BlankAndBadPhraseLinesAreSkippedAndTheRestMakeTheBook)
     cartella_provvisoria provvisoria;
     const std::string& c = provvisoria.percorso;
     scrivi_file(c + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
-    scrivi_file(c + "/frasi.txt", "\nbuon anno\n   \r\ncitt\xe0 rotta\n\t\nnel 2026 al 5%!\n?!\nsole\n\n");
+    // Side 8 holds at most 13 solution cells: the last phrase has 18 letters.
+    scrivi_file(c + "/frasi.txt",
+                "\nbuon anno\n   \r\ncitt\xe0 rotta\n\t\nnel 2026 al 5%!\n?!\nsole\n\ntanti auguri a voi\n");
     std::string uscita;
-    ASSERT_EQ(esegui_programma(c, "--seme 40 --frasi frasi.txt -l 8 dizio.txt", "", &uscita), 0)
+    ASSERT_EQ(esegui_programma(c, "--seme 40 --frasi frasi.txt -l 8 dizio.txt", "", &uscita), 1)
         << uscita;
     EXPECT_TRUE(tutto_utf8(uscita)) << uscita;
     for (const char* atteso :
          {"La riga 4 del file delle frasi non è UTF-8 o ha caratteri di controllo: la salto.",
           "La riga 7 del file delle frasi non ha lettere: la salto.",
           "La frase della riga 6 ha cifre o simboli (2 0 6 5 %) che non entrano nella griglia",
-          "3 frasi (4 righe vuote e 2 errate saltate)", "Libro di 3 giochi", "Fatti 3 giochi su 3"})
+          "4 frasi (4 righe vuote e 2 errate saltate)", "Libro di 4 giochi", "Fatti 3 giochi su 4",
+          "Gioco 4 (seme 43, riga 10): la frase ha troppe lettere per il quadrato."})
         EXPECT_NE(uscita.find(atteso), std::string::npos) << atteso << "\n" << uscita;
     const char* frasi[] = {"buon anno", "nel 2026 al 5%!", "sole"};
     for (int i = 1; i <= 3; i++)
@@ -333,6 +336,7 @@ TEST(LibroPerdona, BlankAndBadPhraseLinesAreSkippedAndTheRestMakeTheBook)
                   da_solo(c, "--seme " + std::to_string(39 + i) + " -l 8 --frase '" + frasi[i - 1] + "'"))
             << i;
     EXPECT_TRUE(leggi_file(c + "/" + numerato(4)).empty());
+    EXPECT_TRUE(leggi_file(c + "/" + numerato(5)).empty());
 }
 
 // A puzzle whose files cannot be written says why in the summary, in words

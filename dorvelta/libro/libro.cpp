@@ -724,9 +724,12 @@ int scrivi_libro(int (*una_corsa)(const char* nome), const char* nome)
     long riusciti = totale - static_cast<long>(c.falliti.size());
     scrivi_console("\n\nFatti %ld giochi su %ld in %.2f secondi (%.1f al secondo).\n", riusciti,
                    totale, durata, durata > 0 ? riusciti / durata : 0.0);
+    // With phrases, each failed puzzle's line in their file, which blank lines left out may set apart.
     for (const auto& f : c.falliti)
-        scrivi_console("Gioco %ld (seme %u): %s.\n", f.first + 1,
-                       primo + static_cast<unsigned int>(f.first), f.second.c_str());
+        scrivi_console("Gioco %ld (seme %u%s): %s.\n", f.first + 1, primo + static_cast<unsigned int>(f.first),
+                       frasi.empty() ? ""
+                                     : (", riga " + std::to_string(righe_frasi[static_cast<size_t>(f.first)])).c_str(),
+                       f.second.c_str());
     return c.falliti.empty() && pdf_scritto ? 0 : 1;
 }
 
