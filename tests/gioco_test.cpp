@@ -408,3 +408,14 @@ TEST(Scrittura, AWholeFileReplacesTheOldOnlyOnceComplete)
     EXPECT_EQ(st.st_mode & 0777, 0644u);
     EXPECT_EQ(voci_cartella(cartella), 1);
 }
+
+TEST(GiocoSenzaAccenti, EachAccentedLetterGivesItsBaseAndOthersStay)
+{
+    const uint32_t casi[][2] = {{0xC8, 'E'}, {0xE8, 'e'}, {0xD2, 'O'}, {0xC7, 'C'}, {0xFF, 'y'}, {0xDD, 'Y'},
+                                {0x160, 'S'}, {0x142, 'l'}, {0x17F, 's'}, {0x130, 'I'},
+                                // Letters of their own, and what is no letter, stay.
+                                {0xC6, 0xC6}, {0xD8, 0xD8}, {0xDF, 0xDF}, {0xD7, 0xD7}, {0x14A, 0x14A},
+                                {'A', 'A'}, {0x180, 0x180}};
+    for (const auto& c : casi)
+        EXPECT_EQ(lettera_piana(c[0]), c[1]) << std::hex << c[0];
+}

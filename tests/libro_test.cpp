@@ -11,6 +11,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include "dorvelta/libro/libro.h"
+#include "platform/codifica.h"
 #include "tests/aiuto.h"
 
 static std::string numerato(int i, const char* estensione = ".txt")
@@ -123,7 +125,7 @@ TEST(Libro, PhrasesOneALineAndAPuzzleThatFailsIsToldWhileTheOthersAreKept)
     // Side 8 holds at most 13 solution cells: the second phrase has 17 letters.
     EXPECT_EQ(esegui_programma(c, "--seme 77 --frasi frasi.txt -l 8 dizio.txt", "", &uscita), 1);
     EXPECT_NE(uscita.find("Fatti 3 giochi su 4"), std::string::npos) << uscita;
-    EXPECT_NE(uscita.find("Gioco 2 (seme 78): la frase ha troppe lettere"), std::string::npos)
+    EXPECT_NE(uscita.find("Gioco 2 (seme 78, riga 2): la frase ha troppe lettere"), std::string::npos)
         << uscita;
     EXPECT_TRUE(leggi_file(c + "/" + numerato(2)).empty());
     for (int i : {1, 3, 4})
@@ -220,7 +222,7 @@ TEST(Libro, AWorkerKilledHalfwayLosesItsPuzzleAloneAndAnotherMakesTheRest)
     waitpid(sicario, &stato, 0);
     ASSERT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << "no worker found\n" << uscita;
     EXPECT_NE(uscita.find("Fatti 2 giochi su 3"), std::string::npos) << uscita;
-    EXPECT_NE(uscita.find("Gioco 1 (seme 5): interrotto dal segnale 9"), std::string::npos) << uscita;
+    EXPECT_NE(uscita.find("Gioco 1 (seme 5, riga 1): interrotto dal segnale 9"), std::string::npos) << uscita;
     EXPECT_TRUE(leggi_file(c + "/" + numerato(1)).empty());
     for (int i : {2, 3})
         EXPECT_EQ(leggi_file(c + "/" + numerato(i)),
@@ -234,7 +236,7 @@ TEST(Libro, WrongBooksAreRefusedBeforeAnyPuzzle)
     cartella_provvisoria provvisoria;
     const std::string& c = provvisoria.percorso;
     scrivi_file(c + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
-    scrivi_file(c + "/frasi.txt", "una\n\ndue\n");
+    scrivi_file(c + "/frasi.txt", "  \n\n...\n\t\n");
     scrivi_file(c + "/file", "x");
     struct caso {
         const char* opzioni;
@@ -245,7 +247,7 @@ TEST(Libro, WrongBooksAreRefusedBeforeAnyPuzzle)
         {"--processi 3", 2, "--processi vale solo per un libro"},
         {"--frasi frasi.txt --frase ciao", 2, "non vanno insieme"},
         {"--frasi frasi.txt -s 3", 2, "--soluzione e --frasi non vanno insieme"},
-        {"--frasi frasi.txt", 1, "La riga 2 del file delle frasi"},
+        {"--frasi frasi.txt", 1, "non ha nessuna frase da usare"},
         {"--frasi manca.txt", 1, "Non riesco a leggere il file delle frasi"},
         {"--quanti 2 -o file", 1, "Non riesco a fare la cartella"},
     };
@@ -298,4 +300,119 @@ TEST(Libro, EachPuzzlesOutputsAreCheckedAndWrittenAsASingleRunsAre)
         file += e->d_name[0] != '.';
     closedir(d);
     EXPECT_EQ(file, 5);  // three results, two JSON files: no temporary left
+}
+
+static bool tutto_utf8(const std::string& testo)
+{
+    for (size_t p = 0; p < testo.size();)
+        if (decodifica_utf8(testo, &p) < 0)
+            return false;
+    return true;
+}
+
+// Blank lines and lines of spaces are no puzzles; a line that cannot be a
+// phrase is told by its number and left out, the others make the book; a
+// phrase's digits and symbols are told as not in the grid. Every message is UTF-8.
+TEST(LibroPerdona, BlankAndBadPhraseLinesAreSkippedAndTheRestMakeTheBook)
+{
+    cartella_provvisoria provvisoria;
+    const std::string& c = provvisoria.percorso;
+    scrivi_file(c + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    // Side 8 holds at most 13 solution cells: the last phrase has 18 letters.
+    scrivi_file(c + "/frasi.txt",
+                "\nbuon anno\n   \r\ncitt\xe0 rotta\n\t\nnel 2026 al 5%!\n?!\nsole\n\ntanti auguri a voi\n");
+    std::string uscita;
+    ASSERT_EQ(esegui_programma(c, "--seme 40 --frasi frasi.txt -l 8 dizio.txt", "", &uscita), 1)
+        << uscita;
+    EXPECT_TRUE(tutto_utf8(uscita)) << uscita;
+    for (const char* atteso :
+         {"La riga 4 del file delle frasi non è UTF-8 o ha caratteri di controllo: la salto.",
+          "La riga 7 del file delle frasi non ha lettere: la salto.",
+          "La frase della riga 6 ha cifre o simboli (2 0 6 5 %) che non entrano nella griglia",
+          "4 frasi (4 righe vuote e 2 errate saltate)", "Libro di 4 giochi", "Fatti 3 giochi su 4",
+          "Gioco 4 (seme 43, riga 10): la frase ha troppe lettere per il quadrato."})
+        EXPECT_NE(uscita.find(atteso), std::string::npos) << atteso << "\n" << uscita;
+    const char* frasi[] = {"buon anno", "nel 2026 al 5%!", "sole"};
+    for (int i = 1; i <= 3; i++)
+        EXPECT_EQ(leggi_file(c + "/" + numerato(i)),
+                  da_solo(c, "--seme " + std::to_string(39 + i) + " -l 8 --frase '" + frasi[i - 1] + "'"))
+            << i;
+    EXPECT_TRUE(leggi_file(c + "/" + numerato(4)).empty());
+    EXPECT_TRUE(leggi_file(c + "/" + numerato(5)).empty());
+}
+
+// A puzzle whose files cannot be written says why in the summary, in words
+// (here the size limit on files stops the result file halfway).
+TEST(LibroPerdona, APuzzleThatCannotBeWrittenGivesItsReasonInWords)
+{
+    cartella_provvisoria provvisoria;
+    const std::string& c = provvisoria.percorso;
+    scrivi_file(c + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    std::string comando = "cd '" + c + "' && (ulimit -f 1; exec " DORVELTA_BIN
+                          " --seme 5 --quanti 2 -l 14 -s 4 dizio.txt) </dev/null 2>&1"
+                          " | cat > uscita.txt";
+    ASSERT_EQ(system(comando.c_str()), 0);
+    std::string uscita = leggi_file(c + "/uscita.txt");
+    EXPECT_NE(uscita.find("Gioco 1 (seme 5): non riesco a scrivere il file \"libro/puzzle-001.txt\"."),
+              std::string::npos)
+        << uscita;
+    EXPECT_NE(uscita.find("Gioco 2 (seme 6): non riesco"), std::string::npos) << uscita;
+    EXPECT_EQ(uscita.find("stato"), std::string::npos) << uscita;
+}
+
+// A puzzle's record comes back whole, and a cut or spoilt one is refused.
+TEST(LibroRegistro, ARecordComesBackAsWrittenAndACutOneIsRefused)
+{
+    contenuto_gioco g;
+    g.lato = 2;
+    g.seme = 4000000000u;
+    g.titolo = "Giochi d\xe2\x80\x99" "estate";
+    g.griglia = {{"\xc3\x88", "A"}, {"", "B"}};
+    g.soluzione = {{1, 0}};
+    g.frase = "\xc3\xa8!";
+    g.parole = {{"AB", "AB", 0, 1, 6, 2, true}, {"ZETA", "ZETA", -1, -1, -1, 4, false}};
+    g.versi = "in orizzontale";
+    std::string r = registra_gioco(41, g) + registra_gioco(7, g);
+    size_t p = 0;
+    long n = 0;
+    contenuto_gioco letto;
+    ASSERT_TRUE(rileggi_gioco(r, &p, &n, &letto));
+    EXPECT_EQ(n, 41);
+    EXPECT_EQ(registra_gioco(41, letto), registra_gioco(41, g));
+    EXPECT_EQ(letto.griglia, g.griglia);
+    ASSERT_EQ(letto.parole.size(), 2u);
+    EXPECT_TRUE(letto.parole[0].tema);
+    EXPECT_EQ(letto.parole[1].riga, -1);
+    ASSERT_TRUE(rileggi_gioco(r, &p, &n, &letto));
+    EXPECT_EQ(n, 7);
+    EXPECT_EQ(p, r.size());
+    EXPECT_FALSE(rileggi_gioco(r, &p, &n, &letto));
+    for (size_t taglio : {size_t(3), size_t(40), r.size() / 2 - 1}) {
+        size_t q = 0;
+        EXPECT_FALSE(rileggi_gioco(r.substr(0, taglio), &q, &n, &letto)) << taglio;
+    }
+    std::string guasto = registra_gioco(1, g);
+    guasto[sizeof(long) * 2 + 1] = '\x7f';  // the side: past any square
+    size_t q = 0;
+    EXPECT_FALSE(rileggi_gioco(guasto, &q, &n, &letto));
+}
+
+// A single run's phrase is told the same; ordinary punctuation is no symbol.
+TEST(LibroPerdona, ASingleRunsPhraseWithDigitsIsToldTheyAreNotInTheGrid)
+{
+    cartella_provvisoria provvisoria;
+    const std::string& c = provvisoria.percorso;
+    scrivi_file(c + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    const char* casi[][2] = {{"'nel 2026!'", "La frase ha cifre o simboli (2 0 6) che non entrano nella griglia: "
+                                             "le caselle hanno solo le sue 3 lettere."},
+                             {"\"L'amore \xc3\xa8 cieco! (o no?)\"", nullptr}};
+    for (const auto& k : casi) {
+        std::string uscita;
+        ASSERT_EQ(esegui_programma(c, std::string("-l 9 --seme 3 --frase ") + k[0] + " dizio.txt", "", &uscita), 0)
+            << uscita;
+        if (k[1])
+            EXPECT_NE(uscita.find(k[1]), std::string::npos) << uscita;
+        else
+            EXPECT_EQ(uscita.find("cifre o simboli"), std::string::npos) << uscita;
+    }
 }

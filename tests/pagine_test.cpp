@@ -1,6 +1,8 @@
 // The printable puzzle: word order, word paths, file names, and the drawn pages' text.
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include "dorvelta/vocabolario/dizionario.h"
 #include "dorvelta/ricerca/griglia.h"
@@ -91,13 +93,19 @@ static std::vector<std::string> parole_elencate(const std::string& json)
     return parole;
 }
 
-// Page n of the PDF as text.
-static std::string testo_pagina(const std::string& cartella, int n)
+// Page n of PDF `pdf` in `cartella` as text.
+static std::string testo_di(const std::string& cartella, const std::string& pdf, int n)
 {
     std::string comando = "cd '" + cartella + "' && pdftotext -enc UTF-8 -f " + std::to_string(n) + " -l " +
-                          std::to_string(n) + " p.pdf pagina.txt";
+                          std::to_string(n) + " '" + pdf + "' pagina.txt";
     EXPECT_EQ(system(comando.c_str()), 0);
     return leggi_file(cartella + "/pagina.txt");
+}
+
+// Page n of the PDF p.pdf as text.
+static std::string testo_pagina(const std::string& cartella, int n)
+{
+    return testo_di(cartella, "p.pdf", n);
 }
 
 TEST(Pagine, DrawnPagesHoldEveryListedWordAndThePhraseAsWritten)
@@ -167,4 +175,323 @@ TEST(Pagine, CountsTakeTheSingularAndCellsWithoutAPhraseAreLeftToTheSetter)
     for (const char* pretesa : {"soluzione", "rimast"})
         EXPECT_EQ(uno.find(pretesa), std::string::npos) << pretesa << "\n" << uno;
     EXPECT_NE(due.find("Le 3 caselle evidenziate sono vuote"), std::string::npos) << due;
+}
+
+TEST(PagineFormati, NamesGiveTheirSizesAndAnUnknownOneIsRefused)
+{
+    struct caso {
+        const char* nome;
+        int indice;
+        double larga, alta;
+    } casi[] = {{"A4", 0, 595.28, 841.89}, {"a5", 1, 419.53, 595.28}, {"lettera", 2, 612, 792},
+                {"Letter", 2, 612, 792},   {"6x9", 3, 432, 648},        {"A3", -1, 0, 0},
+                {"", -1, 0, 0}};
+    for (const caso& k : casi) {
+        EXPECT_EQ(formato_per_nome(k.nome), k.indice) << k.nome;
+        if (k.indice >= 0) {
+            EXPECT_DOUBLE_EQ(formati[k.indice].larga, k.larga) << k.nome;
+            EXPECT_DOUBLE_EQ(formati[k.indice].alta, k.alta) << k.nome;
+        }
+    }
+    // The binding's side needs room on every size, and half the keys a page on the small ones.
+    for (const formato_carta& f : formati)
+        EXPECT_GT(f.rilegatura, 0) << f.nome;
+    EXPECT_EQ(formati[0].chiavi, 4);
+    EXPECT_EQ(formati[1].chiavi, 2);
+}
+
+// The pages of a book as (type, puzzles) in order.
+static std::string piano_scritto(const std::vector<pagina_libro>& piano)
+{
+    const char* tipi[] = {"T", "-", "G", "E", "S"};
+    std::string s;
+    for (const pagina_libro& p : piano) {
+        s += tipi[p.tipo];
+        for (size_t i : p.giochi)
+            s += std::to_string(i);
+        s += " ";
+    }
+    return s;
+}
+
+TEST(PagineLibro, PlanPutsPuzzlesInOrderListsApartOnFacingPagesAndKeysGrouped)
+{
+    struct caso {
+        std::vector<bool> a_parte;
+        int chiavi;
+        bool frontespizio;
+        const char* atteso;
+    } casi[] = {
+        {{false, false, false}, 4, false, "G0 G1 G2 S012 "},
+        {{false, false, false, false, false}, 2, true, "T - G0 G1 G2 G3 G4 S01 S23 S4 "},
+        // A grid with its list apart lies on an even page, the list facing it on the next.
+        {{true, false}, 4, false, "- G0 E0 G1 S01 "},
+        {{false, true, true}, 1, true, "T - G0 G1 E1 G2 E2 S0 S1 S2 "},
+        {{true, true, false, true}, 2, false, "- G0 E0 G1 E1 G2 - G3 E3 S01 S23 "},
+        {{}, 4, true, "T - "},
+    };
+    for (const caso& k : casi) {
+        std::vector<pagina_libro> piano = piano_libro(k.a_parte, k.chiavi, k.frontespizio);
+        EXPECT_EQ(piano_scritto(piano), k.atteso);
+        for (size_t j = 0; j < piano.size(); j++)
+            if (piano[j].tipo == PAGINA_ELENCO) {
+                EXPECT_EQ(j % 2, 0u) << "a list on an odd page faces no grid: " << k.atteso;
+                EXPECT_EQ(piano[j - 1].tipo, PAGINA_GIOCO);
+            }
+    }
+}
+
+static std::string info_pdf(const std::string& cartella, const std::string& pdf)
+{
+    std::string comando = "cd '" + cartella + "' && pdfinfo '" + pdf + "' > info.txt 2>&1";
+    EXPECT_EQ(system(comando.c_str()), 0);
+    return leggi_file(cartella + "/info.txt");
+}
+
+// A book with --pdf is one PDF: title page and its back, a numbered page for
+// each puzzle with its words and page number, two keys to an A5 page, each
+// labelled with its number and phrase; metadata and an outline. No loose
+// PDF unless asked.
+TEST(PagineLibro, ABookIsOnePrintablePdfWithItsSolutionsAtTheBack)
+{
+    if (!stampa_disponibile() || !pdftotext_presente())
+        GTEST_SKIP() << "built without cairo or pdftotext is not installed";
+    cartella_provvisoria provvisoria;
+    const std::string& c = provvisoria.percorso;
+    scrivi_file(c + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    scrivi_file(c + "/frasi.txt", "buon anno\n\nciao\n  \nsole\nmare blu\nluna\n");
+    std::string uscita;
+    ASSERT_EQ(esegui_programma(c, "--seme 9 --frasi frasi.txt -l 9 --json g.json --pdf libro.pdf "
+                                  "--formato A5 --titolo 'Estate 2026' dizio.txt",
+                               "", &uscita),
+              0)
+        << uscita;
+    EXPECT_NE(uscita.find("Il libro da stampare è nel file: libro.pdf"), std::string::npos) << uscita;
+    std::string info = info_pdf(c, "libro.pdf");
+    EXPECT_NE(info.find("Pages:           10\n"), std::string::npos) << info;  // 2 + 5 + 3
+    EXPECT_NE(info.find("419.53 x 595.28 pts"), std::string::npos) << info;
+    EXPECT_NE(info.find("Title:           Estate 2026"), std::string::npos) << info;
+    EXPECT_NE(info.find("Creator:         dorvelta"), std::string::npos) << info;
+    EXPECT_NE(testo_di(c, "libro.pdf", 1).find("Estate 2026"), std::string::npos);
+    for (int i = 1; i <= 5; i++) {
+        std::string pagina = testo_di(c, "libro.pdf", i + 2);
+        EXPECT_NE(pagina.find(std::to_string(i) + ". Estate 2026"), std::string::npos) << pagina;
+        EXPECT_NE(pagina.find("\n" + std::to_string(i + 2) + "\n"), std::string::npos) << pagina;
+        std::string n = std::to_string(i);
+        for (const std::string& w : parole_elencate(leggi_file(c + "/libro/puzzle-00" + n + ".json")))
+            EXPECT_NE(pagina.find(w), std::string::npos) << i << " " << w;
+    }
+    std::string soluzioni = testo_di(c, "libro.pdf", 8) + testo_di(c, "libro.pdf", 9);
+    for (const char* etichetta : {"Soluzioni", "1. BUON ANNO", "2. CIAO", "3. SOLE", "4. MARE BLU"})
+        EXPECT_NE(soluzioni.find(etichetta), std::string::npos) << etichetta << "\n" << soluzioni;
+    EXPECT_NE(testo_di(c, "libro.pdf", 10).find("5. LUNA"), std::string::npos);
+    std::string pdf = leggi_file(c + "/libro.pdf");
+    EXPECT_NE(pdf.find("/Outlines"), std::string::npos);
+    EXPECT_NE(pdf.find("(Soluzioni)"), std::string::npos);
+    EXPECT_TRUE(leggi_file(c + "/libro/puzzle-001.pdf").empty());
+    ASSERT_EQ(esegui_programma(c, "--seme 9 --quanti 2 -s 3 -l 9 --pdf libro.pdf --file-separati dizio.txt",
+                               "", &uscita),
+              0)
+        << uscita;
+    EXPECT_NE(info_pdf(c, "libro.pdf").find("Pages:           3\n"), std::string::npos);  // no title page
+    EXPECT_NE(info_pdf(c, "libro/puzzle-002.pdf").find("Pages:           2\n"), std::string::npos);
+}
+
+// Every size for a single puzzle; a grid whose list cannot stand legibly
+// beside it (20 by 20 with over a hundred words on A5) says so and puts the
+// list on a page of its own.
+TEST(PagineFormati, EachSizeAndAListTooLongForTheGridsPageGoesOnItsOwn)
+{
+    if (!stampa_disponibile() || !pdftotext_presente())
+        GTEST_SKIP() << "built without cairo or pdftotext is not installed";
+    cartella_provvisoria provvisoria;
+    const std::string& c = provvisoria.percorso;
+    scrivi_file(c + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    struct caso {
+        const char* opzioni;
+        const char* misura;
+        const char* pagine;
+    } casi[] = {
+        {"-l 9 -s 4", "595.28 x 841.89", "2"},
+        {"-l 9 -s 4 --formato lettera", "612 x 792", "2"},
+        {"-l 9 -s 4 --formato 6x9", "432 x 648", "2"},
+        {"-l 20 -s 5 --formato A5", "419.53 x 595.28", "3"},
+    };
+    for (const caso& k : casi) {
+        std::string uscita;
+        ASSERT_EQ(esegui_programma(c, std::string(k.opzioni) + " --seme 3 --pdf p.pdf dizio.txt", "", &uscita), 0)
+            << uscita;
+        std::string info = info_pdf(c, "p.pdf");
+        EXPECT_NE(info.find(k.misura), std::string::npos) << k.opzioni << "\n" << info;
+        EXPECT_NE(info.find("Pages:           " + std::string(k.pagine) + "\n"), std::string::npos)
+            << k.opzioni << "\n" << info;
+        bool a_parte = std::string(k.pagine) == "3";
+        EXPECT_EQ(uscita.find("l'elenco va nella pagina a fianco") != std::string::npos, a_parte) << k.opzioni;
+        if (a_parte) {
+            EXPECT_EQ(testo_di(c, "p.pdf", 1).find("Parole da trovare"), std::string::npos);
+            EXPECT_NE(testo_di(c, "p.pdf", 2).find("Parole da trovare"), std::string::npos);
+            EXPECT_NE(testo_di(c, "p.pdf", 3).find("soluzione"), std::string::npos);
+        }
+    }
+    // A one-page format gives the list a file of its own.
+    std::string uscita;
+    ASSERT_EQ(esegui_programma(c, "-l 20 -s 5 --formato A5 --seme 3 --svg p.svg dizio.txt", "", &uscita), 0) << uscita;
+    EXPECT_NE(uscita.find("nei file: p.svg, p-parole.svg e p-soluzione.svg"), std::string::npos) << uscita;
+    EXPECT_EQ(leggi_file(c + "/p.svg").find("Parole da trovare"), std::string::npos);
+    EXPECT_NE(leggi_file(c + "/p-parole.svg").find("Parole da trovare"), std::string::npos);
+    ASSERT_EQ(esegui_programma(c, "-l 9 -s 4 --seme 3 --svg q.svg dizio.txt", "", &uscita), 0) << uscita;
+    EXPECT_TRUE(leggi_file(c + "/q-parole.svg").empty());
+    EXPECT_EQ(esegui_programma(c, "--formato A3 dizio.txt", "", &uscita), 2);
+    EXPECT_NE(uscita.find("--formato vuole A4, A5, lettera o 6x9"), std::string::npos) << uscita;
+    EXPECT_EQ(esegui_programma(c, "--file-separati --pdf p.pdf dizio.txt", "", &uscita), 2);
+}
+
+TEST(PagineElenco, AHeadingNeverStandsAloneAtAColumnsFoot)
+{
+    using righe = std::vector<std::pair<std::string, bool>>;
+    auto voce = [](const char* w) { return std::make_pair(std::string(w), false); };
+    auto testa = [](const char* w) { return std::make_pair(std::string(w), true); };
+    struct caso {
+        righe elenco;
+        int per_colonna;
+        const char* atteso;  // column and row of each line
+    } casi[] = {
+        {{voce("A"), voce("B"), voce("C")}, 2, "00 01 10 "},
+        // "Altre parole" would be the first column's last line: it heads the second.
+        {{testa("Tema"), voce("A"), testa("Altre"), voce("B"), voce("C")}, 3, "00 01 10 11 12 "},
+        {{testa("Tema"), voce("A"), voce("B"), testa("Altre"), voce("C")}, 3, "00 01 02 10 11 "},
+        {{testa("Tema"), voce("A"), testa("Altre"), voce("B")}, 1, "00 10 20 30 "},
+        {{}, 4, ""},
+    };
+    for (const caso& k : casi) {
+        std::string s;
+        for (const posto_riga& p : posti_elenco(k.elenco, k.per_colonna))
+            s += std::to_string(p.colonna) + std::to_string(p.riga) + " ";
+        EXPECT_EQ(s, k.atteso);
+    }
+}
+
+// Each word of a PDF as pdftotext places it: page, box (points) and text.
+struct parola_pdf {
+    int pagina;
+    double larga, alta, x0, y0, x1, y1;
+    std::string testo;
+};
+
+static std::vector<parola_pdf> parole_pdf(const std::string& cartella, const std::string& pdf)
+{
+    std::string comando = "cd '" + cartella + "' && pdftotext -bbox '" + pdf + "' scatole.html";
+    EXPECT_EQ(system(comando.c_str()), 0);
+    std::vector<parola_pdf> parole;
+    std::istringstream righe(leggi_file(cartella + "/scatole.html"));
+    int pagina = 0;
+    double larga = 0, alta = 0;
+    for (std::string r; std::getline(righe, r);) {
+        parola_pdf p{};
+        if (sscanf(r.c_str(), " <page width=\"%lf\" height=\"%lf\"", &larga, &alta) == 2)
+            pagina++;
+        else if (sscanf(r.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &p.x0, &p.y0,
+                        &p.x1, &p.y1) == 4) {
+            p.pagina = pagina;
+            p.larga = larga;
+            p.alta = alta;
+            size_t da = r.find('>') + 1;
+            p.testo = r.substr(da, r.find('<', da) - da);
+            parole.push_back(p);
+        }
+    }
+    return parole;
+}
+
+// A long title wraps on every page, nothing runs off a page at any size, and
+// no type is under 8 points but the keys' letters on a book's solutions pages.
+TEST(PagineFormati, EveryWordStaysOnItsPageAndNoTypeIsUnderEightPoints)
+{
+    if (!stampa_disponibile() || !pdftotext_presente())
+        GTEST_SKIP() << "built without cairo or pdftotext is not installed";
+    cartella_provvisoria provvisoria;
+    const std::string& c = provvisoria.percorso;
+    scrivi_file(c + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    const std::string lungo = "Il grande libro dei crucipuzzle delle vacanze al mare, in montagna e in citt\xc3\xa0";
+    struct caso {
+        const char* opzioni;
+        int pagine;
+        int prima_soluzione;  // the first page of a book's solutions, 0 for none
+        int primo_gioco;      // the page of the first puzzle
+    } casi[] = {
+        {"-l 9 --frase 'viva la vita' --pdf p.pdf", 2, 0, 1},
+        {"-l 9 -s 4 --formato 6x9 --pdf p.pdf", 2, 0, 1},
+        {"-l 20 -s 5 --formato A5 --pdf p.pdf", 3, 0, 1},
+        // Lists apart: a blank page so that each grid is on a left-hand page, its list facing.
+        {"--quanti 3 -l 20 -s 5 --formato A5 --pdf p.pdf", 12, 10, 4},
+        {"--quanti 5 -l 12 -s 5 --formato lettera --pdf p.pdf", 9, 8, 3},
+    };
+    for (const caso& k : casi) {
+        rimuovi_cartella(c + "/libro");
+        std::string uscita;
+        ASSERT_EQ(esegui_programma(c, std::string(k.opzioni) + " --seme 21 --titolo '" + lungo + "' dizio.txt",
+                                   "", &uscita),
+                  0)
+            << k.opzioni << "\n" << uscita;
+        std::vector<parola_pdf> parole = parole_pdf(c, "p.pdf");
+        ASSERT_FALSE(parole.empty());
+        EXPECT_EQ(parole.back().pagina, k.pagine) << k.opzioni;
+        std::string tutto;
+        for (const parola_pdf& p : parole) {
+            EXPECT_TRUE(p.x0 >= 12 && p.x1 <= p.larga - 12 && p.y0 >= 12 && p.y1 <= p.alta - 8)
+                << k.opzioni << ": \"" << p.testo << "\" on page " << p.pagina << " at " << p.x0 << ","
+                << p.y0 << "-" << p.x1 << "," << p.y1;
+            // DejaVu's box is about 1.16 times its type size.
+            if (k.prima_soluzione == 0 || p.pagina < k.prima_soluzione) {
+                EXPECT_GE(p.y1 - p.y0, 8 * 1.15) << k.opzioni << ": \"" << p.testo << "\" on page " << p.pagina;
+            }
+            if (p.pagina == k.primo_gioco)
+                tutto += p.testo + " ";
+        }
+        EXPECT_NE(tutto.find("vacanze al mare, in montagna e in citt\xc3\xa0"), std::string::npos)
+            << k.opzioni << "\n" << tutto;
+    }
+}
+
+static size_t quante_volte(const std::string& testo, const std::string& pezzo)
+{
+    size_t n = 0;
+    for (size_t p = testo.find(pezzo); p != std::string::npos; p = testo.find(pezzo, p + 1))
+        n++;
+    return n;
+}
+
+// The SVG pages keep their text as <text> elements in a named font with a
+// generic fallback (a layout program edits them), the key's outlines as paths;
+// the file stays well-formed XML whatever the title holds.
+TEST(PagineSvg, TextStaysTextAndTheKeysOutlinesPaths)
+{
+    if (!stampa_disponibile())
+        GTEST_SKIP() << "built without cairo";
+    cartella_provvisoria provvisoria;
+    const std::string& c = provvisoria.percorso;
+    scrivi_file(c + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    std::string uscita;
+    ASSERT_EQ(esegui_programma(c, "-l 9 --frase 'viva la met\xc3\xa0' --seme 3 --svg p.svg --json p.json "
+                                  "--titolo 'Giochi & \"amici\" <estate>' dizio.txt",
+                               "", &uscita),
+              0)
+        << uscita;
+    std::string solutore = leggi_file(c + "/p.svg"), chiave = leggi_file(c + "/p-soluzione.svg");
+    size_t parole = parole_elencate(leggi_file(c + "/p.json")).size();
+    ASSERT_GT(parole, 5u);
+    // Every cell's letter, the title, the list's heading and words, the instructions.
+    EXPECT_GE(quante_volte(solutore, "<text "), 81 + parole + 3);
+    EXPECT_GE(quante_volte(chiave, "<text "), 81u + 2);
+    for (const std::string* s : {&solutore, &chiave}) {
+        EXPECT_EQ(s->find("glyph"), std::string::npos) << "text drawn as outlines";
+        EXPECT_NE(s->find(">Giochi &amp; &quot;amici&quot; &lt;estate&gt;"), std::string::npos);
+        EXPECT_NE(s->find("font-family=\"DejaVu Sans, sans-serif\""), std::string::npos);
+    }
+    EXPECT_NE(chiave.find(">Soluzione: VIVA LA MET\xc3\x80</text>"), std::string::npos);
+    EXPECT_GE(quante_volte(chiave, "<path"), parole);  // one outline each, at least
+    if (system("command -v xmllint >/dev/null 2>&1") == 0) {
+        std::string comando = "cd '" + c + "' && xmllint --noout p.svg p-soluzione.svg";
+        EXPECT_EQ(system(comando.c_str()), 0);
+    }
 }

@@ -262,3 +262,64 @@ TEST(VerificaPuzzle, TheProgramsPuzzleKeepsBothRules)
             << lato;
     }
 }
+
+// A grid printed without accents: a listed word is read without its accents,
+// the phrase too, and a cell that still shows one is a fault.
+TEST(VerificaPuzzle, AGridWithoutAccentsIsReadWithoutThem)
+{
+    const std::string altre = voce("MELMA", 3, 0, "E") + ", " + voce("PIANO", 0, 4, "O") + ", " +
+                              voce("SERRA", 1, 0, "E") + ", " + voce("TORTA", 2, 0, "E");
+    // ÀLBA, four letters, where the grid reads ALBA.
+    const std::string alba = "{\"parola\": \"\xc3\x80LBA\", \"riga\": 4, \"colonna\": 0, \"direzione\": \"E\", "
+                             "\"lunghezza\": 4, \"tema\": false}, ";
+    std::string accentata = esportato("\"z\"", alba + altre);
+    accentata.replace(accentata.find("\"M\""), 3, "\"\xc3\x88\"");  // MELMA's M shown as È
+    struct caso {
+        const char* descrizione;
+        std::string json, opzioni;
+        int stato;
+        const char* messaggio;
+    } casi[] = {
+        {"read without accents", esportato("\"\xc5\xba\"", alba + altre), " --senza-accenti", 0, "Lettere rimaste: Z"},
+        {"read as it is", esportato("\"z\"", alba + altre), "", 1, "\xc3\x80LBA non si legge nella griglia"},
+        {"a cell with an accent", accentata, " --senza-accenti", 1, "ha un accento: \xc3\x88"},
+    };
+    for (const caso& c : casi) {
+        std::string uscita, messaggi;
+        EXPECT_EQ(verifica_con({{"gioco.json", c.json}}, "--json gioco.json" + c.opzioni, &uscita, &messaggi),
+                  c.stato)
+            << c.descrizione << "\n" << messaggi;
+        EXPECT_NE((uscita + messaggi).find(c.messaggio), std::string::npos) << c.descrizione << ": " << uscita << messaggi;
+    }
+}
+
+// --senza-accenti: the grid shows no accent in the JSON, the list keeps
+// them, and each listed word reads once when accents are ignored, though
+// the dictionary holds words that differ only by one (PERO and PERÒ).
+TEST(VerificaPuzzle, TheProgramsPuzzleWithoutAccentsKeepsBothRulesReadSo)
+{
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
+    std::string dizionario = leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt");
+    for (const char* w : {"citt\xc3\xa0", "perch\xc3\xa9", "caff\xc3\xa8", "virt\xc3\xb9", "per\xc3\xb2", "pap\xc3\xa0",
+                          "met\xc3\xa0", "cio\xc3\xa8", "pero", "papa", "meta", "cioe"})
+        dizionario += std::string(w) + "\r\n";
+    scrivi_file(cartella + "/dizio.txt", dizionario);
+    int accentate = 0;
+    for (int s = 1; s <= 12; s++) {
+        std::string argomenti = "--seme " + std::to_string(s) + " --lato 9 --frase 'pi\xc3\xb9 caff\xc3\xa8' "
+                                "--senza-accenti --json gioco.json";
+        ASSERT_EQ(esegui_programma(cartella, argomenti, "", nullptr), 0) << s;
+        std::string json = leggi_file(cartella + "/gioco.json");
+        std::string griglia = json.substr(json.find("\"griglia\""), json.find("\"soluzione\"") - json.find("\"griglia\""));
+        for (unsigned char c : griglia)
+            ASSERT_LT(c, 0x80) << s << ": " << griglia;
+        accentate += json.find("\xc3\xa0\"") != std::string::npos || json.find("\xc3\xa8\"") != std::string::npos ||
+                     json.find("\xc3\xb2\"") != std::string::npos;
+        std::string comando = "cd '" + cartella + "' && " + VERIFICA_PUZZLE_BIN + " --json gioco.json --senza-accenti "
+                              ">uscita 2>&1";
+        EXPECT_EQ(system(comando.c_str()), 0) << s << "\n" << leggi_file(cartella + "/uscita");
+        EXPECT_NE(leggi_file(cartella + "/uscita").find("Lettere rimaste: PIUCAFFE\n"), std::string::npos) << s;
+    }
+    EXPECT_GT(accentate, 0) << "no listed word with an accent: the fixture shows nothing";
+}

@@ -236,13 +236,46 @@ static void controlla_soluzione(int attese)
 
 static const char* const USO =
     "uso: verifica_puzzle DIZIONARIO RISULTATO CASELLE [--elenco PAROLE [--frase TESTO]]\n"
-    "     verifica_puzzle --json GIOCO\n"
+    "     verifica_puzzle --json GIOCO [--senza-accenti]\n"
     "Controlla il file del risultato contro il suo dizionario. Con --elenco (un file\n"
     "con le parole da trovare, una per riga) e --frase (la frase della soluzione,\n"
     "le cui lettere vanno nelle caselle \"=\" nell'ordine di lettura) controlla anche\n"
     "che ogni parola elencata si legga in un punto solo e che, cancellate tutte, le\n"
     "lettere rimaste siano la frase. Con --json controlla lo stesso sul gioco\n"
-    "esportato. Dice dove si legge ogni parola (righe e colonne contate da 1).\n";
+    "esportato; con --senza-accenti, su una griglia stampata senza accenti: le\n"
+    "parole e la frase si leggono allora senza i loro. Dice dove si legge ogni\n"
+    "parola (righe e colonne contate da 1).\n";
+
+// An upper-case letter without its accent, as a grid printed without them shows it.
+static std::string senza_accento(const std::string& lettera)
+{
+    static const char* const gruppi[] = {
+        "AÀÁÂÃÄÅĀĂĄ", "CÇĆĈĊČ", "DĎĐ", "EÈÉÊËĒĔĖĘĚ", "GĜĞĠĢ", "HĤĦ", "IÌÍÎÏĨĪĬĮİ", "JĴ", "KĶ", "LĹĻĽĿŁ",
+        "NÑŃŅŇ", "OÒÓÔÕÖŌŎŐ", "RŔŖŘ", "SŚŜŞŠ", "TŢŤŦ", "UÙÚÛÜŨŪŬŮŰŲ", "WŴ", "YÝŶŸ", "ZŹŻŽ"};
+    for (const char* gruppo : gruppi) {
+        std::vector<std::string> c = caratteri_utf8(gruppo);
+        for (size_t i = 1; i < c.size(); i++)
+            if (c[i] == lettera)
+                return c[0];
+    }
+    return lettera;
+}
+
+// The puzzle as a grid without accents is read: its cells must have none,
+// and the words and the phrase are read without theirs.
+static void leggi_senza_accenti(gioco_da_verificare* g)
+{
+    for (size_t i = 0; i < g->celle.size(); i++)
+        if (senza_accento(g->celle[i]) != g->celle[i])
+            errore("la casella " + std::to_string(i) + " ha un accento: " + g->celle[i]);
+    for (parola_elencata& w : g->parole)
+        for (std::string& l : w.lettere)
+            l = senza_accento(l);
+    std::string frase;
+    for (const std::string& c : caratteri_utf8(g->frase))
+        frase += senza_accento(maiuscolo(c));
+    g->frase = frase;
+}
 
 // The solver's square from the result's grid, the phrase's letters in the "=" cells.
 static gioco_da_verificare gioco_del_risultato(bool con_frase, const std::string& frase)
@@ -363,7 +396,7 @@ static bool parole_json(const valore_json& v, gioco_da_verificare* g)
     return true;
 }
 
-static int verifica_json(const char* nome)
+static int verifica_json(const char* nome, bool senza_accenti)
 {
     std::string testo, sbaglio;
     valore_json v;
@@ -385,14 +418,17 @@ static int verifica_json(const char* nome)
         errore("i campi lato, griglia, soluzione, frase e parole non sono come devono");
         return 1;
     }
+    if (senza_accenti)
+        leggi_senza_accenti(&g);
     verifica_regole(g, segnala);
     return errori == 0 ? 0 : 1;
 }
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::string(argv[1]) == "--json")
-        return verifica_json(argv[2]);
+    if ((argc == 3 || (argc == 4 && std::string(argv[3]) == "--senza-accenti")) &&
+        std::string(argv[1]) == "--json")
+        return verifica_json(argv[2], argc == 4);
     const char* elenco = nullptr;
     const char* frase = nullptr;
     std::vector<const char*> posizionali;

@@ -10,6 +10,24 @@ static const uint16_t accenti[] = {0x300, 0x301, 0x302, 0x303, 0x308, 0x30A, 0, 
                                    0,     0x303, 0x300, 0x301, 0x302, 0x303, 0x308, 0,
                                    0,     0x300, 0x301, 0x302, 0x308, 0x301};
 
+// The base letters of U+0100..U+017F, a space where the letter is no base letter with a mark.
+static const char piane_estese[] =
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi  JjKk LlLlLlLlLlNnNnNn   OoOoOo  RrRrRrSsSsSsSsTt"
+    "TtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+
+uint32_t lettera_piana(uint32_t u)
+{
+    if (u >= 0xC0 && u <= 0xDD && basi_accentate[u - 0xC0] != ' ')
+        return static_cast<unsigned char>(basi_accentate[u - 0xC0]);
+    if (u >= 0xE0 && u <= 0xFD && basi_accentate[u - 0xE0] != ' ')
+        return static_cast<unsigned char>(basi_accentate[u - 0xE0]) + 0x20u;
+    if (u == 0xFF)
+        return 'y';
+    if (u >= 0x100 && u <= 0x17F && piane_estese[u - 0x100] != ' ')
+        return static_cast<unsigned char>(piane_estese[u - 0x100]);
+    return u;
+}
+
 bool lettera_frase(uint32_t u)
 {
     return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
@@ -97,6 +115,41 @@ int lettere_frase(const std::string& testo, std::string* lettere)
     for (uint32_t c : scelte)
         accoda_utf8(lettere, c);
     return static_cast<int>(scelte.size());
+}
+
+// Punctuation a phrase is written with, which nobody expects in a grid.
+static bool punteggiatura(uint32_t u)
+{
+    static const uint32_t segni[] = {' ', '.', ',', ';', ':', '!', '?', '\'', '"', '(', ')', '-',
+                                     0xA0, 0xAB, 0xBB, 0x2013, 0x2014, 0x2018, 0x2019, 0x201C,
+                                     0x201D, 0x2026};
+    for (uint32_t s : segni)
+        if (u == s)
+            return true;
+    return false;
+}
+
+std::string simboli_frase(const std::string& testo)
+{
+    std::string trovati;
+    std::vector<uint32_t> visti;
+    for (long u : punti(testo)) {
+        if (u < 0)
+            break;
+        uint32_t c = static_cast<uint32_t>(u);
+        if (lettera_frase(c) || accento_combinante(c) || punteggiatura(c))
+            continue;
+        bool gia = false;
+        for (uint32_t v : visti)
+            gia = gia || v == c;
+        if (!gia) {
+            visti.push_back(c);
+            if (!trovati.empty())
+                trovati += ' ';
+            accoda_utf8(&trovati, c);
+        }
+    }
+    return trovati;
 }
 
 std::string maiuscole(const std::string& testo)

@@ -22,6 +22,18 @@ uint32_t maiuscola(uint32_t u);
 // text is not valid UTF-8 or holds a control character.
 int lettere_frase(const std::string& testo, std::string* lettere);
 
+// The digits and symbols of `testo` that no cell will hold, each once, in
+// the order they come, a space between them: what is neither a letter, a
+// space, a combining accent nor the punctuation of ordinary writing ("2 0 6 %"
+// for "nel 2026, al 100%!"). "" when there are none.
+std::string simboli_frase(const std::string& testo);
+
+// The letter without its accent (E for È, c for ç, S for Š): the base of a
+// Latin-1 or Latin Extended-A letter that is a base letter with marks; a
+// stroked letter too (D for Đ, L for Ł); any other code point as it is (Æ,
+// Ø, ß, Ŋ).
+uint32_t lettera_piana(uint32_t u);
+
 // The same text with every letter in upper case.
 std::string maiuscole(const std::string& testo);
 

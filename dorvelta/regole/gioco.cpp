@@ -80,14 +80,16 @@ static void prendi_griglia()
     for (int y = 1; y <= dimensione; y++)
         for (int x = 1; x <= dimensione; x++) {
             std::string& s = gioco.griglia[y - 1][x - 1];
+            uint32_t u = 0;
             if (griglia[x][y] != BLOCCATA) {
-                s = lettera_stampata(griglia[x][y]);
-                continue;
+                u = lettera_griglia(griglia[x][y]);
+            } else {
+                gioco.soluzione.push_back({y - 1, x - 1});
+                long l = p < frase.size() ? decodifica_utf8(frase, &p) : -1;
+                u = l >= 0 ? maiuscola(static_cast<uint32_t>(l)) : 0;
             }
-            gioco.soluzione.push_back({y - 1, x - 1});
-            long u = p < frase.size() ? decodifica_utf8(frase, &p) : -1;
-            if (u >= 0)
-                accoda_utf8(&s, maiuscola(static_cast<uint32_t>(u)));
+            if (u)
+                accoda_utf8(&s, senza_accenti ? lettera_piana(u) : u);
         }
 }
 

@@ -8,6 +8,7 @@
 #include "dorvelta/riga/opzioni.h"
 #include "dorvelta/ricerca/parametri.h"
 #include "dorvelta/ricerca/ricerca.h"
+#include "dorvelta/regole/frase.h"
 #include "dorvelta/regole/tema.h"
 #include "dorvelta/ricerca/usate.h"
 #include "dorvelta/regole/vincoli.h"
@@ -22,6 +23,11 @@ int gioco_chiesto()
     return !frase.empty() || file_pdf || file_svg || file_png || file_json || file_html;
 }
 
+uint32_t come_letta(uint32_t u)
+{
+    return senza_accenti ? lettera_piana(u) : u;
+}
+
 quadro quadro_del_solutore()
 {
     quadro q = {dimensione, std::vector<uint32_t>(), std::vector<char>()};
@@ -32,9 +38,9 @@ quadro quadro_del_solutore()
             bool riservata = griglia[x][y] == BLOCCATA;
             uint32_t u = 0;
             if (!riservata && griglia[x][y] != 0)
-                u = lettera_griglia(griglia[x][y]);
+                u = come_letta(lettera_griglia(griglia[x][y]));
             else if (riservata && p < lettere_frase.size())
-                u = lettere_frase[p++];
+                u = come_letta(lettere_frase[p++]);
             q.celle.push_back(u);
             q.riservate.push_back(riservata);
         }
@@ -52,7 +58,7 @@ std::vector<parola_posata> parole_posate(std::vector<int>* numeri)
             continue;
         parola_posata p;
         for (int i = 0; i < lunghezza[w]; i++)
-            p.lettere.push_back(lettera_griglia(static_cast<unsigned char>(lettere_di(w)[i])));
+            p.lettere.push_back(come_letta(lettera_griglia(static_cast<unsigned char>(lettere_di(w)[i]))));
         p.posto = {c->x - 1, c->y - 1, c->direzione};
         posate.push_back(p);
         numeri->push_back(static_cast<int>(w));

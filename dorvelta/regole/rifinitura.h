@@ -1,6 +1,7 @@
 // A full square made ready for the solver: the list of words to find, each
 // read at one place only, with the grid mended where no such list exists.
 #pragma once
+#include <cstdint>
 #include <vector>
 #include "dorvelta/regole/unicita.h"
 
@@ -8,6 +9,9 @@ extern std::vector<unsigned char> elencata;  // per word number, 1 on the solver
 
 // 1 when the run makes something a solver reads: a phrase, printable pages, the JSON or the HTML export.
 int gioco_chiesto();
+
+// A letter as the solver reads it: without its accent after --senza-accenti.
+uint32_t come_letta(uint32_t u);
 
 // The square as the solver sees it: the grid's letters, the phrase's letters
 // in the reserved cells in reading order (none without a phrase).

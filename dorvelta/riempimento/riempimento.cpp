@@ -175,7 +175,7 @@ static std::vector<uint32_t> lettere_solutore(unsigned int w)
 {
     std::vector<uint32_t> l;
     for (int i = 0; i < lunghezza[w]; i++)
-        l.push_back(lettera_griglia(static_cast<unsigned char>(lettere_di(w)[i])));
+        l.push_back(come_letta(lettera_griglia(static_cast<unsigned char>(lettere_di(w)[i]))));
     return l;
 }
 

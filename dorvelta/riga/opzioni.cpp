@@ -17,6 +17,7 @@
 #include "dorvelta/ricerca/parametri.h"
 #include "dorvelta/vocabolario/utf8.h"
 #include "dorvelta/regole/vincoli.h"
+#include "dorvelta/uscite/pagine.h"
 
 const char* output = "output.txt";
 static const char* const TITOLO_PREDEFINITO = "Crucipuzzle";
@@ -41,6 +42,10 @@ long quanti = 0;
 const char* file_frasi = nullptr;
 long processi = 0;
 int riempimento_classico = 0;
+int formato_pagine = 0;
+int file_separati = 0;
+int titolo_dato = 0;
+int senza_accenti = 0;
 static int uscita_data = 0;  // 1 when -o was given
 
 static int minima_data = 0, massima_data = 0;  // word lengths given, 0 when not
@@ -62,7 +67,8 @@ const char* const VERSIONE =
 enum {
     OPZ_SEME = 256, OPZ_TENTATIVI, OPZ_SECONDI, OPZ_PDF, OPZ_SVG, OPZ_PNG, OPZ_JSON, OPZ_HTML,
     OPZ_TITOLO, OPZ_TEMA, OPZ_ESCLUDI, OPZ_MINIMA, OPZ_MASSIMA, OPZ_DIREZIONI, OPZ_CODIFICA,
-    OPZ_SENZA_CACHE, OPZ_QUANTI, OPZ_FRASI, OPZ_PROCESSI, OPZ_RIEMPIMENTO, OPZ_VOCABOLARIO
+    OPZ_SENZA_CACHE, OPZ_QUANTI, OPZ_FRASI, OPZ_PROCESSI, OPZ_RIEMPIMENTO, OPZ_VOCABOLARIO,
+    OPZ_FORMATO, OPZ_FILE_SEPARATI, OPZ_SENZA_ACCENTI
 };
 
 static const option opzioni_lunghe[] = {
@@ -91,6 +97,9 @@ static const option opzioni_lunghe[] = {
     {"processi", required_argument, nullptr, OPZ_PROCESSI},
     {"riempimento", required_argument, nullptr, OPZ_RIEMPIMENTO},
     {"vocabolario", required_argument, nullptr, OPZ_VOCABOLARIO},
+    {"formato", required_argument, nullptr, OPZ_FORMATO},
+    {"file-separati", no_argument, nullptr, OPZ_FILE_SEPARATI},
+    {"senza-accenti", no_argument, nullptr, OPZ_SENZA_ACCENTI},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0}};
@@ -118,8 +127,18 @@ static const char* const AIUTO =
     "                        limite. Se lo standard input non è un terminale, il\n"
     "                        limite è di %ld secondi\n"
     "  -o, --uscita FILE     file del risultato (se non indicato, \"output.txt\")\n"
-    "      --pdf FILE        il gioco da stampare in PDF: due pagine A4, il gioco\n"
-    "                        con l'elenco delle parole e la soluzione\n"
+    "      --pdf FILE        il gioco da stampare in PDF: due pagine, il gioco\n"
+    "                        con l'elenco delle parole e la soluzione (tre se\n"
+    "                        l'elenco non sta leggibile con la griglia); per un\n"
+    "                        libro, un PDF solo con tutti i giochi numerati e le\n"
+    "                        soluzioni in fondo\n"
+    "      --formato F       misura delle pagine: A4 (il solito), A5, lettera o 6x9\n"
+    "                        (pollici)\n"
+    "      --file-separati   in un libro con --pdf, anche il PDF di ogni gioco\n"
+    "                        nella cartella (puzzle-001.pdf, ...)\n"
+    "      --senza-accenti   le lettere della griglia senza accenti (È come E) nelle\n"
+    "                        pagine, nel JSON e nella pagina HTML; l'elenco li tiene,\n"
+    "                        e nessuna parola si legge due volte anche senza accenti\n"
     "      --svg FILE        le stesse due pagine in SVG: FILE e FILE-soluzione\n"
     "      --png FILE        le stesse due pagine in PNG a 150 punti per pollice:\n"
     "                        FILE e FILE-soluzione\n"
@@ -127,7 +146,8 @@ static const char* const AIUTO =
     "                        della soluzione, frase e parole con posizione e verso\n"
     "      --html FILE       il gioco da risolvere nel browser: una pagina sola,\n"
     "                        senza collegamenti; FILE#soluzione mostra la soluzione\n"
-    "      --titolo TESTO    titolo del gioco (se non indicato, \"Crucipuzzle\")\n"
+    "      --titolo TESTO    titolo del gioco (se non indicato, \"Crucipuzzle\"); in\n"
+    "                        un libro con --pdf, anche il titolo del frontespizio\n"
     "      --tema FILE       parole del tema, una per riga: entrano tutte per prime,\n"
     "                        una volta ciascuna, e il resto viene dal dizionario\n"
     "      --escludi FILE    parole da non usare mai, una per riga\n"
@@ -312,6 +332,11 @@ static int applica(int c, const char* valore)
         if (livello_dato == LIVELLO_NESSUNO)
             return uso_errato("--vocabolario vuole facile, normale o ampio, non \"%s\".", valore);
         return -1;
+    case OPZ_FORMATO:
+        formato_pagine = formato_per_nome(valore);
+        if (formato_pagine < 0)
+            return uso_errato("--formato vuole A4, A5, lettera o 6x9, non \"%s\".", valore);
+        return -1;
     case OPZ_SECONDI:
         if (!numero(valore, 0, INT_MAX, &n))
             return uso_errato("--secondi vuole un numero intero da 0 in su, non \"%s\".", valore);
@@ -337,8 +362,10 @@ static int applica(int c, const char* valore)
         return uso_errato("--titolo vuole un testo in UTF-8 senza caratteri di controllo.");
     if (valore[0] == 0)
         return uso_errato("--%s vuole il nome di un file.", nome_opzione(c));
-    if (c == OPZ_TITOLO)
+    if (c == OPZ_TITOLO) {
         titolo = valore;
+        titolo_dato = 1;
+    }
     else if (c == OPZ_FRASI)
         file_frasi = valore;
     else if (c == 'o') {
@@ -411,6 +438,8 @@ static int accorda(const char* testo_frase)
                           "le lettere della sua frase.");
     if (processi && !quanti && !file_frasi)
         return uso_errato("--processi vale solo per un libro (--quanti o --frasi).");
+    if (file_separati && (!file_pdf || (!quanti && !file_frasi)))
+        return uso_errato("--file-separati vale solo per un libro con --pdf.");
     if ((quanti || file_frasi) && !uscita_data)
         output = "libro";
     if (testo_frase) {
@@ -468,6 +497,7 @@ void azzera_opzioni()
     senza_cache = 0;
     quanti = processi = 0;
     riempimento_classico = 0;
+    formato_pagine = file_separati = titolo_dato = senza_accenti = 0;
     file_frasi = nullptr;
     uscita_data = 0;
     output = "output.txt";
@@ -517,8 +547,8 @@ int leggi_opzioni(int* argc, char*** argv)
             testo_frase = optarg;
             continue;
         }
-        if (c == OPZ_SENZA_CACHE) {
-            senza_cache = 1;
+        if (c == OPZ_SENZA_CACHE || c == OPZ_FILE_SEPARATI || c == OPZ_SENZA_ACCENTI) {
+            (c == OPZ_SENZA_CACHE ? senza_cache : c == OPZ_FILE_SEPARATI ? file_separati : senza_accenti) = 1;
             continue;
         }
         int stato = applica(c, optarg);

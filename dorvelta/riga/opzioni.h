@@ -22,6 +22,10 @@ extern int senza_cache;            // 1 after --senza-cache
 extern long quanti;                // puzzles of the book, 0 for a single run
 extern const char* file_frasi;     // the book's phrase file, one phrase per line; null when none
 extern int riempimento_classico;   // 1 after --riempimento classico: puzzles filled by the sweep
+extern int formato_pagine;         // the pages' size, an index in `formati` (0, A4, when not given)
+extern int file_separati;          // 1 after --file-separati: a book's puzzles also in files of their own
+extern int senza_accenti;          // 1 after --senza-accenti: the grid's letters printed without accents
+extern int titolo_dato;            // 1 when --titolo was given
 extern long processi;              // puzzles of the book made at once, 0 for one per processor
 
 // Reads the options and leaves in *argc, *argv the program name followed by

@@ -9,6 +9,7 @@
 #include "dorvelta/vocabolario/dizionario.h"
 #include "dorvelta/vocabolario/livelli.h"
 #include "dorvelta/uscite/esporta.h"
+#include "dorvelta/regole/frase.h"
 #include "dorvelta/regole/gioco.h"
 #include "dorvelta/ricerca/griglia.h"
 #include "dorvelta/ricerca/indice.h"
@@ -98,10 +99,12 @@ static void dichiara_uscite()
     if (file_svg) {
         dichiara_uscita(file_svg, "l'SVG");
         dichiara_uscita(nome_seconda_pagina(file_svg), "l'SVG della soluzione");
+        dichiara_uscita(nome_pagina_elenco(file_svg), "l'SVG dell'elenco");
     }
     if (file_png) {
         dichiara_uscita(file_png, "il PNG");
         dichiara_uscita(nome_seconda_pagina(file_png), "il PNG della soluzione");
+        dichiara_uscita(nome_pagina_elenco(file_png), "il PNG dell'elenco");
     }
     if (file_json)
         dichiara_uscita(file_json, "il JSON");
@@ -443,6 +446,17 @@ static int un_gioco(const char* nome)
     return gioco_scritto(scrivi_gioco(nome));
 }
 
+// A phrase's digits and symbols hold no cell: the setter is told, as the
+// solver will only count its letters.
+static void avvisa_simboli()
+{
+    std::string simboli = simboli_frase(frase_scritta);
+    if (!simboli.empty() && !file_frasi)
+        scrivi_console("\nLa frase ha cifre o simboli (%s) che non entrano nella griglia: le "
+                       "caselle hanno solo le sue %d lettere.\n",
+                       simboli.c_str(), soluzione_data);
+}
+
 int dorvelta_main(int argc, char** argv)
 {
     int stato = leggi_opzioni(&argc, &argv);
@@ -458,13 +472,20 @@ int dorvelta_main(int argc, char** argv)
     avvia_terminale();
     pulisci_testo();
     disegna_intestazione();
+    avvisa_simboli();
     const char* nome;
     FILE* f = apri_dizionario(argc, argv, &nome);
     if (!f)
         return 1;
-    // A book's outputs lie in its folder, made later: each puzzle checks its own.
-    if (!libro) {
-        dichiara_uscite();
+    // A book's outputs lie in its folder, made later: each puzzle checks its
+    // own. Its one PDF is checked here.
+    if (!libro || file_pdf) {
+        if (libro) {
+            azzera_uscite();
+            dichiara_uscita(file_pdf, "il PDF del libro");
+        } else {
+            dichiara_uscite();
+        }
         if (!controlla_uscite(fileno(f), nome)) {
             fclose(f);
             return 2;

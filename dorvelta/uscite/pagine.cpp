@@ -2,6 +2,7 @@
 #include "dorvelta/uscite/pagine.h"
 #include <algorithm>
 #include <cmath>
+#include <strings.h>
 #include "dorvelta/regole/frase.h"
 #include "dorvelta/ricerca/griglia.h"
 #include "dorvelta/riga/opzioni.h"
@@ -21,10 +22,54 @@
 
 std::vector<parola_stampata> parole_stampate;
 
+const formato_carta formati[FORMATI] = {
+    {"A4", 595.28, 841.89, 42, 14, 4},
+    {"A5", 419.53, 595.28, 30, 12, 2},
+    {"lettera", 612, 792, 42, 14, 4},
+    {"6x9", 432, 648, 32, 12, 2},
+};
+
+int formato_per_nome(const char* nome)
+{
+    for (int i = 0; i < FORMATI; i++)
+        if (strcasecmp(nome, formati[i].nome) == 0)
+            return i;
+    return strcasecmp(nome, "letter") == 0 ? 2 : -1;
+}
+
+std::vector<pagina_libro> piano_libro(const std::vector<bool>& elenco_a_parte, int chiavi_per_pagina,
+                                      bool frontespizio)
+{
+    std::vector<pagina_libro> piano;
+    if (frontespizio) {
+        piano.push_back({PAGINA_FRONTESPIZIO, {}});
+        piano.push_back({PAGINA_BIANCA, {}});  // the title page's back
+    }
+    for (size_t i = 0; i < elenco_a_parte.size(); i++) {
+        // A grid whose list is apart goes on a left-hand page, even, its list facing it.
+        if (elenco_a_parte[i] && piano.size() % 2 == 0)
+            piano.push_back({PAGINA_BIANCA, {}});
+        piano.push_back({PAGINA_GIOCO, {i}});
+        if (elenco_a_parte[i])
+            piano.push_back({PAGINA_ELENCO, {i}});
+    }
+    for (size_t i = 0; i < elenco_a_parte.size(); i++) {
+        if (i % static_cast<size_t>(chiavi_per_pagina) == 0)
+            piano.push_back({PAGINA_SOLUZIONI, {}});
+        piano.back().giochi.push_back(i);
+    }
+    return piano;
+}
+
 void raccogli_parole()
 {
+    raccogli_parole_di(gioco);
+}
+
+void raccogli_parole_di(const contenuto_gioco& g)
+{
     parole_stampate.clear();
-    for (const parola_gioco& p : gioco.parole) {
+    for (const parola_gioco& p : g.parole) {
         int d = std::max(p.direzione, 0), n = p.direzione < 0 ? 0 : p.lunghezza - 1;
         int x0 = p.colonna + 1, y0 = p.riga + 1;
         parole_stampate.push_back(
@@ -32,19 +77,51 @@ void raccogli_parole()
     }
 }
 
-std::string nome_seconda_pagina(const std::string& nome)
+// `nome` with `aggiunta` before its extension, if it has one.
+static std::string con_aggiunta(const std::string& nome, const char* aggiunta)
 {
     size_t barra = nome.find_last_of('/');
     size_t punto = nome.find_last_of('.');
     if (punto == std::string::npos || (barra != std::string::npos && punto < barra) ||
         punto == (barra == std::string::npos ? 0 : barra + 1))
-        return nome + "-soluzione";
-    return nome.substr(0, punto) + "-soluzione" + nome.substr(punto);
+        return nome + aggiunta;
+    return nome.substr(0, punto) + aggiunta + nome.substr(punto);
+}
+
+std::string nome_seconda_pagina(const std::string& nome)
+{
+    return con_aggiunta(nome, "-soluzione");
+}
+
+std::string nome_pagina_elenco(const std::string& nome)
+{
+    return con_aggiunta(nome, "-parole");
+}
+
+std::vector<posto_riga> posti_elenco(const std::vector<std::pair<std::string, bool>>& righe,
+                                     int per_colonna)
+{
+    std::vector<posto_riga> posti;
+    int colonna = 0, riga = 0;
+    for (size_t i = 0; i < righe.size(); i++) {
+        if (riga == per_colonna || (righe[i].second && riga == per_colonna - 1 && riga > 0)) {
+            colonna++;
+            riga = 0;
+        }
+        posti.push_back({colonna, riga++});
+    }
+    return posti;
 }
 
 #ifndef DORVELTA_CAIRO
 
 int scrivi_pagine()
+{
+    return 1;
+}
+
+int scrivi_libro_pdf(const std::string&, const std::vector<contenuto_gioco>&, const std::vector<long>&,
+                     const std::string&, bool)
 {
     return 1;
 }
@@ -66,6 +143,7 @@ int scrivi_pagine()
     F(cairo_move_to) \
     F(cairo_new_path) \
     F(cairo_paint) \
+    F(cairo_pdf_surface_add_outline) \
     F(cairo_pdf_surface_create_for_stream) \
     F(cairo_pdf_surface_set_metadata) \
     F(cairo_rectangle) \
@@ -113,26 +191,97 @@ static int carica_librerie()
     return esito;
 }
 
-const double LARGHEZZA_A4 = 595.28, ALTEZZA_A4 = 841.89;  // points
-const double MARGINE = 42;
 const double PUNTI_PNG = 150;  // dots per inch of the PNG pages
 const char* const CARATTERE = "DejaVu Sans";
 const double CASELLA_MASSIMA = 64;  // a small grid grows up to this cell side
 const double LETTERA_PER_CASELLA = 0.55;  // a grid letter's type for the cell side
+const double CORPO_MINIMO = 8;    // no type is smaller, on any page
 const double RIGA_ELENCO = 1.4;   // a list line's height for its type
 const double RIGA_ISTRUZIONI = 13;
 const double DISTANZA_ELENCO = 26;  // from the grid's foot to the list's heading
 const double TESTA_ELENCO = 18;     // from the heading to the first word
 const double CORPO_ISTRUZIONI = 10;
+const double CORPO_TITOLO = 24, TITOLO_MINIMO = 14;  // a long title shrinks to this, then wraps
+const double SPAZIO_CHIAVI = 18;   // between the keys of a solutions page
+const double ETICHETTA_CHIAVE = 30;  // a key's label above its grid
+// A key's letters, for checking rather than reading, may be smaller than any other type, down to this.
+const double LETTERA_CHIAVE_MINIMA = 6;
 
-// Where things go on both pages.
+// Where things go on the page being drawn.
+static const formato_carta* carta = &formati[0];
+static double sinistra, destra;  // the text block's edges
+static double pie;               // the text block's foot
+static double testata;           // the heading's rule, under the title
+static const contenuto_gioco* disegnato = &gioco;  // the puzzle drawn
 static double casella, griglia_x, griglia_y;  // cell side and the grid's corner
 static double corpo_elenco, colonna_elenco;   // word-list font size and column width
 static int colonne_elenco;
 static std::vector<std::string> istruzioni;  // the solver's page's instructions, line by line
 
+static int lato()
+{
+    return disegnato->lato;
+}
+
+static double centro_pagina()
+{
+    return (sinistra + destra) / 2;
+}
+
+// The page of the size asked: a loose page (`numero` 0) has even margins; a
+// book's page has the wider inner margin on the side of the binding, left
+// on an odd (right-hand) page, right on an even one.
+static void imposta_pagina(int numero)
+{
+    carta = &formati[formato_pagine];
+    double interno = carta->margine + (numero ? carta->rilegatura : 0);
+    bool destra_del_libro = numero % 2 == 1;
+    sinistra = destra_del_libro ? interno : carta->margine;
+    destra = carta->larga - (destra_del_libro || numero == 0 ? carta->margine : interno);
+    pie = carta->alta - carta->margine;
+}
+
+// An SVG page's text, kept as text for a layout program to edit: while
+// `testi_svg` is set, each string drawn becomes a <text> element there, in
+// the type and colour last chosen, instead of glyph outlines.
+static std::string* testi_svg = nullptr;
+static double corpo_scelto = 10;
+static bool neretto_scelto = false;
+static double colore_scelto[3] = {0, 0, 0};
+
+static void colore(cairo_t* cr, double r, double g, double b)
+{
+    colore_scelto[0] = r;
+    colore_scelto[1] = g;
+    colore_scelto[2] = b;
+    lib.cairo_set_source_rgb(cr, r, g, b);
+}
+
+static std::string testo_xml(const std::string& s)
+{
+    std::string t;
+    for (char c : s)
+        t += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '"' ? "&quot;" : std::string(1, c);
+    return t;
+}
+
+// A <text> element at (x, y), its baseline; `centrato` when x is its middle.
+static void testo_svg(double x, double y, const std::string& s, bool centrato)
+{
+    char apertura[320];
+    snprintf(apertura, sizeof apertura,
+             "<text x=\"%.2f\" y=\"%.2f\" font-family=\"%s, sans-serif\" font-size=\"%.2f\"%s%s "
+             "fill=\"#%02x%02x%02x\">",
+             x, y, CARATTERE, corpo_scelto, neretto_scelto ? " font-weight=\"bold\"" : "",
+             centrato ? " text-anchor=\"middle\"" : "", static_cast<int>(std::lround(colore_scelto[0] * 255)),
+             static_cast<int>(std::lround(colore_scelto[1] * 255)), static_cast<int>(std::lround(colore_scelto[2] * 255)));
+    *testi_svg += apertura + testo_xml(s) + "</text>\n";
+}
+
 static void carattere(cairo_t* cr, double corpo, bool neretto)
 {
+    corpo_scelto = corpo;
+    neretto_scelto = neretto;
     lib.cairo_select_font_face(cr, CARATTERE, CAIRO_FONT_SLANT_NORMAL,
                            neretto ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     lib.cairo_set_font_size(cr, corpo);
@@ -147,12 +296,20 @@ static double larghezza_testo(cairo_t* cr, const std::string& s)
 
 static void testo_centrato(cairo_t* cr, double cx, double y, const std::string& s)
 {
+    if (testi_svg) {
+        testo_svg(cx, y, s, true);
+        return;
+    }
     lib.cairo_move_to(cr, cx - larghezza_testo(cr, s) / 2, y);
     lib.cairo_show_text(cr, s.c_str());
 }
 
 static void testo_a(cairo_t* cr, double x, double y, const std::string& s)
 {
+    if (testi_svg) {
+        testo_svg(x, y, s, false);
+        return;
+    }
     lib.cairo_move_to(cr, x, y);
     lib.cairo_show_text(cr, s.c_str());
 }
@@ -186,14 +343,15 @@ static std::vector<std::string> a_capo(cairo_t* cr, const std::string& testo, do
 
 static std::string testo_istruzioni()
 {
-    std::string s = "Cerca nella griglia le parole dell'elenco: si leggono " + gioco.versi +
+    const contenuto_gioco& g = *disegnato;
+    std::string s = "Cerca nella griglia le parole dell'elenco: si leggono " + g.versi +
                     ", e possono incrociarsi.";
-    if (gioco.frase.empty())
+    if (g.frase.empty())
         return s;
-    size_t n = gioco.soluzione.size();
+    size_t n = g.soluzione.size();
     return s + " Cancellate tutte, " + (n == 1 ? "la lettera rimasta" : "le " + std::to_string(n) +
            " lettere rimaste, lette riga per riga da sinistra a destra,") + " " +
-           (n == 1 ? "d\xc3\xa0" : "danno") + " la soluzione: " + lunghezze_frase(gioco.frase) + ".";
+           (n == 1 ? "d\xc3\xa0" : "danno") + " la soluzione: " + lunghezze_frase(g.frase) + ".";
 }
 
 // The list's lines: the theme words' heading and words first, when there are any, then the others.
@@ -211,10 +369,14 @@ static std::vector<std::pair<std::string, bool>> righe_elenco()
     return righe;
 }
 
+// The rows of the tallest column once the list is in `colonne_elenco` columns.
 static int righe_per_colonna()
 {
-    int n = static_cast<int>(righe_elenco().size());
-    return (n + colonne_elenco - 1) / colonne_elenco;
+    std::vector<std::pair<std::string, bool>> righe = righe_elenco();
+    int n = static_cast<int>(righe.size());
+    for (int per = (n + colonne_elenco - 1) / colonne_elenco;; per++)
+        if (posti_elenco(righe, per).back().colonna < colonne_elenco)
+            return per;
 }
 
 // From the grid's foot to the list's last line: the gap and heading, then the lines.
@@ -233,34 +395,50 @@ static void colonne(cairo_t* cr, double larghezza)
     colonne_elenco = std::max(1, std::min(8, static_cast<int>((larghezza + 2 * corpo_elenco) / colonna_elenco)));
 }
 
-// Picks the cell size and the word list's type so that both fit one page, a
-// grid letter never smaller than the list's type.
-static void impagina(cairo_t* cr)
+static void centra_griglia()
 {
-    const double larghezza = LARGHEZZA_A4 - 2 * MARGINE;
-    carattere(cr, CORPO_ISTRUZIONI, false);
-    istruzioni = a_capo(cr, testo_istruzioni(), larghezza);
-    griglia_y = 100 + istruzioni.size() * RIGA_ISTRUZIONI + 8;
-    const double spazio = ALTEZZA_A4 - MARGINE - griglia_y;
-    for (corpo_elenco = 11; corpo_elenco >= 7; corpo_elenco -= 0.5) {
-        carattere(cr, corpo_elenco, false);
-        colonne(cr, larghezza);
-        casella = std::min({CASELLA_MASSIMA, larghezza / dimensione, (spazio - altezza_elenco()) / dimensione});
-        if (casella * LETTERA_PER_CASELLA >= corpo_elenco)
-            break;
-    }
-    corpo_elenco = std::min(corpo_elenco, 11.0);
-    casella = std::max(casella, corpo_elenco / LETTERA_PER_CASELLA);
-    griglia_x = (LARGHEZZA_A4 - casella * dimensione) / 2;
+    griglia_x = centro_pagina() - casella * lato() / 2;
 }
 
-// The key has no list: its grid takes the room the phrase's lines leave.
-static void impagina_chiave()
+// Picks the cell side and the list's type so that both fit under the
+// heading, a grid letter no smaller than the list's type and no type under
+// CORPO_MINIMO. 0 when they cannot: the grid then takes the page alone, and
+// the list a page of its own (see impagina_elenco).
+static int impagina(cairo_t* cr)
 {
-    const double larghezza = LARGHEZZA_A4 - 2 * MARGINE;
-    griglia_y = 104;
-    casella = std::min({CASELLA_MASSIMA, larghezza / dimensione, (ALTEZZA_A4 - 2 * MARGINE - 80 - griglia_y) / dimensione});
-    griglia_x = (LARGHEZZA_A4 - casella * dimensione) / 2;
+    const double larghezza = destra - sinistra;
+    carattere(cr, CORPO_ISTRUZIONI, false);
+    istruzioni = a_capo(cr, testo_istruzioni(), larghezza);
+    griglia_y = testata + 16 + istruzioni.size() * RIGA_ISTRUZIONI + 8;
+    const double spazio = pie - griglia_y;
+    for (corpo_elenco = 11; corpo_elenco >= CORPO_MINIMO; corpo_elenco -= 0.5) {
+        carattere(cr, corpo_elenco, false);
+        colonne(cr, larghezza);
+        casella = std::min({CASELLA_MASSIMA, larghezza / lato(), (spazio - altezza_elenco()) / lato()});
+        if (casella * LETTERA_PER_CASELLA >= corpo_elenco) {
+            centra_griglia();
+            return 1;
+        }
+    }
+    casella = std::min({CASELLA_MASSIMA, larghezza / lato(), spazio / lato()});
+    centra_griglia();
+    return 0;
+}
+
+// The list alone under the heading: the largest type from 11 points that
+// lets it fit, not under CORPO_MINIMO. Where the list starts.
+static double impagina_elenco(cairo_t* cr)
+{
+    const double larghezza = destra - sinistra, y = testata + 8;
+    for (corpo_elenco = 11; corpo_elenco > CORPO_MINIMO; corpo_elenco -= 0.5) {
+        carattere(cr, corpo_elenco, false);
+        colonne(cr, larghezza);
+        if (y + altezza_elenco() <= pie)
+            break;
+    }
+    carattere(cr, corpo_elenco, false);
+    colonne(cr, larghezza);
+    return y + DISTANZA_ELENCO;
 }
 
 static double centro_x(int colonna)
@@ -273,49 +451,64 @@ static double centro_y(int riga)
     return griglia_y + (riga + 0.5) * casella;
 }
 
+// The title's lines as the heading sets them: a long one gets smaller type
+// down to TITOLO_MINIMO, then goes on as many lines as it needs. Leaves its
+// type set, its size in *corpo, and `testata` where its rule goes.
+static std::vector<std::string> righe_titolo(cairo_t* cr, const std::string& testo, double* corpo)
+{
+    const double larghezza = destra - sinistra;
+    *corpo = CORPO_TITOLO;
+    for (carattere(cr, *corpo, true); *corpo > TITOLO_MINIMO && larghezza_testo(cr, testo) > larghezza;)
+        carattere(cr, *corpo -= 1, true);
+    std::vector<std::string> righe = a_capo(cr, testo, larghezza);
+    testata = carta->margine + *corpo * 1.15 + (righe.size() - 1) * *corpo * 1.2 + 14;
+    return righe;
+}
+
+// The title centred above a rule; sets `testata`.
 static void intestazione(cairo_t* cr, const std::string& testo)
 {
-    lib.cairo_set_source_rgb(cr, 0, 0, 0);
-    // A long title gets smaller type, down to a size that still heads the page.
-    double corpo = 24;
-    for (carattere(cr, corpo, true); corpo > 12 && larghezza_testo(cr, testo) > LARGHEZZA_A4 - 2 * MARGINE;)
-        carattere(cr, corpo -= 1, true);
-    testo_centrato(cr, LARGHEZZA_A4 / 2, 70, testo);
+    colore(cr, 0, 0, 0);
+    double corpo;
+    std::vector<std::string> righe = righe_titolo(cr, testo, &corpo);
+    for (size_t i = 0; i < righe.size(); i++)
+        testo_centrato(cr, centro_pagina(), carta->margine + corpo * (1.15 + 1.2 * i), righe[i]);
     lib.cairo_set_line_width(cr, 0.8);
-    lib.cairo_move_to(cr, MARGINE, 84);
-    lib.cairo_line_to(cr, LARGHEZZA_A4 - MARGINE, 84);
+    lib.cairo_move_to(cr, sinistra, testata);
+    lib.cairo_line_to(cr, destra, testata);
     lib.cairo_stroke(cr);
 }
 
 // Fills the solution cells: a soft yellow on the key, nothing on the solver's page.
 static void caselle_soluzione(cairo_t* cr)
 {
-    lib.cairo_set_source_rgb(cr, 1.0, 0.90, 0.45);
-    for (const casella_gioco& c : gioco.soluzione)
+    colore(cr, 1.0, 0.90, 0.45);
+    for (const casella_gioco& c : disegnato->soluzione)
         lib.cairo_rectangle(cr, griglia_x + c.colonna * casella, griglia_y + c.riga * casella, casella, casella);
     lib.cairo_fill(cr);
 }
 
 static void reticolo(cairo_t* cr)
 {
-    lib.cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
+    const int n = lato();
+    colore(cr, 0.45, 0.45, 0.45);
     lib.cairo_set_line_width(cr, 0.5);
-    for (int i = 1; i < dimensione; i++) {
+    for (int i = 1; i < n; i++) {
         lib.cairo_move_to(cr, griglia_x + i * casella, griglia_y);
-        lib.cairo_rel_line_to(cr, 0, dimensione * casella);
+        lib.cairo_rel_line_to(cr, 0, n * casella);
         lib.cairo_move_to(cr, griglia_x, griglia_y + i * casella);
-        lib.cairo_rel_line_to(cr, dimensione * casella, 0);
+        lib.cairo_rel_line_to(cr, n * casella, 0);
     }
     lib.cairo_stroke(cr);
-    lib.cairo_set_source_rgb(cr, 0, 0, 0);
-    lib.cairo_set_line_width(cr, 1.6);
-    lib.cairo_rectangle(cr, griglia_x, griglia_y, dimensione * casella, dimensione * casella);
+    colore(cr, 0, 0, 0);
+    lib.cairo_set_line_width(cr, std::min(1.6, casella * 0.1));
+    lib.cairo_rectangle(cr, griglia_x, griglia_y, n * casella, n * casella);
     lib.cairo_stroke(cr);
 }
 
 static bool di_soluzione(int riga, int colonna)
 {
-    for (const casella_gioco& c : gioco.soluzione)
+    for (const casella_gioco& c : disegnato->soluzione)
         if (c.riga == riga && c.colonna == colonna)
             return true;
     return false;
@@ -325,35 +518,34 @@ static bool di_soluzione(int riga, int colonna)
 static void lettere_griglia(cairo_t* cr, bool chiave)
 {
     cairo_text_extents_t e;
-    for (int r = 0; r < dimensione; r++)
-        for (int k = 0; k < dimensione; k++) {
+    for (int r = 0; r < lato(); r++)
+        for (int k = 0; k < lato(); k++) {
             bool evidente = chiave && di_soluzione(r, k);
             carattere(cr, casella * LETTERA_PER_CASELLA, evidente);
             lib.cairo_text_extents(cr, "H", &e);
             if (evidente)
-                lib.cairo_set_source_rgb(cr, 0.70, 0.05, 0.05);
+                colore(cr, 0.70, 0.05, 0.05);
             else
-                lib.cairo_set_source_rgb(cr, 0, 0, 0);
-            testo_centrato(cr, centro_x(k), centro_y(r) - e.y_bearing / 2, gioco.griglia[r][k]);
+                colore(cr, 0, 0, 0);
+            testo_centrato(cr, centro_x(k), centro_y(r) - e.y_bearing / 2, disegnato->griglia[r][k]);
         }
 }
 
-static void elenco(cairo_t* cr)
+// The list from `y`: its heading, then its lines in columns.
+static void elenco(cairo_t* cr, double y)
 {
-    double y = griglia_y + dimensione * casella + DISTANZA_ELENCO;
     std::vector<std::pair<std::string, bool>> righe = righe_elenco();
-    int per_colonna = righe_per_colonna();
-    int usate = (static_cast<int>(righe.size()) + per_colonna - 1) / per_colonna;
+    std::vector<posto_riga> posti = posti_elenco(righe, righe_per_colonna());
+    int usate = posti.empty() ? 1 : posti.back().colonna + 1;
     double larghezza = usate * colonna_elenco - 2 * corpo_elenco;
-    double x0 = std::max(MARGINE, (LARGHEZZA_A4 - larghezza) / 2);
-    lib.cairo_set_source_rgb(cr, 0, 0, 0);
+    double x0 = std::max(sinistra, centro_pagina() - larghezza / 2);
+    colore(cr, 0, 0, 0);
     carattere(cr, 11, true);
     testo_a(cr, x0, y, "Parole da trovare: " + std::to_string(parole_stampate.size()));
     for (size_t i = 0; i < righe.size(); i++) {
         carattere(cr, corpo_elenco, righe[i].second);
-        testo_a(cr, x0 + static_cast<double>(static_cast<int>(i) / per_colonna) * colonna_elenco,
-                y + TESTA_ELENCO + static_cast<double>(static_cast<int>(i) % per_colonna) * corpo_elenco * RIGA_ELENCO,
-                righe[i].first);
+        testo_a(cr, x0 + posti[i].colonna * colonna_elenco,
+                y + TESTA_ELENCO + posti[i].riga * corpo_elenco * RIGA_ELENCO, righe[i].first);
     }
 }
 
@@ -376,34 +568,60 @@ static void percorsi(cairo_t* cr)
         lib.cairo_close_path(cr);
         lib.cairo_set_source_rgba(cr, c[0], c[1], c[2], 0.10);
         lib.cairo_fill_preserve(cr);
-        lib.cairo_set_source_rgb(cr, c[0], c[1], c[2]);
+        colore(cr, c[0], c[1], c[2]);
         lib.cairo_stroke(cr);
     }
 }
 
-static void pagina_gioco(cairo_t* cr)
+// The key's grid in a box, as large as it fits, centred across it, from its top.
+static void chiave_in(cairo_t* cr, double x, double y, double larga, double alta)
 {
-    intestazione(cr, gioco.titolo);
+    casella = std::min({CASELLA_MASSIMA, larga / lato(), alta / lato()});
+    griglia_x = x + (larga - casella * lato()) / 2;
+    griglia_y = y;
+    caselle_soluzione(cr);
+    percorsi(cr);
+    reticolo(cr);
+    lettere_griglia(cr, true);
+}
+
+// The solver's page under `titolo`: instructions, grid and, unless it goes
+// on a page of its own, the list. 1 when the list is on it.
+static int pagina_gioco(cairo_t* cr, const std::string& testa)
+{
+    intestazione(cr, testa);
+    int con_elenco = impagina(cr);
+    colore(cr, 0, 0, 0);
     carattere(cr, CORPO_ISTRUZIONI, false);
     for (size_t i = 0; i < istruzioni.size(); i++)
-        testo_a(cr, MARGINE, 104 + i * RIGA_ISTRUZIONI, istruzioni[i]);
+        testo_a(cr, sinistra, testata + 20 + i * RIGA_ISTRUZIONI, istruzioni[i]);
     reticolo(cr);
     lettere_griglia(cr, false);
-    elenco(cr);
+    if (con_elenco)
+        elenco(cr, griglia_y + lato() * casella + DISTANZA_ELENCO);
+    return con_elenco;
+}
+
+// The list's own page, facing its grid.
+static void pagina_elenco(cairo_t* cr, const std::string& testa)
+{
+    intestazione(cr, testa);
+    elenco(cr, impagina_elenco(cr));
 }
 
 // Under the key's grid: the phrase as written, or what the empty cells are for.
 static void sotto_la_chiave(cairo_t* cr)
 {
-    double y = griglia_y + dimensione * casella + 34;
-    lib.cairo_set_source_rgb(cr, 0, 0, 0);
-    size_t n = gioco.soluzione.size();
-    if (!gioco.frase.empty()) {
+    const contenuto_gioco& g = *disegnato;
+    double y = griglia_y + lato() * casella + 34;
+    colore(cr, 0, 0, 0);
+    size_t n = g.soluzione.size();
+    if (!g.frase.empty()) {
         carattere(cr, 16, true);
-        testo_centrato(cr, LARGHEZZA_A4 / 2, y, "Soluzione: " + maiuscole(gioco.frase));
+        testo_centrato(cr, centro_pagina(), y, "Soluzione: " + maiuscole(g.frase));
         carattere(cr, 10, false);
-        testo_centrato(cr, LARGHEZZA_A4 / 2, y + 18,
-                       quante(n, "lettera", "lettere") + " " + lunghezze_frase(gioco.frase) + ", " +
+        testo_centrato(cr, centro_pagina(), y + 18,
+                       quante(n, "lettera", "lettere") + " " + lunghezze_frase(g.frase) + ", " +
                            (n == 1 ? "evidenziata" : "evidenziate") + " nella griglia");
         return;
     }
@@ -411,36 +629,47 @@ static void sotto_la_chiave(cairo_t* cr)
     std::string testo = n == 1 ? "La casella evidenziata \xc3\xa8 vuota: va riempita a mano con la lettera della soluzione."
                                : "Le " + std::to_string(n) + " caselle evidenziate sono vuote: vanno riempite a mano "
                                  "con le lettere della soluzione, nell'ordine di lettura.";
-    std::vector<std::string> righe = a_capo(cr, testo, LARGHEZZA_A4 - 2 * MARGINE);
+    std::vector<std::string> righe = a_capo(cr, testo, destra - sinistra);
     for (size_t i = 0; i < righe.size(); i++)
-        testo_centrato(cr, LARGHEZZA_A4 / 2, y + i * 15, righe[i]);
+        testo_centrato(cr, centro_pagina(), y + i * 15, righe[i]);
 }
 
 static void pagina_soluzione(cairo_t* cr)
 {
-    intestazione(cr, gioco.titolo + " \xe2\x80\x94 soluzione");
-    caselle_soluzione(cr);
-    percorsi(cr);
-    reticolo(cr);
-    lettere_griglia(cr, true);
+    intestazione(cr, disegnato->titolo + " \xe2\x80\x94 soluzione");
+    chiave_in(cr, sinistra, testata + 20, destra - sinistra, pie - 80 - testata - 20);
     sotto_la_chiave(cr);
-    lib.cairo_set_source_rgb(cr, 0.4, 0.4, 0.4);
-    carattere(cr, 7.5, false);
-    testo_a(cr, MARGINE, ALTEZZA_A4 - MARGINE / 2,
-            "Lato " + std::to_string(dimensione) + " \xc2\xb7 " + quante(parole_stampate.size(), "parola", "parole") +
-                " \xc2\xb7 seme " + std::to_string(gioco.seme) +
-                (gioco.vocabolario.empty() ? "" : " \xc2\xb7 vocabolario " + gioco.vocabolario));
+    colore(cr, 0.4, 0.4, 0.4);
+    carattere(cr, CORPO_MINIMO, false);
+    testo_a(cr, sinistra, carta->alta - carta->margine / 2,
+            "Lato " + std::to_string(lato()) + " \xc2\xb7 " + quante(parole_stampate.size(), "parola", "parole") +
+                " \xc2\xb7 seme " + std::to_string(disegnato->seme) +
+                (disegnato->vocabolario.empty() ? "" : " \xc2\xb7 vocabolario " + disegnato->vocabolario));
 }
 
+static int elenco_con_griglia = 1;  // 0 when the last solver's page drawn left its list apart
+
+// A loose puzzle's page: 1 the solver's (with its list when it fits), 2 the
+// key, 3 the list on a page of its own.
 static void pagina(cairo_t* cr, int numero)
 {
-    impagina(cr);
-    if (numero == 1) {
-        pagina_gioco(cr);
-        return;
-    }
-    impagina_chiave();
-    pagina_soluzione(cr);
+    disegnato = &gioco;
+    imposta_pagina(0);
+    if (numero == 1)
+        elenco_con_griglia = pagina_gioco(cr, gioco.titolo);
+    else if (numero == 3)
+        pagina_elenco(cr, gioco.titolo + " \xe2\x80\x94 parole");
+    else
+        pagina_soluzione(cr);
+}
+
+// 1 when the grid and its list fit one page of the size asked, each legible.
+static int elenco_nella_pagina(cairo_t* cr, const std::string& testa)
+{
+    imposta_pagina(1);
+    double corpo;
+    righe_titolo(cr, testa, &corpo);
+    return impagina(cr);
 }
 
 // A page's temporary file as cairo writes it. cairo does not always report
@@ -448,12 +677,15 @@ static void pagina(cairo_t* cr, int numero)
 struct flusso_pagina {
     int fd;
     bool fallito;
+    std::string* memoria;  // when set, the bytes are kept here instead
 };
 
 static cairo_status_t scrivi_flusso(void* chiusura, const unsigned char* dati, unsigned int n)
 {
     flusso_pagina* f = static_cast<flusso_pagina*>(chiusura);
-    if (!f->fallito && !scrivi_tutto(f->fd, dati, n))
+    if (f->memoria)
+        f->memoria->append(reinterpret_cast<const char*>(dati), n);
+    else if (!f->fallito && !scrivi_tutto(f->fd, dati, n))
         f->fallito = true;
     return f->fallito ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
 }
@@ -467,17 +699,33 @@ static int finisci(cairo_surface_t* s, const flusso_pagina& f)
     return esito;
 }
 
+static void avvisa_elenco_a_parte(size_t quanti_giochi)
+{
+    scrivi_console("\nIn una pagina %s la griglia e l'elenco delle parole non stanno insieme "
+                   "leggibili%s: l'elenco va nella pagina a fianco.\n",
+                   formati[formato_pagine].nome,
+                   quanti_giochi > 1 ? (" (" + std::to_string(quanti_giochi) + " giochi)").c_str() : "");
+}
+
 static int scrivi_pdf(const char* nome)
 {
-    flusso_pagina f = {inizia_uscita(nome), false};
+    flusso_pagina f = {inizia_uscita(nome), false, nullptr};
     if (f.fd < 0)
         return 0;
-    cairo_surface_t* s = lib.cairo_pdf_surface_create_for_stream(scrivi_flusso, &f, LARGHEZZA_A4, ALTEZZA_A4);
+    imposta_pagina(0);
+    cairo_surface_t* s = lib.cairo_pdf_surface_create_for_stream(scrivi_flusso, &f, carta->larga, carta->alta);
     lib.cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_TITLE, gioco.titolo.c_str());
     lib.cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_CREATOR, "dorvelta");
     cairo_t* cr = lib.cairo_create(s);
-    pagina(cr, 1);
+    disegnato = &gioco;
+    imposta_pagina(0);
+    int con_elenco = pagina_gioco(cr, gioco.titolo);
     lib.cairo_show_page(cr);
+    if (!con_elenco) {
+        avvisa_elenco_a_parte(1);
+        pagina(cr, 3);
+        lib.cairo_show_page(cr);
+    }
     pagina(cr, 2);
     lib.cairo_show_page(cr);
     int esito = lib.cairo_status(cr) == CAIRO_STATUS_SUCCESS;
@@ -485,30 +733,43 @@ static int scrivi_pdf(const char* nome)
     return finisci(s, f) && esito;
 }
 
+// An SVG page, its text as <text> elements over cairo's drawing: cairo's
+// file is kept in memory, the text put in before its end, then written.
 static int scrivi_svg(const char* nome, int numero)
 {
-    flusso_pagina f = {inizia_uscita(nome), false};
-    if (f.fd < 0)
+    int fd = inizia_uscita(nome);
+    if (fd < 0)
         return 0;
-    cairo_surface_t* s = lib.cairo_svg_surface_create_for_stream(scrivi_flusso, &f, LARGHEZZA_A4, ALTEZZA_A4);
+    std::string svg, testi;
+    flusso_pagina f = {fd, false, &svg};
+    imposta_pagina(0);
+    cairo_surface_t* s = lib.cairo_svg_surface_create_for_stream(scrivi_flusso, &f, carta->larga, carta->alta);
     cairo_t* cr = lib.cairo_create(s);
+    testi_svg = &testi;
     pagina(cr, numero);
+    testi_svg = nullptr;
     int esito = lib.cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     lib.cairo_destroy(cr);
-    return finisci(s, f) && esito;
+    esito = finisci(s, f) && esito;
+    size_t fine = svg.rfind("</svg>");
+    if (fine == std::string::npos)
+        return 0;
+    svg.insert(fine, "<g id=\"testo\">\n" + testi + "</g>\n");
+    return esito && scrivi_tutto(fd, svg.data(), svg.size());
 }
 
 static int scrivi_png(const char* nome, int numero)
 {
-    flusso_pagina f = {inizia_uscita(nome), false};
+    flusso_pagina f = {inizia_uscita(nome), false, nullptr};
     if (f.fd < 0)
         return 0;
     const double scala = PUNTI_PNG / 72;
+    imposta_pagina(0);
     cairo_surface_t* s = lib.cairo_image_surface_create(
-        CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(LARGHEZZA_A4 * scala)),
-        static_cast<int>(std::lround(ALTEZZA_A4 * scala)));
+        CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(carta->larga * scala)),
+        static_cast<int>(std::lround(carta->alta * scala)));
     cairo_t* cr = lib.cairo_create(s);
-    lib.cairo_set_source_rgb(cr, 1, 1, 1);
+    colore(cr, 1, 1, 1);
     lib.cairo_paint(cr);
     lib.cairo_scale(cr, scala, scala);
     pagina(cr, numero);
@@ -528,13 +789,213 @@ static int riuscito(int esito, const std::string& nome)
 }
 
 // One-page formats: the puzzle under the given name, the answer key beside it.
+// When the list cannot stand beside the grid, it is a third page, in a file of its own.
 static int scrivi_due(const char* nome, int (*scrivi)(const char*, int))
 {
-    std::string seconda = nome_seconda_pagina(nome);
+    std::string seconda = nome_seconda_pagina(nome), terza = nome_pagina_elenco(nome);
     if (!riuscito(scrivi(nome, 1), nome) || !riuscito(scrivi(seconda.c_str(), 2), seconda))
         return 0;
+    if (!elenco_con_griglia) {
+        avvisa_elenco_a_parte(1);
+        if (!riuscito(scrivi(terza.c_str(), 3), terza))
+            return 0;
+        annuncia_dopo("\nIl gioco da stampare è nei file: " + std::string(nome) + ", " + terza + " e " +
+                      seconda + "\n");
+        return 1;
+    }
     annuncia_dopo("\nIl gioco da stampare è nei file: " + std::string(nome) + " e " + seconda + "\n");
     return 1;
+}
+
+// The title page: the book's title large in the upper third, what it holds under it.
+static void frontespizio(cairo_t* cr, const std::string& testa, size_t giochi)
+{
+    colore(cr, 0, 0, 0);
+    carattere(cr, 30, true);
+    double y = carta->alta / 3;
+    for (const std::string& riga : a_capo(cr, testa, destra - sinistra)) {
+        testo_centrato(cr, centro_pagina(), y, riga);
+        y += 36;
+    }
+    carattere(cr, 14, false);
+    testo_centrato(cr, centro_pagina(), y + 20, quante(giochi, "gioco", "giochi") + " con le soluzioni");
+}
+
+static void numero_pagina(cairo_t* cr, int numero)
+{
+    colore(cr, 0.3, 0.3, 0.3);
+    carattere(cr, 9, false);
+    testo_centrato(cr, centro_pagina(), carta->alta - carta->margine / 2, std::to_string(numero));
+}
+
+static std::string titolo_numerato(long numero, const contenuto_gioco& g)
+{
+    return std::to_string(numero) + ". " + g.titolo;
+}
+
+// A solutions page's boxes: columns and rows for `chiavi` keys, and each
+// box's size, its label included, under the heading set by righe_titolo.
+struct scatole_chiavi {
+    int colonne, righe;
+    double larga, alta;
+};
+static scatole_chiavi scatole(int chiavi)
+{
+    scatole_chiavi s;
+    s.colonne = chiavi >= 4 ? 2 : 1;
+    s.righe = (chiavi + s.colonne - 1) / s.colonne;
+    s.larga = (destra - sinistra - SPAZIO_CHIAVI * (s.colonne - 1)) / s.colonne;
+    s.alta = (pie - testata - 16 - SPAZIO_CHIAVI * (s.righe - 1)) / s.righe;
+    return s;
+}
+
+// The keys a solutions page holds for grids of side `n`: as many as the
+// page size asks, fewer when their letters would be under LETTERA_CHIAVE_MINIMA.
+static int chiavi_per_pagina(int n)
+{
+    for (int k = carta->chiavi; k > 1; k /= 2) {
+        scatole_chiavi s = scatole(k);
+        if (std::min(s.larga, s.alta - ETICHETTA_CHIAVE) / n * LETTERA_PER_CASELLA >= LETTERA_CHIAVE_MINIMA)
+            return k;
+    }
+    return 1;
+}
+
+// A key's label: its puzzle's number and phrase, or what its cells are for.
+static std::string etichetta_chiave(long numero, const contenuto_gioco& g)
+{
+    return std::to_string(numero) + ". " +
+           (g.frase.empty() ? quante(g.soluzione.size(), "casella vuota", "caselle vuote") +
+                                  " da riempire"
+                            : maiuscole(g.frase));
+}
+
+static void pagina_soluzioni(cairo_t* cr, const pagina_libro& p, const std::vector<contenuto_gioco>& giochi,
+                             const std::vector<long>& numeri, int chiavi)
+{
+    intestazione(cr, "Soluzioni");
+    scatole_chiavi s = scatole(chiavi);
+    for (size_t j = 0; j < p.giochi.size(); j++) {
+        size_t i = p.giochi[j];
+        double x = sinistra + static_cast<double>(j % s.colonne) * (s.larga + SPAZIO_CHIAVI);
+        double y = testata + 16 + static_cast<double>(j / s.colonne) * (s.alta + SPAZIO_CHIAVI);
+        disegnato = &giochi[i];
+        raccogli_parole_di(giochi[i]);
+        colore(cr, 0, 0, 0);
+        carattere(cr, 10, true);
+        std::vector<std::string> righe = a_capo(cr, etichetta_chiave(numeri[i], giochi[i]), s.larga);
+        for (size_t r = 0; r < righe.size(); r++)
+            testo_centrato(cr, x + s.larga / 2, y + 10 + r * 12, righe[r]);
+        double sotto = std::max(ETICHETTA_CHIAVE, righe.size() * 12.0 + 6);
+        chiave_in(cr, x, y + sotto, s.larga, s.alta - sotto);
+    }
+}
+
+// A page of the book's outline, pointing at page `numero`; its id.
+static int voce_indice(cairo_surface_t* s, int sopra, const std::string& testo, int numero, bool aperta)
+{
+    std::string destinazione = "page=" + std::to_string(numero);
+    return lib.cairo_pdf_surface_add_outline(s, sopra, testo.c_str(), destinazione.c_str(),
+                                             aperta ? CAIRO_PDF_OUTLINE_FLAG_OPEN
+                                                    : static_cast<cairo_pdf_outline_flags_t>(0));
+}
+
+// Draws page `numero` of the book as the plan has it, with its outline entries.
+static void pagina_del_libro(cairo_t* cr, cairo_surface_t* s, const pagina_libro& p, int numero,
+                             const std::vector<contenuto_gioco>& giochi, const std::vector<long>& numeri,
+                             const std::string& titolo_libro, int chiavi, int* soluzioni)
+{
+    imposta_pagina(numero);
+    if (p.tipo == PAGINA_FRONTESPIZIO) {
+        frontespizio(cr, titolo_libro, giochi.size());
+        voce_indice(s, CAIRO_PDF_OUTLINE_ROOT, titolo_libro, numero, false);
+        return;
+    }
+    if (p.tipo == PAGINA_BIANCA)
+        return;
+    if (p.tipo == PAGINA_SOLUZIONI) {
+        if (*soluzioni < 0)
+            *soluzioni = voce_indice(s, CAIRO_PDF_OUTLINE_ROOT, "Soluzioni", numero, false);
+        for (size_t i : p.giochi)
+            voce_indice(s, *soluzioni, "Soluzione " + std::to_string(numeri[i]), numero, false);
+        pagina_soluzioni(cr, p, giochi, numeri, chiavi);
+    } else {
+        size_t i = p.giochi[0];
+        disegnato = &giochi[i];
+        raccogli_parole_di(giochi[i]);
+        std::string testa = titolo_numerato(numeri[i], giochi[i]);
+        if (p.tipo == PAGINA_GIOCO) {
+            voce_indice(s, CAIRO_PDF_OUTLINE_ROOT, testa, numero, false);
+            pagina_gioco(cr, testa);
+        } else {
+            pagina_elenco(cr, testa + " \xe2\x80\x94 parole");
+        }
+    }
+    numero_pagina(cr, numero);
+}
+
+// Which of the book's puzzles have their list on a page of their own.
+static std::vector<bool> elenchi_a_parte(cairo_t* cr, const std::vector<contenuto_gioco>& giochi,
+                                         const std::vector<long>& numeri)
+{
+    std::vector<bool> a_parte;
+    for (size_t i = 0; i < giochi.size(); i++) {
+        disegnato = &giochi[i];
+        raccogli_parole_di(giochi[i]);
+        a_parte.push_back(!elenco_nella_pagina(cr, titolo_numerato(numeri[i], giochi[i])));
+    }
+    return a_parte;
+}
+
+static void rilascia_librerie()
+{
+    // Hands back the font caches so that leak checkers see a clean exit.
+    lib.cairo_debug_reset_static_data();
+    lib.FcFini();
+}
+
+static int disegna_libro(const std::string& nome, const std::vector<contenuto_gioco>& giochi,
+                         const std::vector<long>& numeri, const std::string& titolo_libro,
+                         bool frontespizio)
+{
+    flusso_pagina f = {inizia_uscita(nome), false, nullptr};
+    if (f.fd < 0)
+        return 0;
+    imposta_pagina(1);
+    cairo_surface_t* s = lib.cairo_pdf_surface_create_for_stream(scrivi_flusso, &f, carta->larga, carta->alta);
+    lib.cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_TITLE, titolo_libro.c_str());
+    lib.cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_CREATOR, "dorvelta");
+    cairo_t* cr = lib.cairo_create(s);
+    std::vector<bool> a_parte = elenchi_a_parte(cr, giochi, numeri);
+    imposta_pagina(1);
+    double corpo;
+    righe_titolo(cr, "Soluzioni", &corpo);
+    int chiavi = chiavi_per_pagina(giochi.empty() ? 1 : giochi[0].lato);
+    std::vector<pagina_libro> piano = piano_libro(a_parte, chiavi, frontespizio);
+    int soluzioni = -1;
+    for (size_t j = 0; j < piano.size(); j++) {
+        pagina_del_libro(cr, s, piano[j], static_cast<int>(j + 1), giochi, numeri, titolo_libro, chiavi,
+                         &soluzioni);
+        lib.cairo_show_page(cr);
+    }
+    size_t separati = static_cast<size_t>(std::count(a_parte.begin(), a_parte.end(), true));
+    if (separati)
+        avvisa_elenco_a_parte(separati);
+    int esito = lib.cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    lib.cairo_destroy(cr);
+    return finisci(s, f) && esito;
+}
+
+int scrivi_libro_pdf(const std::string& nome, const std::vector<contenuto_gioco>& giochi,
+                     const std::vector<long>& numeri, const std::string& titolo_libro,
+                     bool frontespizio)
+{
+    if (!carica_librerie())
+        return 0;
+    int esito = riuscito(disegna_libro(nome, giochi, numeri, titolo_libro, frontespizio), nome);
+    rilascia_librerie();
+    disegnato = &gioco;
+    return esito;
 }
 
 int scrivi_pagine()
@@ -550,9 +1011,7 @@ int scrivi_pagine()
         esito = scrivi_due(file_svg, scrivi_svg);
     if (esito && file_png)
         esito = scrivi_due(file_png, scrivi_png);
-    // Hands back the font caches so that leak checkers see a clean exit.
-    lib.cairo_debug_reset_static_data();
-    lib.FcFini();
+    rilascia_librerie();
     return esito;
 }
 

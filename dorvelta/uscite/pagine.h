@@ -13,8 +13,58 @@ struct parola_stampata {
 
 extern std::vector<parola_stampata> parole_stampate;  // the listed words, in listed order
 
-// Takes the listed words and their paths from the puzzle content (`gioco`).
+// Takes the listed words and their paths from the puzzle content (`gioco`,
+// or `g`).
 void raccogli_parole();
+void raccogli_parole_di(const contenuto_gioco& g);
+
+// The page sizes --formato names: A4 (the first), A5, US Letter, 6 by 9
+// inches; the outer margin, what a book's inner margin adds for the
+// binding (points), and the keys a book's solutions page holds.
+struct formato_carta {
+    const char* nome;
+    double larga, alta, margine, rilegatura;
+    int chiavi;
+};
+const int FORMATI = 4;
+extern const formato_carta formati[FORMATI];
+
+// The size named (case aside; "letter" too), its index in `formati`; -1 when none.
+int formato_per_nome(const char* nome);
+
+// Where each line of a word list (text, and whether it is a heading) goes
+// in columns of `per_colonna` rows: in order, a heading never left alone at
+// a column's foot (it heads the next column instead, a blank row left).
+struct posto_riga {
+    int colonna, riga;
+};
+std::vector<posto_riga> posti_elenco(const std::vector<std::pair<std::string, bool>>& righe,
+                                     int per_colonna);
+
+// A page of a book and the puzzles on it (their places among the book's
+// puzzles drawn: the one puzzle, or the keys of a solutions page).
+enum { PAGINA_FRONTESPIZIO, PAGINA_BIANCA, PAGINA_GIOCO, PAGINA_ELENCO, PAGINA_SOLUZIONI };
+struct pagina_libro {
+    int tipo;
+    std::vector<size_t> giochi;
+};
+
+// The pages of a book, in order (the first is page 1, a right-hand page):
+// the title page and its blank back when asked, then a page for each
+// puzzle, or two facing ones (grid on the left, after a blank page when
+// needed) for one whose list is apart, then the solutions,
+// `chiavi_per_pagina` keys to a page.
+std::vector<pagina_libro> piano_libro(const std::vector<bool>& elenco_a_parte, int chiavi_per_pagina,
+                                      bool frontespizio);
+
+// The book as one PDF in `nome`, written as an output of the run (put in
+// place by conferma_uscite): `giochi` are its puzzles, `numeri` their
+// numbers in the book; a title page with `titolo_libro` when `frontespizio`.
+// Metadata and an outline with every puzzle and the solutions. 1 on
+// success, 0 after a message.
+int scrivi_libro_pdf(const std::string& nome, const std::vector<contenuto_gioco>& giochi,
+                     const std::vector<long>& numeri, const std::string& titolo_libro,
+                     bool frontespizio);
 
 // Writes the files asked for with --pdf, --svg and --png into the
 // temporaries of the outputs, to be put in place by conferma_uscite; 1 on
@@ -24,6 +74,10 @@ int scrivi_pagine();
 // The name of the answer key's file for a one-page format: "-soluzione"
 // before the extension.
 std::string nome_seconda_pagina(const std::string& nome);
+
+// The list's own page's file, for a one-page format when the list cannot
+// stand legibly beside the grid: "-parole" before the extension.
+std::string nome_pagina_elenco(const std::string& nome);
 
 // No words collected, as at start.
 void azzera_pagine();

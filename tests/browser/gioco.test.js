@@ -202,3 +202,34 @@ test("#soluzione shows the key without playing", async () => {
   assert.deepEqual(errori, []);
   await contesto.close();
 });
+
+test("a large grid keeps letters of 14 px on a phone, and no listed word breaks", async () => {
+  fs.writeFileSync(path.join(cartella, "strumenti.txt"), "fisarmonica\nvioloncello\nclarinetto\n");
+  execFileSync(programma, ["--lato", "20", "-s", "5", "--seme", "3", "--tema", "strumenti.txt",
+                           "--html", "grande.html", "-o", "grande.txt", "dizio.txt"],
+               { cwd: cartella, stdio: ["ignore", "ignore", "inherit"] });
+  for (const larghezza of [320, 1280]) {
+    const contesto = await browser.createBrowserContext();
+    const pagina = await contesto.newPage();
+    await pagina.setViewport({ width: larghezza, height: 900 });
+    await pagina.goto("file://" + path.join(cartella, "grande.html"));
+    await pagina.screenshot({ path: path.join(schermate, `grande-${larghezza}.png`), fullPage: true });
+    const misure = await pagina.evaluate(() => {
+      const scorri = document.getElementById("scorri");
+      const cella = document.querySelector(".cella");
+      // A word broken inside the list takes two lines: its box is taller than one.
+      const alte = [...document.querySelectorAll("#parole li")].filter((li) => li.getClientRects().length > 1 ||
+        li.getBoundingClientRect().height > 1.9 * parseFloat(getComputedStyle(li).fontSize));
+      return { lettera: parseFloat(getComputedStyle(cella).fontSize), pagina: document.documentElement.scrollWidth,
+               scorre: scorri.scrollWidth > scorri.clientWidth, avviso: !document.getElementById("scorrimento").hidden,
+               rotte: alte.map((li) => li.textContent) };
+    });
+    assert.ok(misure.lettera >= 14, `letters of ${misure.lettera} px at ${larghezza}`);
+    assert.deepEqual(misure.rotte, [], `at ${larghezza}`);
+    assert.ok(misure.pagina <= larghezza, `the page is ${misure.pagina} px wide at ${larghezza}`);
+    // On the phone the grid scrolls sideways inside its own box, and the page says how.
+    assert.equal(misure.scorre, larghezza < 600);
+    assert.equal(misure.avviso, larghezza < 600);
+    await contesto.close();
+  }
+});
