@@ -416,8 +416,8 @@ TEST(Tema, WordsThatCanNeverGoInAreNamedBeforeTheSearch)
     for (const char* nome : {"\"salumeria\" (è più lunga del lato, 8)",
                              "\"c\xc5\x93ur\" (ha una lettera che la griglia non ha)",
                              "\"auto2\" (ha caratteri che non sono lettere)",
-                             "\"rosa\" (si legge dentro \"rosario\")",
-                             "\"asor\" (si legge dentro \"rosario\")"}) {
+                             "\"rosario\" (vi si legge dentro \"rosa\")",
+                             "\"asor\" (si legge dentro \"rosa\")"}) {
         size_t dove = r.console.find(std::string("\nParola del tema lasciata fuori: ") + nome);
         EXPECT_NE(dove, std::string::npos) << nome << r.console;
         EXPECT_LT(dove, ricerca) << nome;
@@ -426,7 +426,8 @@ TEST(Tema, WordsThatCanNeverGoInAreNamedBeforeTheSearch)
     ASSERT_EQ(parole_tema.size(), 3u);
     EXPECT_EQ(parola_di(parole_tema[0]), "casa");
     EXPECT_EQ(parola_di(parole_tema[1]), "pane");
-    EXPECT_EQ(parola_di(parole_tema[2]), "rosario");
+    // Of two words one of which reads inside the other, the one listed first stays.
+    EXPECT_EQ(parola_di(parole_tema[2]), "rosa");
 }
 
 TEST(Tema, ThemeWordsTakeTheDictionarysCaseAndAccents)

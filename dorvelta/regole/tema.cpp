@@ -11,29 +11,40 @@
 unsigned char* parola_tema = nullptr;
 std::vector<unsigned int> parole_tema;
 std::vector<std::string> lettere_tema;
+std::vector<unsigned int> parole_preferite;
 
 static std::vector<unsigned int> ordine;  // the theme words, longest first
 
-int aggiungi_tema(const std::vector<std::string>& parole)
+int aggiungi_tema(const std::vector<std::string>& parole, const std::vector<std::string>& preferite)
 {
     azzera_tema();
     unsigned int primo = numeroparole;
-    if (parole.empty())
+    if (parole.empty() && preferite.empty())
         return 1;
-    if (!aggiungi_parole(parole))
+    std::vector<std::string> tutte = parole;
+    tutte.insert(tutte.end(), preferite.begin(), preferite.end());
+    if (!aggiungi_parole(tutte))
         return 0;
     parola_tema = static_cast<unsigned char*>(calloc(numeroparole, 1));
     if (!parola_tema)
         return 0;
     for (unsigned int w = primo; w < numeroparole; w++) {
-        parola_tema[w] = 1;
-        parole_tema.push_back(w);
+        bool del_tema = w - primo < parole.size();
+        parola_tema[w] = del_tema;
+        (del_tema ? parole_tema : parole_preferite).push_back(w);
     }
     lettere_tema = parole;
     ordine = parole_tema;
     std::stable_sort(ordine.begin(), ordine.end(),
                      [](unsigned int a, unsigned int b) { return lunghezza[a] > lunghezza[b]; });
     return 1;
+}
+
+int parola_tenuta(unsigned int w)
+{
+    if (parola_tema && parola_tema[w])
+        return 1;
+    return !parole_preferite.empty() && w >= parole_preferite.front() && w <= parole_preferite.back();
 }
 
 int tema_presente()
@@ -115,6 +126,7 @@ void azzera_tema()
     free(parola_tema);
     parola_tema = nullptr;
     parole_tema.clear();
+    parole_preferite.clear();
     lettere_tema.clear();
     ordine.clear();
 }

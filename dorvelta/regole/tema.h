@@ -7,10 +7,15 @@
 extern unsigned char* parola_tema;         // per word of the table: 1 for a theme word; null without a theme
 extern std::vector<unsigned int> parole_tema;  // the theme words' numbers, in the theme file's order
 extern std::vector<std::string> lettere_tema;  // their letters, kept once the word table is given back
+extern std::vector<unsigned int> parole_preferite;  // the preferred words' numbers, in their file's order
 
-// Appends the theme words (grid letters each) to the word table; to be called
-// before the search is readied. 0 when memory runs out.
-int aggiungi_tema(const std::vector<std::string>& parole);
+// Appends the theme words, then the preferred ones (grid letters each), to
+// the word table; to be called before the search is readied. 0 when memory
+// runs out.
+int aggiungi_tema(const std::vector<std::string>& parole, const std::vector<std::string>& preferite = {});
+
+// 1 for a word the fill lays first and never takes out: a theme word or a preferred one.
+int parola_tenuta(unsigned int w);
 
 // 1 while there are theme words to lay.
 int tema_presente();

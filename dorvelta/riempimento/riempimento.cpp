@@ -12,6 +12,7 @@
 #include "dorvelta/ricerca/indice.h"
 #include "dorvelta/ricerca/ricerca.h"
 #include "dorvelta/ricerca/usate.h"
+#include "dorvelta/ricerca/parametri.h"
 #include "dorvelta/vocabolario/dizionario.h"
 #include "dorvelta/vocabolario/lettere.h"
 
@@ -24,6 +25,9 @@ const uint32_t SCOSSA_LUNGHE = 16 * 4;  // long paths up to 4 units of weight ap
 // Lengths with fewer words than this are not laid first: the same few would come back in puzzle after puzzle.
 const unsigned int PAROLE_PER_LUNGHEZZA_PRIMA = 60;
 const int RIEMPIMENTI = 10;
+const double TOLLERANZA = 0;
+const int RAGGIO = 1;       // how much worse a square the first tries at doing better keep
+const int CORSA_STRETTA = 6;          // a cell whose longest path is shorter is covered before the long words
 const int POCHE_VIE = 4;              // a cell with no more paths than this is covered before any other            // whole fills made, the best of which is then improved
 
 // A word in the grid: its number, its path, and its letters as the solver reads them.
@@ -92,6 +96,18 @@ static std::vector<via> tratti_per(int x, int y)
                     tratti.push_back({x - passo_x[d] * k, y - passo_y[d] * k, d, n});
     }
     return tratti;
+}
+
+// The longest path of free cells through the free cell (x, y), in the directions allowed.
+static int corsa_piu_lunga(int x, int y)
+{
+    int piu = 0;
+    for (int d = 0; d < 8; d++)
+        if (permessa(d)) {
+            int n = corsa(x, y, d) + corsa(x, y, (d + 4) % 8) + 1;
+            piu = n > piu ? n : piu;
+        }
+    return piu;
 }
 
 int caselle_coperibili()
@@ -366,7 +382,7 @@ static int sgombra(int x, int y, int raggio)
     int tolte = 0;
     for (size_t k = posate.size(); k-- > 0;) {
         const stesa& p = posate[k];
-        if (parola_tema && parola_tema[p.w])
+        if (parola_tenuta(p.w))
             continue;
         bool vicina = false;
         for (int i = 0, px = p.x, py = p.y; i < p.n && !vicina; i++, px += passo_x[p.d], py += passo_y[p.d])
@@ -409,7 +425,7 @@ static int sgombra_via(int x, int y, int minima)
     int tolte = 0;
     for (size_t k = posate.size(); k-- > 0;) {
         const stesa& p = posate[k];
-        if (parola_tema && parola_tema[p.w])
+        if (parola_tenuta(p.w))
             continue;
         bool incrocia = false;
         for (int i = 0, px = p.x, py = p.y; i < p.n && !incrocia; i++, px += passo_x[p.d], py += passo_y[p.d])
@@ -491,7 +507,7 @@ static long vittima()
 {
     std::vector<size_t> gruppi[3];
     for (size_t k = 0; k < posate.size(); k++)
-        if (!(parola_tema && parola_tema[posate[k].w]))
+        if (!parola_tenuta(posate[k].w))
             gruppi[posate[k].n <= corta() ? 0 : posate[k].n <= corta() + 1 ? 1 : 2].push_back(k);
     int g = 0;
     while (g < 2 && (gruppi[g].empty() || rand() % 4 == 0))
@@ -508,17 +524,26 @@ static void sgombra_intorno(size_t k, std::vector<stesa>* tolte)
     const stesa v = posate[k];
     for (size_t j = posate.size(); j-- > 0;) {
         const stesa& p = posate[j];
-        if (parola_tema && parola_tema[p.w])
+        if (parola_tenuta(p.w))
             continue;
         bool vicina = false;
         for (int i = 0, px = p.x, py = p.y; i < p.n && !vicina; i++, px += passo_x[p.d], py += passo_y[p.d])
             for (int h = 0, vx = v.x, vy = v.y; h < v.n && !vicina; h++, vx += passo_x[v.d], vy += passo_y[v.d])
-                vicina = abs(px - vx) <= 1 && abs(py - vy) <= 1;
+                vicina = abs(px - vx) <= RAGGIO && abs(py - vy) <= RAGGIO;
         if (vicina) {
             tolte->push_back(p);
             togli(j);
         }
     }
+}
+
+// Lays the words `parole` again, in place of all but the first `base`.
+static void ridisponi(size_t base, const std::vector<stesa>& parole)
+{
+    while (posate.size() > base)
+        togli(posate.size() - 1);
+    for (const stesa& p : parole)
+        posa(p.w, {p.x, p.y, p.d, p.n}, p.lettere);
 }
 
 // Puts the square back as it was before a try that did no better: the words
@@ -532,22 +557,33 @@ static void rimetti(size_t base, const std::vector<stesa>& tolte)
 }
 
 // Tries `prove` times to do better around a short word: its surroundings
-// cleared and covered afresh, kept only when the square is worth no less.
-static int migliora(int prove, int (*interrompi)())
+// cleared and covered afresh, kept when the square is worth no less (a little
+// less at first); the best square met stays. The first `tema` words are the theme's.
+static int migliora(size_t tema, int prove, int (*interrompi)())
 {
+    double meglio = valore();
+    std::vector<stesa> migliore(posate.begin() + static_cast<long>(tema), posate.end());
     for (int i = 0; i < prove; i++) {
         if (interrompi && interrompi())
             return 0;
         long k = vittima();
         if (k < 0)
-            return 1;
-        double prima = valore();
+            break;
+        // Early on a square a little worse is kept too, so that the search
+        // does not stop at the first arrangement no single step improves.
+        double prima = valore() - TOLLERANZA * (prove - i) / prove;
         std::vector<stesa> tolte;
         sgombra_intorno(static_cast<size_t>(k), &tolte);
         size_t base = posate.size();
         if (!copri_tutte(corta(), 0, interrompi) || valore() < prima)
             rimetti(base, tolte);
+        if (valore() > meglio) {
+            meglio = valore();
+            migliore.assign(posate.begin() + static_cast<long>(tema), posate.end());
+        }
     }
+    if (valore() < meglio)
+        ridisponi(tema, migliore);
     return 1;
 }
 
@@ -603,10 +639,59 @@ static void posa_lunghe(int (*interrompi)())
 // those paths are still empty.
 static void copri_strette()
 {
+    std::vector<std::pair<int, int>> strette;  // (longest path, cell) of the cells to cover first
     for (int x = 1; x <= dimensione; x++)
-        for (int y = 1; y <= dimensione; y++)
-            if (griglia[x][y] == 0 && vie_per_casella[x][y] <= POCHE_VIE)
-                copri(x, y, corta());
+        for (int y = 1; y <= dimensione; y++) {
+            int piu = corsa_piu_lunga(x, y);
+            if (griglia[x][y] == 0 && (vie_per_casella[x][y] <= POCHE_VIE || piu < CORSA_STRETTA))
+                strette.push_back({piu * 64 + static_cast<int>(rand() % 64), x * LATO_GRIGLIA + y});
+        }
+    std::sort(strette.begin(), strette.end());
+    for (const auto& c : strette)
+        if (griglia[c.second / LATO_GRIGLIA][c.second % LATO_GRIGLIA] == 0)
+            copri(c.second / LATO_GRIGLIA, c.second % LATO_GRIGLIA, corta());
+}
+
+// How well the letters lie along t, or -1 when they do not fit there: the
+// letters shared with the words laid count most, then a draw.
+static int dove_sta(const char* lettere, const via& t)
+{
+    int uguali = 0;
+    for (int i = 0, x = t.x, y = t.y; i < t.n; i++, x += passo_x[t.d], y += passo_y[t.d]) {
+        if (griglia[x][y] == BLOCCATA || (griglia[x][y] != 0 && griglia[x][y] != static_cast<unsigned char>(lettere[i])))
+            return -1;
+        uguali += griglia[x][y] != 0;
+    }
+    return uguali < t.n ? uguali * 64 + rand() % 64 : -1;
+}
+
+// Lays each preferred word, in its file's order, at its best place that
+// keeps the rules; one that fits nowhere stays out.
+static void posa_preferite()
+{
+    char lettere[LETTERE_MASSIME + 1];
+    for (unsigned int w : parole_preferite) {
+        if (parolausata[w] || lunghezza[w] < corta() || lunghezza[w] > lunga())
+            continue;
+        preleva(lettere, lunghezza[w], w);
+        std::vector<uint32_t> l = lettere_solutore(w);
+        via migliore = {0, 0, 0, 0};
+        int meglio = -1;
+        for (int x = 1; x <= dimensione; x++)
+            for (int y = 1; y <= dimensione; y++)
+                for (int d = 0; d < 8; d++) {
+                    via t = {x, y, d, lunghezza[w]};
+                    if (!permessa(d) || corsa(x - passo_x[d], y - passo_y[d], d) < t.n)
+                        continue;
+                    int k = dove_sta(lettere, t);
+                    if (k > meglio && ammessa(w, t, l)) {
+                        meglio = k;
+                        migliore = t;
+                    }
+                }
+        if (meglio >= 0)
+            posa(w, migliore, l);
+    }
 }
 
 // Takes out every word but the theme's, from the first `base` words on.
@@ -630,6 +715,7 @@ int riempi_lungo(int (*interrompi)())
     if (numeroparole == 0)
         return 0;
     leggi_griglia();
+    posa_preferite();
     const size_t base = posate.size();
     std::vector<stesa> migliore;
     double meglio = -1;
@@ -644,8 +730,6 @@ int riempi_lungo(int (*interrompi)())
     }
     if (meglio < 0)
         return 0;
-    svuota(base);
-    for (const stesa& p : migliore)
-        posa(p.w, {p.x, p.y, p.d, p.n}, p.lettere);
-    return migliora(PROVE_DI_MIGLIORIA * dimensione * dimensione, interrompi);
+    ridisponi(base, migliore);
+    return migliora(base, PROVE_DI_MIGLIORIA * dimensione * dimensione, interrompi);
 }

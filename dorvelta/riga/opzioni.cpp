@@ -35,6 +35,7 @@ const char* file_html = nullptr;
 const char* titolo = TITOLO_PREDEFINITO;
 const char* file_tema = nullptr;
 const char* file_escludi = nullptr;
+const char* file_preferite = nullptr;
 std::string frase;
 std::string frase_scritta;
 int senza_cache = 0;
@@ -67,7 +68,7 @@ const char* const VERSIONE =
 enum {
     OPZ_SEME = 256, OPZ_TENTATIVI, OPZ_SECONDI, OPZ_PDF, OPZ_SVG, OPZ_PNG, OPZ_JSON, OPZ_HTML,
     OPZ_TITOLO, OPZ_TEMA, OPZ_ESCLUDI, OPZ_MINIMA, OPZ_MASSIMA, OPZ_DIREZIONI, OPZ_CODIFICA,
-    OPZ_SENZA_CACHE, OPZ_QUANTI, OPZ_FRASI, OPZ_PROCESSI, OPZ_RIEMPIMENTO, OPZ_VOCABOLARIO,
+    OPZ_SENZA_CACHE, OPZ_QUANTI, OPZ_FRASI, OPZ_PROCESSI, OPZ_RIEMPIMENTO, OPZ_VOCABOLARIO, OPZ_PREFERITE,
     OPZ_FORMATO, OPZ_FILE_SEPARATI, OPZ_SENZA_ACCENTI
 };
 
@@ -87,6 +88,7 @@ static const option opzioni_lunghe[] = {
     {"titolo", required_argument, nullptr, OPZ_TITOLO},
     {"tema", required_argument, nullptr, OPZ_TEMA},
     {"escludi", required_argument, nullptr, OPZ_ESCLUDI},
+    {"preferite", required_argument, nullptr, OPZ_PREFERITE},
     {"minima", required_argument, nullptr, OPZ_MINIMA},
     {"massima", required_argument, nullptr, OPZ_MASSIMA},
     {"direzioni", required_argument, nullptr, OPZ_DIREZIONI},
@@ -151,6 +153,8 @@ static const char* const AIUTO =
     "      --tema FILE       parole del tema, una per riga: entrano tutte per prime,\n"
     "                        una volta ciascuna, e il resto viene dal dizionario\n"
     "      --escludi FILE    parole da non usare mai, una per riga\n"
+    "      --preferite FILE  parole da mettere per prime dove c'è posto, una per\n"
+    "                        riga: a differenza del tema non sono obbligatorie\n"
     "      --vocabolario V   le parole del dizionario che il gioco usa: facile (le\n"
     "                        più comuni, per bambini), normale (quelle che un\n"
     "                        lettore conosce; il solito per i giochi) o ampio\n"
@@ -385,6 +389,8 @@ static int applica(int c, const char* valore)
         file_tema = valore;
     else if (c == OPZ_ESCLUDI)
         file_escludi = valore;
+    else if (c == OPZ_PREFERITE)
+        file_preferite = valore;
     return -1;
 }
 
@@ -394,12 +400,12 @@ static int applica(int c, const char* valore)
 static int file_distinti()
 {
     // The files written, then the word lists read: one of those would be lost.
-    const char* nomi[] = {output,    file_pdf,  file_svg,  file_png,
-                          file_json, file_html, file_tema, file_escludi};
-    const char* opzioni[] = {"uscita", "pdf", "svg", "png", "json", "html", "tema", "escludi"};
-    const int scritti = 6;
+    const char* nomi[] = {output,    file_pdf,  file_svg,  file_png,    file_json,
+                          file_html, file_tema, file_escludi, file_preferite};
+    const char* opzioni[] = {"uscita", "pdf", "svg", "png", "json", "html", "tema", "escludi", "preferite"};
+    const int scritti = 6, tutti = 9;
     for (int i = 0; i < scritti; i++)
-        for (int j = i + 1; j < 8; j++)
+        for (int j = i + 1; j < tutti; j++)
             if (nomi[i] && nomi[j] && strcmp(nomi[i], nomi[j]) == 0)
                 return uso_errato("--%s e --%s indicano lo stesso file \"%s\".", opzioni[i],
                                   opzioni[j], nomi[i]);
@@ -436,6 +442,8 @@ static int accorda(const char* testo_frase)
     if (file_frasi && soluzione_data)
         return uso_errato("--soluzione e --frasi non vanno insieme: le caselle di ogni gioco sono "
                           "le lettere della sua frase.");
+    if (file_preferite && riempimento_classico)
+        return uso_errato("--preferite vale solo con il riempimento lungo, non con --riempimento classico.");
     if (processi && !quanti && !file_frasi)
         return uso_errato("--processi vale solo per un libro (--quanti o --frasi).");
     if (file_separati && (!file_pdf || (!quanti && !file_frasi)))
@@ -490,7 +498,7 @@ void azzera_opzioni()
     seme = 0;
     file_pdf = file_svg = file_png = file_json = file_html = nullptr;
     titolo = TITOLO_PREDEFINITO;
-    file_tema = file_escludi = nullptr;
+    file_tema = file_escludi = file_preferite = nullptr;
     minima_data = massima_data = 0;
     frase.clear();
     frase_scritta.clear();

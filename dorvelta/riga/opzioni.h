@@ -15,6 +15,7 @@ extern const char* file_json;      // the puzzle as JSON, null when not asked
 extern const char* file_html;      // the puzzle as a page to play in a browser, null when not asked
 extern const char* titolo;         // the puzzle's title on its pages
 extern const char* file_tema;      // the theme words' file, null when not given
+extern const char* file_preferite; // the words to lay first where they fit, null when not given
 extern const char* file_escludi;   // the file of the words never to use, null when not given
 extern std::string frase;          // the solution phrase's letters only, UTF-8
 extern std::string frase_scritta;  // the solution phrase as given, empty when none

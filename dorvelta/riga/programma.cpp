@@ -325,7 +325,7 @@ static int tentativo_lungo(int* pieno)
 // 1 when this run's puzzle is filled by the long fill.
 static int riempimento_lungo()
 {
-    return gioco_chiesto() && !riempimento_classico;
+    return (gioco_chiesto() || file_preferite) && !riempimento_classico;
 }
 
 static int generazione(long* fatti)
@@ -393,9 +393,21 @@ static int senza_gioco()
 
 // The puzzle found: the result file, the pages, every output put in place
 // together; 1 when all were written.
+// How many of the preferred words the puzzle holds, when there are some.
+static void conta_preferite()
+{
+    if (parole_preferite.empty())
+        return;
+    size_t dentro = 0;
+    for (unsigned int w : parole_preferite)
+        dentro += parolausata[w] != 0;
+    scrivi_console("\nParole preferite nel gioco: %zu su %zu.\n", dentro, parole_preferite.size());
+}
+
 static int scrivi_gioco(const char* nome)
 {
     scrivi_console("\nTrovato!\n");
+    conta_preferite();
     // The text read stays until the copy, which checks the file still holds it.
     int scritto = componi_risultato(nome);
     if (scritto)
@@ -467,7 +479,7 @@ int dorvelta_main(int argc, char** argv)
     // read another way, are not the file's own.
     const bool libro = quanti || file_frasi;
     const int per_gioco = gioco_chiesto() || libro;
-    usa_cache(!senza_cache && !file_tema && !file_escludi && codifica_forzata < 0 &&
+    usa_cache(!senza_cache && !file_tema && !file_preferite && !file_escludi && codifica_forzata < 0 &&
               !livello_toglie(livello_della_corsa(per_gioco)));
     avvia_terminale();
     pulisci_testo();
@@ -495,7 +507,7 @@ int dorvelta_main(int argc, char** argv)
     if (!carica_dizionario(nome, f) || !prepara_scelte() || !applica_vocabolario(nome, per_gioco))
         return 1;
     // The theme words go into the word table once the side tells which fit.
-    const bool prima = !file_tema;
+    const bool prima = !file_tema && !file_preferite;
     if (prima && !prepara_tabella())
         return 1;
     if (libro && !prepara_libro())

@@ -13,6 +13,7 @@
 #include "platform/terminale.h"
 
 static std::vector<voce_elenco> tema_letto;  // the theme file's words, as read
+static std::vector<voce_elenco> preferite_lette;  // the preferred words' file, as read
 
 // A word's letters with case set aside, for comparing words.
 static std::string chiave(const char* lettere, int n)
@@ -69,31 +70,37 @@ static int leggi_esclusioni()
     return 1;
 }
 
-static void lasciata_fuori(const std::string& mostrata, const char* perche)
+static void lasciata_fuori(const char* di, const std::string& mostrata, const char* perche)
 {
-    scrivi_console("\nParola del tema lasciata fuori: \"%s\" (%s).\n", mostrata.c_str(), perche);
+    scrivi_console("\nParola %s lasciata fuori: \"%s\" (%s).\n", di, mostrata.c_str(), perche);
+}
+
+// Reads a word list of the setter's into *lette, naming the words it cannot
+// take (`di` says whose: "del tema", "preferita"). 0 when the file cannot be read.
+static int leggi_parole(const char* nome, const char* di, std::vector<voce_elenco>* lette)
+{
+    lette->clear();
+    if (!nome)
+        return 1;
+    std::vector<voce_elenco> voci;
+    if (!leggi(nome, &voci))
+        return 0;
+    for (const voce_elenco& v : voci) {
+        if (v.stato == VOCE_NON_LETTERA)
+            lasciata_fuori(di, v.mostrata, "ha caratteri che non sono lettere");
+        else if (v.stato == VOCE_ASSENTE)
+            lasciata_fuori(di, v.mostrata, "ha una lettera che la griglia non ha");
+        else
+            lette->push_back(v);
+    }
+    return 1;
 }
 
 int prepara_scelte()
 {
     scrivi_codifica("Il dizionario", codifica_dizionario, codifica_forzata >= 0);
-    if (!leggi_esclusioni())
-        return 0;
-    tema_letto.clear();
-    if (!file_tema)
-        return 1;
-    std::vector<voce_elenco> voci;
-    if (!leggi(file_tema, &voci))
-        return 0;
-    for (const voce_elenco& v : voci) {
-        if (v.stato == VOCE_NON_LETTERA)
-            lasciata_fuori(v.mostrata, "ha caratteri che non sono lettere");
-        else if (v.stato == VOCE_ASSENTE)
-            lasciata_fuori(v.mostrata, "ha una lettera che la griglia non ha");
-        else
-            tema_letto.push_back(v);
-    }
-    return 1;
+    return leggi_esclusioni() && leggi_parole(file_tema, "del tema", &tema_letto) &&
+           leggi_parole(file_preferite, "preferita", &preferite_lette);
 }
 
 // 1 when the dictionary's letters are mostly capitals.
@@ -109,43 +116,50 @@ static int dizionario_maiuscolo()
     return grandi > piccole;
 }
 
-// The theme word fitting the side that a word of the theme reads inside
-// (forwards or backwards), or null: the solver would find it twice.
-static const voce_elenco* contenuta_in(const std::string& k, const std::vector<voce_elenco>& tema)
+// 1 when the letters `a` read inside the other letters `b`, forwards or
+// backwards ("rosa" in "rosario", and in "asor").
+static bool si_legge_dentro(const std::string& a, const std::string& b)
 {
-    std::string inversa(k.rbegin(), k.rend());
-    for (const voce_elenco& altra : tema) {
-        std::string a = chiave(altra.lettere.data(), static_cast<int>(altra.lettere.size()));
-        if (static_cast<int>(altra.lettere.size()) <= dimensione && a.size() > k.size() &&
-            (a.find(k) != std::string::npos || a.find(inversa) != std::string::npos))
-            return &altra;
-    }
-    return nullptr;
+    std::string inversa(a.rbegin(), a.rend());
+    return a != b && b.size() >= a.size() &&
+           (b.find(a) != std::string::npos || b.find(inversa) != std::string::npos);
 }
 
-// The theme words that fit the side, in the dictionary's case, each once.
-static std::vector<std::string> tema_per_lato()
+// The words of `lette` that fit the side, in the dictionary's case, each once,
+// none read inside another kept before it (nor holding one): of such a pair
+// the one listed first stays and the other is named as left out. `gia` holds
+// the keys of words kept already (the theme's, for the preferred words) and
+// gets those kept here.
+static std::vector<std::string> per_lato(const std::vector<voce_elenco>& lette, const char* di,
+                                         std::vector<std::pair<std::string, std::string>>* gia)
 {
     std::vector<std::string> parole;
-    std::unordered_set<std::string> viste;
     const int maiuscole = dizionario_maiuscolo();
-    for (const voce_elenco& v : tema_letto) {
+    for (const voce_elenco& v : lette) {
         std::string k = chiave(v.lettere.data(), static_cast<int>(v.lettere.size()));
-        const voce_elenco* dentro = contenuta_in(k, tema_letto);
         if (static_cast<int>(v.lettere.size()) > dimensione) {
             std::string perche = "è più lunga del lato, " + std::to_string(dimensione);
-            lasciata_fuori(v.mostrata, perche.c_str());
+            lasciata_fuori(di, v.mostrata, perche.c_str());
             continue;
         }
-        if (dentro) {
-            lasciata_fuori(v.mostrata, ("si legge dentro \"" + dentro->mostrata + "\"").c_str());
-            continue;
+        bool doppia = false, fuori = false;
+        for (const auto& tenuta : *gia) {
+            doppia = doppia || tenuta.first == k;
+            if (!fuori && si_legge_dentro(k, tenuta.first)) {
+                lasciata_fuori(di, v.mostrata, ("si legge dentro \"" + tenuta.second + "\"").c_str());
+                fuori = true;
+            } else if (!fuori && si_legge_dentro(tenuta.first, k)) {
+                lasciata_fuori(di, v.mostrata, ("vi si legge dentro \"" + tenuta.second + "\"").c_str());
+                fuori = true;
+            }
         }
+        if (doppia || fuori)
+            continue;
         std::string p = v.lettere;
         for (char& c : p)
             c = static_cast<char>(nel_caso(static_cast<unsigned char>(c), maiuscole));
-        if (viste.insert(k).second)
-            parole.push_back(p);
+        gia->push_back({k, v.mostrata});
+        parole.push_back(p);
     }
     return parole;
 }
@@ -168,14 +182,16 @@ int scelte_per_lato()
                        lunghezza_minima, massima_per_lato(dimensione));
         return 0;
     }
-    if (tema_letto.empty())
+    if (tema_letto.empty() && preferite_lette.empty())
         return 1;
-    std::vector<std::string> parole = tema_per_lato();
+    std::vector<std::pair<std::string, std::string>> tenute;
+    std::vector<std::string> parole = per_lato(tema_letto, "del tema", &tenute);
+    std::vector<std::string> preferite = per_lato(preferite_lette, "preferita", &tenute);
     std::unordered_set<std::string> chiavi;
-    for (const std::string& p : parole)
-        chiavi.insert(chiave(p.data(), static_cast<int>(p.size())));
+    for (const auto& t : tenute)
+        chiavi.insert(t.first);
     escludi_uguali(chiavi, numeroparole);
-    if (!aggiungi_tema(parole)) {
+    if (!aggiungi_tema(parole, preferite)) {
         scrivi_memoria_insufficiente();
         return 0;
     }
@@ -185,4 +201,5 @@ int scelte_per_lato()
 void azzera_scelte()
 {
     tema_letto.clear();
+    preferite_lette.clear();
 }
