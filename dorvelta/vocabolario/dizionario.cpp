@@ -525,30 +525,83 @@ struct parte_sana {
     bool sana;
 };
 
+// Where word w's line starts, as the cached table says, into *inizio: 0 when
+// its letters, or the offset kept before converted ones, lie outside the tables.
+static int inizio_sicuro(unsigned int w, size_t* inizio)
+{
+    const size_t fine_testo = inizio_testo + byte_letti;
+    const int n = lunghezza[w];
+    const uint64_t da = parola[w];
+    if (n < 0 || da > byte_lettere || byte_lettere - da < static_cast<uint64_t>(n))
+        return 0;
+    if (da > fine_testo && da < fine_testo + SPAZIO_DOPO + TESTA)
+        return 0;
+    *inizio = inizio_riga(w);
+    return *inizio < byte_letti;
+}
+
+// 1 when word w of the cached table is what its line, from `da` to its line
+// feed at `a`, gives: a line with a byte above 0x7F in a text read as UTF-8
+// has letters converted after the text, the same as it would get now; any
+// other line is its own first letters, as many as a byte at a time reads.
+static bool parola_della_riga(unsigned int w, size_t da, size_t a)
+{
+    const int n = lunghezza[w];
+    const bool convertita = parola[w] - inizio_testo > byte_letti;
+    const bool alta = std::find_if(testo_letto + da, testo_letto + a,
+                                   [](unsigned char c) { return c >= 0x80; }) != testo_letto + a;
+    if (dizionario_utf8 && alta) {
+        char letta[TESTA + LETTERE_MASSIME];
+        return convertita && converti_riga(da, a, letta) == n &&
+               memcmp(letta + TESTA, lettere_di(w), static_cast<size_t>(n)) == 0;
+    }
+    return !convertita && parola[w] == da && lettere_a_byte(testo_letto, da, a) == n;
+}
+
+// The line feed ending the line from `da`; NESSUNA when the text has none after it.
+static size_t fine_della_riga(size_t da)
+{
+    const void* capo = memchr(testo_letto + da, '\n', byte_letti - da);
+    return capo ? static_cast<size_t>(static_cast<const unsigned char*>(capo) - testo_letto) : NESSUNA;
+}
+
+// Checks a share of the cached table against the text: each word's line
+// starts just after the line feed of the one before (the first at the
+// text's start, and no line feed follows the last one's), and the word is
+// what its line gives.
 static void controlla_parte(void* parti, size_t k)
 {
     parte_sana* q = static_cast<parte_sana*>(parti) + k;
-    const size_t fine_testo = inizio_testo + byte_letti;
     q->sana = false;
-    for (unsigned int w = q->da; w < q->a; w++) {
-        int n = lunghezza[w];
-        uint64_t da = parola[w];
-        if (n < 0 || da > byte_lettere || byte_lettere - da < static_cast<uint64_t>(n))
+    size_t attesa = 0;  // where word w's line must start
+    if (q->da > 0) {
+        size_t prima;
+        if (!inizio_sicuro(q->da - 1, &prima) || (attesa = fine_della_riga(prima)) == NESSUNA)
             return;
-        if (da > fine_testo && (da < fine_testo + SPAZIO_DOPO + TESTA ||
-                                inizio_riga(w) >= byte_letti))
-            return;
-        q->massimo = std::max(q->massimo, static_cast<unsigned int>(n));
+        attesa++;
     }
-    q->sana = true;
+    for (unsigned int w = q->da; w < q->a; w++) {
+        size_t da, a;
+        if (!inizio_sicuro(w, &da) || da != attesa || (a = fine_della_riga(da)) == NESSUNA ||
+            !parola_della_riga(w, da, a))
+            return;
+        q->massimo = std::max(q->massimo, static_cast<unsigned int>(lunghezza[w]));
+        attesa = a + 1;
+    }
+    q->sana = q->a < numeroparole || fine_della_riga(attesa) == NESSUNA;
 }
 
-// 1 when every length and letter offset of the cached tables lies within
-// them: on several threads for a big text, shared out as its stretches are.
+// 1 when the cached tables are exactly what the text makes of it, word by
+// word: on several threads for a big text, shared out as its stretches are.
 static int tabella_sana(size_t byte_lunghezze, size_t byte_posti)
 {
     if (byte_lunghezze != numeroparole || byte_posti != sizeof(uint64_t) * numeroparole)
         return 0;
+    // The zeros that block scans may read past the text's end.
+    const unsigned char* dopo = testo_letto + byte_letti;
+    if (std::find_if(dopo, dopo + SPAZIO_DOPO, [](unsigned char c) { return c != 0; }) != dopo + SPAZIO_DOPO)
+        return 0;
+    prepara_latine();  // before any thread reads the table
     const size_t quante = std::max<size_t>(1, std::min<size_t>(quanti_tratti(), numeroparole));
     std::vector<parte_sana> parti(quante);
     for (size_t k = 0; k < quante; k++)
@@ -593,6 +646,7 @@ static int dalla_cache(int fd)
     inizio_testo = 0;
     if (tabella_sana(byte_lunghezze, byte_posti))
         return 1;
+    scarta_cache();  // before libera_parole lets it go
     libera_parole();
     numeroparole = maxlung = righe_del_file = 0;
     adotta_codifica_data(CODIFICA_ASCII);
@@ -660,8 +714,10 @@ int carica_dizionario(const char* nome, FILE* flusso)
         off_t inizio = lseek(fd, 0, SEEK_CUR);
         da_cache = dalla_cache(fd);
         letto = !da_cache && testo_proprio();
-        if (!da_cache)
+        if (!da_cache) {
+            scarta_cache();  // rebuilt by this run
             chiudi_cache();
+        }
         // The file was read only in part: from the start again, on the same descriptor.
         if (!da_cache && !letto && (inizio < 0 || lseek(fd, inizio, SEEK_SET) != inizio)) {
             scrivi_console("\nNon riesco a leggere il file \"%s\".\n", nome);
