@@ -565,30 +565,71 @@ static size_t fine_della_riga(size_t da)
     return capo ? static_cast<size_t>(static_cast<const unsigned char*>(capo) - testo_letto) : NESSUNA;
 }
 
+// What every word of the cached table is held to, in a few steps: letters
+// converted after the text only when it is read as UTF-8; a line's own
+// letters within the line (from `da` to its line feed at `a`), starting and
+// ending with a letter, and with no letter right after them.
+static inline bool parola_plausibile(unsigned int w, size_t da, size_t a)
+{
+    const size_t n = static_cast<size_t>(lunghezza[w]);  // not negative: see inizio_sicuro
+    if (__builtin_expect(parola[w] - inizio_testo > byte_letti, 0))
+        return dizionario_utf8;
+    return n == 0 || (n <= a - da && lettera(testo_letto[da]) && lettera(testo_letto[da + n - 1]) &&
+                      (da + n == a || !lettera(testo_letto[da + n])));
+}
+
+// The words of a big table checked in full, one in so many (every one of a
+// small table): the rest are held to parola_plausibile.
+const unsigned int PAROLE_ESAMINATE = 4096;
+
+// Where word w's line starts, into *inizio, for a word with a line of its
+// own after the one starting at `prima`: 0 when it is out of bounds, not
+// after a line feed or not after `prima`.
+static inline int inizio_dopo(unsigned int w, size_t prima, size_t* inizio)
+{
+    const uint64_t da = parola[w] - inizio_testo;
+    if (__builtin_expect(da <= byte_letti && lunghezza[w] >= 0, 1))
+        *inizio = static_cast<size_t>(da);  // the line's own letters
+    else if (!inizio_sicuro(w, inizio))
+        return 0;
+    return *inizio > prima && testo_letto[*inizio - 1] == '\n';
+}
+
 // Checks a share of the cached table against the text: each word's line
-// starts just after the line feed of the one before (the first at the
-// text's start, and no line feed follows the last one's), and the word is
-// what its line gives.
+// starts just after a line feed (the first at the text's start), later than
+// the one before, and the share's stretch of the text holds exactly one
+// line feed per word, so that these are its lines; each word is plausible
+// for its line, and a sample is what its line gives.
 static void controlla_parte(void* parti, size_t k)
 {
     parte_sana* q = static_cast<parte_sana*>(parti) + k;
     q->sana = false;
-    size_t attesa = 0;  // where word w's line must start
-    if (q->da > 0) {
-        size_t prima;
-        if (!inizio_sicuro(q->da - 1, &prima) || (attesa = fine_della_riga(prima)) == NESSUNA)
+    const unsigned int passo = numeroparole / PAROLE_ESAMINATE + 1;
+    size_t da, dopo;  // word w's line start, and the next one's (or just past the text's last line feed)
+    if (q->da == 0 ? !inizio_sicuro(0, &da) || da != 0 : !inizio_dopo(q->da, 0, &da))
+        return;
+    const size_t primo = da;
+    unsigned int massimo = 0, campione = (passo - q->da % passo) % passo;  // words to the next one sampled
+    for (unsigned int w = q->da; w < q->a; w++, da = dopo) {
+        if (w + 1 < numeroparole) {
+            if (!inizio_dopo(w + 1, da, &dopo))
+                return;
+        } else if ((dopo = fine_della_riga(da)) == NESSUNA) {
             return;
-        attesa++;
-    }
-    for (unsigned int w = q->da; w < q->a; w++) {
-        size_t da, a;
-        if (!inizio_sicuro(w, &da) || da != attesa || (a = fine_della_riga(da)) == NESSUNA ||
-            !parola_della_riga(w, da, a))
+        } else {
+            dopo++;
+        }
+        if (!parola_plausibile(w, da, dopo - 1))
             return;
-        q->massimo = std::max(q->massimo, static_cast<unsigned int>(lunghezza[w]));
-        attesa = a + 1;
+        if (campione-- == 0) {
+            if (!parola_della_riga(w, da, dopo - 1))
+                return;
+            campione = passo - 1;
+        }
+        massimo = std::max(massimo, static_cast<unsigned int>(lunghezza[w]));
     }
-    q->sana = q->a < numeroparole || fine_della_riga(attesa) == NESSUNA;
+    q->massimo = massimo;
+    q->sana = conta_righe_in(primo, q->a < numeroparole ? da : byte_letti) == q->a - q->da;
 }
 
 // 1 when the cached tables are exactly what the text makes of it, word by
