@@ -355,8 +355,9 @@ static char* in_sezione(std::string* immagine, int i, size_t* byte)
     return da ? &(*immagine)[da] : nullptr;
 }
 
-// Words of a cache file image: the first of at least `minima` letters, and
-// the first after it longer by more than one, with their lengths and offsets.
+// Words of a cache file image: the first of at least `minima` letters from
+// the second word on (not one of those a big table has checked in full),
+// and the first after it longer by more than one, with their lengths and offsets.
 struct due_parole {
     signed char* lunghezze;
     uint64_t* posti;
@@ -367,7 +368,7 @@ static due_parole scegli_parole(std::string* immagine, int minima)
 {
     size_t byte;
     due_parole d = {reinterpret_cast<signed char*>(in_sezione(immagine, SEZ_LUNGHEZZE, &byte)),
-                    reinterpret_cast<uint64_t*>(in_sezione(immagine, SEZ_POSTI, &byte)), 0, 0};
+                    reinterpret_cast<uint64_t*>(in_sezione(immagine, SEZ_POSTI, &byte)), 1, 0};
     while (d.lunghezze[d.a] < minima)
         d.a++;
     d.b = d.a + 1;
@@ -394,10 +395,10 @@ static void azzera_bit(std::string* immagine)
 // Each is refused as soon as the dictionary is loaded, its file removed
 // there and then, and the run gives what it gives without the cache and
 // writes the sound file again.
-TEST(Cache, ForgedFilesWithSoundFingerprintsAreRefusedAndReplaced)
+static void prova_file_falsi(const std::string& testo)
 {
     banco b;
-    scrivi_file(b.dizionario, piccolo());
+    scrivi_file(b.dizionario, testo);
     int da_cache;
     const std::string atteso = b.carica_e_genera(&da_cache);
     ASSERT_FALSE(atteso.empty());
@@ -455,6 +456,27 @@ TEST(Cache, ForgedFilesWithSoundFingerprintsAreRefusedAndReplaced)
     EXPECT_EQ(st.st_size, static_cast<off_t>(buono.size())) << "not rebuilt";
     unlink(nome.c_str());
     azzera_dizionario();
+}
+
+// Ten thousand words of 5 to 12 letters: a table big enough for only one
+// word in three to be checked in full, the others by their lines' bounds.
+static std::string diecimila()
+{
+    std::string t;
+    for (unsigned int i = 0; i < 10000; i++) {
+        for (unsigned int k = 0, x = i; k < 5 + i % 8; k++, x = x * 7 + k)
+            t += static_cast<char>('A' + x % 26);
+        t += "\r\n";
+    }
+    return t;
+}
+
+TEST(Cache, ForgedFilesWithSoundFingerprintsAreRefusedAndReplaced)
+{
+    for (const std::string& testo : {piccolo(), diecimila()}) {
+        SCOPED_TRACE(testo.size());
+        prova_file_falsi(testo);
+    }
 }
 
 // A file last used `giorni` days ago.
@@ -529,4 +551,32 @@ TEST(Cache, TheFolderIsPrunedByAgeAndSizeLeastRecentlyUsedFirst)
     unlink((c + "dizionario-ff-8.indice").c_str());
     unlink(nome.c_str());
     azzera_dizionario();
+}
+
+// What the checks must let through: the sound file of every kind of
+// dictionary, its lines read a byte at a time or as UTF-8, with CR LF or LF,
+// unplaceable lines and a last line without a line feed, read on one thread
+// or on several.
+TEST(Cache, SoundFilesOfEveryKindOfDictionaryAreTaken)
+{
+    for (bool a_parti : {false, true})
+        for (const std::string& testo : {piccolo(), accentato(), alto(), diecimila()}) {
+            SCOPED_TRACE(testo.size());
+            banco b;
+            scrivi_file(b.dizionario, testo);
+            if (a_parti) {
+                dizionario_byte_per_tratto = testo.size() / 7;
+                indice_fili = 5;
+                indice_parole_per_filo = 40;
+            }
+            int da_cache;
+            const std::string atteso = b.carica_e_genera(&da_cache);
+            EXPECT_EQ(da_cache, 0);
+            EXPECT_EQ(b.carica(), 1);
+            EXPECT_TRUE(b.carica_e_genera(&da_cache) == atteso);
+            EXPECT_EQ(da_cache, 1);
+            unlink(b.file_cache().c_str());
+            azzera_dizionario();
+            azzera_indice();
+        }
 }
