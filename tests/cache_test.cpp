@@ -419,6 +419,14 @@ static void prova_file_falsi(const std::string& testo)
              std::swap(d.posti[d.a], d.posti[d.b]);
              std::swap(d.lunghezze[d.a], d.lunghezze[d.b]);
          }, 0},
+        {"the last two words swapped", [](std::string* f) {
+             size_t n;
+             signed char* lunghezze = reinterpret_cast<signed char*>(in_sezione(f, SEZ_LUNGHEZZE, &n));
+             uint64_t* posti = reinterpret_cast<uint64_t*>(in_sezione(f, SEZ_POSTI, &n));
+             n /= sizeof(uint64_t);
+             std::swap(posti[n - 1], posti[n - 2]);
+             std::swap(lunghezze[n - 1], lunghezze[n - 2]);
+         }, 0},
         {"a length one short", [](std::string* f) {
              due_parole d = scegli_parole(f, 5);
              d.lunghezze[d.a]--;
@@ -471,12 +479,17 @@ static std::string diecimila()
     return t;
 }
 
+// Checked on one thread, and in shares (each word's line then also told
+// apart from the ones at the shares' edges).
 TEST(Cache, ForgedFilesWithSoundFingerprintsAreRefusedAndReplaced)
 {
-    for (const std::string& testo : {piccolo(), diecimila()}) {
-        SCOPED_TRACE(testo.size());
-        prova_file_falsi(testo);
-    }
+    for (bool a_parti : {false, true})
+        for (const std::string& testo : {piccolo(), diecimila()}) {
+            SCOPED_TRACE(std::to_string(testo.size()) + (a_parti ? " in shares" : ""));
+            if (a_parti)
+                dizionario_byte_per_tratto = testo.size() / 7;
+            prova_file_falsi(testo);
+        }
 }
 
 // A file last used `giorni` days ago.
