@@ -1,10 +1,12 @@
 // Fuzz target: the cache file reader. The input (after a first byte choosing
-// the mode) becomes the cache file of a fixed dictionary, its key and header
-// fingerprint put right; in mode 1 the sections' fingerprints too, so that
-// the checks behind them are reached; with bit 2 of that byte the file is
-// read and checked on several threads, as a big dictionary's is. Loading
-// must never fail or crash, and in mode 0 the search must find exactly what
-// it finds without a cache.
+// the mode) becomes the cache file of a fixed dictionary, its key, build,
+// size and header fingerprint put right; in mode 1 the sections'
+// fingerprints too, so that the checks behind them are reached (a forged
+// file); with bit 2 of that byte the file is read and checked on several
+// threads, as a big dictionary's is. Loading must never fail or crash, and
+// in every mode the search must find exactly what it finds without a cache:
+// a file is either refused or as good as the sound one (this dictionary is
+// small enough for every word and bitset to be checked in full).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,8 +28,10 @@
 #include "fuzz/ricerca_breve.h"
 #include "tests/cartella.h"
 
-// Run with FUZZ_CACHE_SEME=file to write a sound cache file of the fixed
-// dictionary, in mode 0, as a seed for the corpus.
+// Run with FUZZ_CACHE_SEME=prefix to write seeds for the corpus: the sound
+// cache file of the fixed dictionary in mode 0 and 1, and in mode 1 forged
+// ones that once got through (two words' offsets swapped, the bitsets
+// zeroed, bytes after the last section).
 
 static cartella_provvisoria cartella(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
 static const std::string dizionario = cartella.percorso + "/dizio.txt";
@@ -80,6 +84,49 @@ static std::string atteso;
 static chiave_cache chiave;
 static std::string file;
 
+// A seed: the mode byte, then the image.
+static void scrivi_seme(const std::string& nome, int modo, const std::vector<unsigned char>& immagine)
+{
+    FILE* a = fopen(nome.c_str(), "wb");
+    if (!a || putc(modo, a) == EOF || fwrite(immagine.data(), 1, immagine.size(), a) != immagine.size() ||
+        fclose(a) != 0)
+        abort();
+}
+
+// Section i of the image.
+static unsigned char* in_sezione(std::vector<unsigned char>* immagine, int i, size_t* byte)
+{
+    size_t da = posto_sezione(immagine->data(), immagine->size(), i, byte);
+    return da ? immagine->data() + da : nullptr;
+}
+
+static void scrivi_semi(const std::string& prefisso)
+{
+    corsa(1, 1);
+    FILE* da = fopen(file.c_str(), "rb");
+    if (!da)
+        abort();
+    std::vector<unsigned char> buona;
+    for (int c; (c = getc(da)) != EOF;)
+        buona.push_back(static_cast<unsigned char>(c));
+    fclose(da);
+    scrivi_seme(prefisso + "valida.bin", 0, buona);
+    scrivi_seme(prefisso + "valida-sigillata.bin", 1, buona);
+    size_t byte;
+    std::vector<unsigned char> f = buona;
+    uint64_t* posti = reinterpret_cast<uint64_t*>(in_sezione(&f, SEZ_POSTI, &byte));
+    std::swap(posti[0], posti[1]);  // CASA and ALBERO
+    scrivi_seme(prefisso + "posti-scambiati.bin", 1, f);
+    f = buona;
+    for (int n = 1; n <= LETTERE_MASSIME; n++)
+        if (unsigned char* bit = in_sezione(&f, SEZ_LUNGHEZZA_1 + 2 * (n - 1) + 1, &byte))
+            memset(bit, 0, byte);
+    scrivi_seme(prefisso + "bit-azzerati.bin", 1, f);
+    f = buona;
+    f.resize(f.size() + 64);
+    scrivi_seme(prefisso + "byte-in-coda.bin", 1, f);
+}
+
 static void prepara()
 {
     setenv("XDG_CACHE_HOME", cartella.percorso.c_str(), 1);
@@ -95,18 +142,8 @@ static void prepara()
     file = nome_file_cache(&chiave);
     usa_cache(0);
     atteso = corsa(0, 0);
-    if (const char* seme = getenv("FUZZ_CACHE_SEME")) {
-        corsa(1, 1);
-        FILE* da = fopen(file.c_str(), "rb");
-        FILE* a = fopen(seme, "wb");
-        if (!da || !a)
-            abort();
-        putc(0, a);
-        for (int c; (c = getc(da)) != EOF;)
-            putc(c, a);
-        fclose(da);
-        fclose(a);
-    }
+    if (const char* prefisso = getenv("FUZZ_CACHE_SEME"))
+        scrivi_semi(prefisso);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n)
@@ -124,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n)
     a_parti(dati[0] & 2);
     std::string stato = corsa(1, 0);
     a_parti(false);
-    if (!(dati[0] & 1) && stato != atteso)
+    if (stato != atteso)
         abort();
     return 0;
 }

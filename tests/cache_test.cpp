@@ -1,13 +1,17 @@
 // The tables kept between runs: the same puzzles with and without them, and
-// damaged, truncated, foreign or stale cache files found out and rebuilt.
+// damaged, truncated, foreign, forged or stale cache files found out and
+// rebuilt, and the cache folder kept within bounds.
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 #include "dorvelta/vocabolario/cache.h"
@@ -131,6 +135,23 @@ TEST(Cache, AFolderThatCannotBeWrittenIsPassedOverInSilence)
     setenv("XDG_CACHE_HOME", cartella_cache_dei_test().c_str(), 1);
 }
 
+// Whether any of the index's lengths was taken from the cache.
+static int indice_tavole_prese_da(int n)
+{
+    const uint32_t* t;
+    const uint64_t* bit;
+    size_t blocchi;
+    return indice_tavole(n, &t, &bit, &blocchi) == 2;
+}
+
+static int indice_tavole_prese()
+{
+    for (int n = 1; n <= LETTERE_MASSIME; n++)
+        if (indice_tavole_prese_da(n))
+            return 1;
+    return 0;
+}
+
 // In this process: the dictionary in a scratch folder, loaded with the cache
 // on, one 7 by 7 puzzle for seed 9, its result file.
 struct banco {
@@ -158,6 +179,20 @@ struct banco {
         std::string r = scritto ? leggi_file(risultato) : "";
         unlink(risultato.c_str());
         return r;
+    }
+
+    // Only loads the dictionary and readies the search, with the cache on:
+    // 1 when both the tables and the index came from it.
+    int carica()
+    {
+        usa_cache(1);
+        FILE* f = fopen(dizionario.c_str(), "rb");
+        testing::internal::CaptureStdout();
+        int caricato = carica_dizionario(dizionario.c_str(), f) && prepara_ricerca();
+        testing::internal::GetCapturedStdout();
+        int da_cache = caricato && tabelle_da_cache() && indice_tavole_prese();
+        usa_cache(0);
+        return da_cache;
     }
 
     // The cache file of this dictionary.
@@ -311,4 +346,250 @@ TEST(Cache, ReadOnSeveralThreadsAsOnOne)
     EXPECT_EQ(da_cache, 0) << "a changed last line was taken from the cache";
     unlink(b.file_cache().c_str());
     azzera_dizionario();
+}
+
+// Section i of a cache file image, to be forged in place.
+static char* in_sezione(std::string* immagine, int i, size_t* byte)
+{
+    size_t da = posto_sezione(reinterpret_cast<const unsigned char*>(immagine->data()), immagine->size(), i, byte);
+    return da ? &(*immagine)[da] : nullptr;
+}
+
+// Words of a cache file image: the first of at least `minima` letters from
+// the second word on (not one of those a big table has checked in full),
+// and the first after it longer by more than one, with their lengths and offsets.
+struct due_parole {
+    signed char* lunghezze;
+    uint64_t* posti;
+    unsigned int a, b;
+};
+
+static due_parole scegli_parole(std::string* immagine, int minima)
+{
+    size_t byte;
+    due_parole d = {reinterpret_cast<signed char*>(in_sezione(immagine, SEZ_LUNGHEZZE, &byte)),
+                    reinterpret_cast<uint64_t*>(in_sezione(immagine, SEZ_POSTI, &byte)), 1, 0};
+    while (d.lunghezze[d.a] < minima)
+        d.a++;
+    d.b = d.a + 1;
+    while (d.lunghezze[d.b] <= d.lunghezze[d.a] + 1)
+        d.b++;
+    return d;
+}
+
+// Every letter bitset of the index zeroed.
+static void azzera_bit(std::string* immagine)
+{
+    for (int n = 1; n <= LETTERE_MASSIME; n++) {
+        size_t byte;
+        if (char* bit = in_sezione(immagine, SEZ_LUNGHEZZA_1 + 2 * (n - 1) + 1, &byte))
+            memset(bit, 0, byte);
+    }
+}
+
+// Files forged to get past every fingerprint (put right after the change),
+// each a fault that once went through: a word's letters taken from another
+// line (line breaks in the grid of the result), lines swapped, a length
+// that is not its line's, bitsets zeroed (every later search failed, and the
+// file was kept), bytes after the last section, a file from another build.
+// Each is refused as soon as the dictionary is loaded, its file removed
+// there and then, and the run gives what it gives without the cache and
+// writes the sound file again.
+static void prova_file_falsi(const std::string& testo)
+{
+    banco b;
+    scrivi_file(b.dizionario, testo);
+    int da_cache;
+    const std::string atteso = b.carica_e_genera(&da_cache);
+    ASSERT_FALSE(atteso.empty());
+    const std::string nome = b.file_cache();
+    const std::string buono = leggi_file(nome);
+    ASSERT_EQ(b.carica(), 1);
+    struct caso {
+        const char* descrizione;
+        std::function<void(std::string*)> guasta;
+        uint64_t identita;  // the build that seals it: 0 for this one
+    } casi[] = {
+        {"offsets swapped", [](std::string* f) {
+             due_parole d = scegli_parole(f, 4);
+             std::swap(d.posti[d.a], d.posti[d.b]);
+         }, 0},
+        {"words swapped", [](std::string* f) {
+             due_parole d = scegli_parole(f, 4);
+             std::swap(d.posti[d.a], d.posti[d.b]);
+             std::swap(d.lunghezze[d.a], d.lunghezze[d.b]);
+         }, 0},
+        {"the last two words swapped", [](std::string* f) {
+             size_t n;
+             signed char* lunghezze = reinterpret_cast<signed char*>(in_sezione(f, SEZ_LUNGHEZZE, &n));
+             uint64_t* posti = reinterpret_cast<uint64_t*>(in_sezione(f, SEZ_POSTI, &n));
+             n /= sizeof(uint64_t);
+             std::swap(posti[n - 1], posti[n - 2]);
+             std::swap(lunghezze[n - 1], lunghezze[n - 2]);
+         }, 0},
+        {"a length one short", [](std::string* f) {
+             due_parole d = scegli_parole(f, 5);
+             d.lunghezze[d.a]--;
+         }, 0},
+        {"bitsets zeroed", azzera_bit, 0},
+        {"bytes after the last section", [](std::string* f) { f->append(64, '\0'); }, 0},
+        {"another build", [](std::string*) {}, 0x5eed},
+    };
+    chiave_cache chiave;
+    int fd = open(b.dizionario.c_str(), O_RDONLY);
+    ASSERT_TRUE(fd >= 0 && chiave_tabelle(fd, &chiave));
+    close(fd);
+    for (const caso& c : casi) {
+        std::string falso = buono;
+        c.guasta(&falso);
+        identita_cache = c.identita;
+        sigilla_cache(reinterpret_cast<unsigned char*>(&falso[0]), falso.size(), &chiave, 1);
+        identita_cache = 0;  // this build's again
+        ASSERT_NE(falso, buono) << c.descrizione;
+        scrivi_file(nome, falso);
+        EXPECT_EQ(b.carica(), 0) << c.descrizione;
+        EXPECT_TRUE(leggi_file(nome) != falso) << c.descrizione << ": kept after it failed";
+        EXPECT_TRUE(b.carica_e_genera(&da_cache) == atteso) << c.descrizione;
+        EXPECT_TRUE(leggi_file(nome) == buono) << c.descrizione << ": not rebuilt";
+        EXPECT_EQ(b.carica(), 1) << c.descrizione;
+    }
+    // A huge sparse file that starts as the sound one: not read through, and replaced.
+    scrivi_file(nome, buono);
+    ASSERT_EQ(truncate(nome.c_str(), off_t(100) << 30), 0);
+    EXPECT_EQ(b.carica(), 0);
+    struct stat st;
+    EXPECT_TRUE(stat(nome.c_str(), &st) != 0 || st.st_size < off_t(1) << 30) << "the sparse file was kept";
+    EXPECT_TRUE(b.carica_e_genera(&da_cache) == atteso);
+    EXPECT_EQ(stat(nome.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, static_cast<off_t>(buono.size())) << "not rebuilt";
+    unlink(nome.c_str());
+    azzera_dizionario();
+}
+
+// Ten thousand words of 5 to 12 letters: a table big enough for only one
+// word in three to be checked in full, the others by their lines' bounds.
+static std::string diecimila()
+{
+    std::string t;
+    for (unsigned int i = 0; i < 10000; i++) {
+        for (unsigned int k = 0, x = i; k < 5 + i % 8; k++, x = x * 7 + k)
+            t += static_cast<char>('A' + x % 26);
+        t += "\r\n";
+    }
+    return t;
+}
+
+// Checked on one thread, and in shares (each word's line then also told
+// apart from the ones at the shares' edges).
+TEST(Cache, ForgedFilesWithSoundFingerprintsAreRefusedAndReplaced)
+{
+    for (bool a_parti : {false, true})
+        for (const std::string& testo : {piccolo(), diecimila()}) {
+            SCOPED_TRACE(std::to_string(testo.size()) + (a_parti ? " in shares" : ""));
+            if (a_parti)
+                dizionario_byte_per_tratto = testo.size() / 7;
+            prova_file_falsi(testo);
+        }
+}
+
+// A file last used `giorni` days ago.
+static void usato(const std::string& nome, double giorni)
+{
+    timespec tempo = {time(nullptr) - static_cast<time_t>(giorni * 24 * 3600), 0};
+    timespec tempi[2] = {tempo, tempo};
+    ASSERT_EQ(utimensat(AT_FDCWD, nome.c_str(), tempi, 0), 0);
+}
+
+// A file in the cache folder, `byte` long (sparse), last used `giorni` days ago.
+static void file_usato(const std::string& nome, off_t byte, double giorni)
+{
+    scrivi_file(nome, "");
+    ASSERT_EQ(truncate(nome.c_str(), byte), 0);
+    usato(nome, giorni);
+}
+
+static bool esiste(const std::string& nome)
+{
+    struct stat st;
+    return lstat(nome.c_str(), &st) == 0;
+}
+
+// The folder is pruned when a cache file is written, and when one is used
+// after an hour or more: files unused for 30 days go, then the least
+// recently used beyond 64 MB in all, never the one in use; a writer's
+// temporary goes only once it is an hour old, and names not ours stay.
+TEST(Cache, TheFolderIsPrunedByAgeAndSizeLeastRecentlyUsedFirst)
+{
+    const std::string c = cartella_cache_dei_test() + "/dorvelta/";
+    mkdir(c.c_str(), 0700);
+    const off_t mega = off_t(1) << 20;
+    struct file_prova {
+        const char* nome;
+        off_t byte;
+        double giorni;
+        bool resta;
+    } file[] = {
+        {"dizionario-ff-1.indice", 40 * mega, 1, true},
+        {"dizionario-ff-2.indice", 20 * mega, 2, true},
+        {"dizionario-ff-3.indice", 10 * mega, 3, false},  // 70 MB with the two more recent
+        {"dizionario-ff-4.indice", 1024, 3.5, false},     // older than the one beyond the bound
+        {"dizionario-ff-5.indice.Ab12Cd", 1024, 0.5, false},
+        {"dizionario-ff-6.indice.Xy34Zw", 1024, 0.01, true},
+        {"appunti.txt", 1024, 40, true},
+    };
+    banco b;
+    scrivi_file(b.dizionario, piccolo());
+    for (const file_prova& f : file)
+        file_usato(c + f.nome, f.byte, f.giorni);
+    int da_cache;
+    b.carica_e_genera(&da_cache);
+    const std::string nome = b.file_cache();
+    ASSERT_FALSE(nome.empty());
+    for (const file_prova& f : file)
+        EXPECT_EQ(esiste(c + f.nome), f.resta) << f.nome;
+    for (const file_prova& f : file)
+        unlink((c + f.nome).c_str());
+
+    // Used again after two hours: marked used, and a file unused for 31 days
+    // goes while one of 29 stays.
+    usato(nome, 2.0 / 24);
+    file_usato(c + "dizionario-ff-7.indice", 1024, 31);
+    file_usato(c + "dizionario-ff-8.indice", 1024, 29);
+    EXPECT_EQ(b.carica(), 1);
+    EXPECT_FALSE(esiste(c + "dizionario-ff-7.indice"));
+    EXPECT_TRUE(esiste(c + "dizionario-ff-8.indice"));
+    struct stat st;
+    ASSERT_EQ(stat(nome.c_str(), &st), 0);
+    EXPECT_LT(time(nullptr) - st.st_mtime, 60) << "not marked used";
+    unlink((c + "dizionario-ff-8.indice").c_str());
+    unlink(nome.c_str());
+    azzera_dizionario();
+}
+
+// What the checks must let through: the sound file of every kind of
+// dictionary, its lines read a byte at a time or as UTF-8, with CR LF or LF,
+// unplaceable lines and a last line without a line feed, read on one thread
+// or on several.
+TEST(Cache, SoundFilesOfEveryKindOfDictionaryAreTaken)
+{
+    for (bool a_parti : {false, true})
+        for (const std::string& testo : {piccolo(), accentato(), alto(), diecimila()}) {
+            SCOPED_TRACE(testo.size());
+            banco b;
+            scrivi_file(b.dizionario, testo);
+            if (a_parti) {
+                dizionario_byte_per_tratto = testo.size() / 7;
+                indice_fili = 5;
+                indice_parole_per_filo = 40;
+            }
+            int da_cache;
+            const std::string atteso = b.carica_e_genera(&da_cache);
+            EXPECT_EQ(da_cache, 0);
+            EXPECT_EQ(b.carica(), 1);
+            EXPECT_TRUE(b.carica_e_genera(&da_cache) == atteso);
+            EXPECT_EQ(da_cache, 1);
+            unlink(b.file_cache().c_str());
+            azzera_dizionario();
+            azzera_indice();
+        }
 }

@@ -742,6 +742,49 @@ int indice_adotta_elenco(const unsigned int* e, size_t byte)
     return elenco_sano(e) && avvia(e);
 }
 
+// 1 when block k of length n's bitsets (64 places of its list) is what its
+// words' letters make: at each indexed position every word's bit is set in
+// the bitset of its letter there and in no other, and no bit past the list's end.
+static bool blocco_sano(int n, const uint32_t* t, const uint64_t* bit, size_t k)
+{
+    const unsigned int* parole = elenco + da_elenco[n];
+    const unsigned int da = static_cast<unsigned int>(64 * k), a = std::min(quante(n), da + 64);
+    for (int i = 0; i < n; i++) {
+        const uint32_t* riga = t + 256 * i;
+        uint64_t visti = 0, attesi = 0;
+        for (int c = 0; c < 256; c++) {
+            if (riga[c] == ASSENTE || riga[c] == NON_INDICIZZATA)
+                continue;
+            const uint64_t m = bit[riga[c] + k];
+            if (m & visti)
+                return false;  // two letters for one word
+            visti |= m;
+        }
+        for (unsigned int p = da; p < a; p++) {
+            const uint32_t o = riga[static_cast<unsigned char>(lettere_di(parole[p])[i])];
+            if (o == ASSENTE)
+                return false;
+            if (o != NON_INDICIZZATA)
+                attesi |= uint64_t(1) << (p - da);
+        }
+        if (visti != attesi)
+            return false;
+    }
+    return true;
+}
+
+// 1 when a sample of length n's bitsets, the first, middle and last blocks
+// of its list, is what its words make: a cheap check that the bitsets describe
+// these words (their fingerprint has already shown them whole).
+static bool bit_sani(int n, const uint32_t* t, const uint64_t* bit)
+{
+    const size_t b = blocchi(n);
+    for (size_t k : {size_t(0), b / 2, b - 1})
+        if (!blocco_sano(n, t, bit, k))
+            return false;
+    return true;
+}
+
 int indice_adotta(int n, const uint32_t* t, size_t byte_posti, const uint64_t* bit, size_t byte_bit)
 {
     if (!pronto || n <= 0 || n >= LUNGHEZZE || fatta[n] != 0 || quante(n) == 0 ||
@@ -751,6 +794,8 @@ int indice_adotta(int n, const uint32_t* t, size_t byte_posti, const uint64_t* b
     for (int e = 0; e < 256 * n; e++)
         if (t[e] != ASSENTE && t[e] != NON_INDICIZZATA && (t[e] > blocchi_dati || blocchi_dati - t[e] < b))
             return 0;
+    if (!bit_sani(n, t, bit))
+        return 0;
     posti[n] = t;
     bit_lettere[n] = bit;
     blocchi_bit[n] = blocchi_dati;
@@ -1149,8 +1194,10 @@ int indice_dalla_cache()
     if (kept.blocchi != atteso.blocchi || kept.byte_per_lettera != atteso.byte_per_lettera)
         return 0;
     const void* e = sezione(SEZ_ELENCO, &byte);
-    if (!e || !indice_adotta_elenco(static_cast<const unsigned int*>(e), byte))
+    if (!e || !indice_adotta_elenco(static_cast<const unsigned int*>(e), byte)) {
+        scarta_cache();  // rebuilt by this run
         return 0;
+    }
     for (int n = 1; n <= LETTERE_MASSIME; n++) {
         const void* t = sezione(SEZ_LUNGHEZZA_1 + 2 * (n - 1), &byte);
         const void* bit = sezione(SEZ_LUNGHEZZA_1 + 2 * (n - 1) + 1, &byte_bit);
@@ -1158,6 +1205,7 @@ int indice_dalla_cache()
             !indice_adotta(n, static_cast<const uint32_t*>(t), byte, static_cast<const uint64_t*>(bit),
                            byte_bit)) {
             libera_indice();
+            scarta_cache();
             return 0;
         }
     }

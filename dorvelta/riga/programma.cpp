@@ -367,12 +367,13 @@ static int prepara_tabella()
 }
 
 // The search of one puzzle, from a loaded dictionary and the parameters
-// asked, and the puzzle's content once found: 1 when found.
+// asked, and the puzzle's content once found: 1 when found. The tables it
+// built are kept for the next run only once the puzzle's outputs are
+// written (salva_tabelle), so that the user never waits for them.
 static int cerca_gioco()
 {
     avvia_limiti();
     int riuscita = esegui_generazione();
-    salva_tabelle();
     if (riuscita) {
         componi_gioco();
         raccogli_parole();
@@ -426,21 +427,26 @@ static int gioco_scritto(int scritto)
     return 0;
 }
 
-// One puzzle, the dictionary and the index let go as soon as they are done
-// with. Returns the exit status.
+// One puzzle: its outputs written and the run's end told, then the tables
+// kept for the next run, then the dictionary and the index let go. Returns
+// the exit status.
 static int una_corsa(const char* nome)
 {
     int riuscita = cerca_gioco();
-    libera_indice();
     if (!riuscita) {
+        int stato = senza_gioco();
+        salva_tabelle();
+        libera_indice();
         libera_parole();
-        return senza_gioco();
+        return stato;
     }
-    int scritto = scrivi_gioco(nome);
+    int stato = gioco_scritto(scrivi_gioco(nome));
+    salva_tabelle();
+    libera_indice();
     libera_parole();
     libera_usate();
     chiudi_dizionario();
-    return gioco_scritto(scritto);
+    return stato;
 }
 
 // The dictionary as opened, for each puzzle of a book to check its outputs against.
@@ -453,9 +459,9 @@ static int un_gioco(const char* nome)
     dichiara_uscite();
     if (!controlla_uscite(fileno(dizionario_aperto), nome))
         return 2;
-    if (!cerca_gioco())
-        return senza_gioco();
-    return gioco_scritto(scrivi_gioco(nome));
+    int stato = cerca_gioco() ? gioco_scritto(scrivi_gioco(nome)) : senza_gioco();
+    salva_tabelle();
+    return stato;
 }
 
 // A phrase's digits and symbols hold no cell: the setter is told, as the

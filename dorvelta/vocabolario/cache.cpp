@@ -1,5 +1,7 @@
-// Cache files: a header with the key and a table of sections, each checked by its fingerprint.
+// Cache files: a header with the build's identity, the key and a table of
+// sections laid out one after the other, each checked by its fingerprint.
 #include "dorvelta/vocabolario/cache.h"
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -10,15 +12,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
+#include "platform/eseguibile.h"
 #include "platform/file_sicuri.h"
 #include "platform/fili.h"
 
 int cache_attiva = 0;
 
-static const char MAGIA[8] = {'D', 'O', 'R', 'V', 'C', 'A', 'C', '1'};
-const uint32_t VERSIONE_CACHE = 1;
+uint64_t identita_cache = 0;
+
+static const char MAGIA[8] = {'D', 'O', 'R', 'V', 'C', 'A', 'C', '2'};
+const uint32_t VERSIONE_CACHE = 2;
 const uint32_t ORDINE = 0x01020304;  // reads back otherwise on a machine of the other byte order
 
 struct voce_sezione {
@@ -28,14 +34,22 @@ struct voce_sezione {
 struct testata {
     char magia[8];
     uint32_t versione, ordine;
+    uint64_t identita;  // identita_cache of the build that wrote it
     chiave_cache chiave;
     voce_sezione sezioni[SEZIONI_CACHE];
+    uint64_t fine;      // the file's size: where its last section ends
     uint64_t impronta;  // of everything above
 };
 
 static const unsigned char* mappa = nullptr;
 static size_t byte_mappa = 0;
 static std::string cartella;
+static std::string nome_aperto;  // the open cache's file, and what it was when opened
+static dev_t dispositivo_aperto = 0;
+static ino_t nodo_aperto = 0;
+
+// Headroom before a cached file is marked used again (and the folder pruned then).
+const int64_t SECONDI_TRA_USI = 3600;
 
 void usa_cache(int si)
 {
@@ -133,6 +147,50 @@ void impronte_di(const unsigned char* const* dati, const size_t* byte, uint64_t*
         impronte[i] = chiudi_impronta(dati[i], byte[i], &pezzi.tratti[primo[i]], primo[i + 1] - primo[i]);
 }
 
+static uint64_t identita()
+{
+    if (identita_cache == 0) {
+        // The format's own layout, the version and compiler, then the program's build-id.
+        std::string id = "dorvelta " DORVELTA_VERSIONE " " __VERSION__;
+        const uint64_t forma[] = {VERSIONE_CACHE, sizeof(testata), SEZIONI_CACHE, sizeof(void*), sizeof(long)};
+        id.append(reinterpret_cast<const char*>(forma), sizeof forma);
+        unsigned char build[64];
+        id.append(reinterpret_cast<const char*>(build), identita_eseguibile(build, sizeof build));
+        identita_cache = impronta_byte(id.data(), id.size()) | 1;
+    }
+    return identita_cache;
+}
+
+// Where a section of `byte` bytes starts after one ending at `fine`.
+static uint64_t allineato(uint64_t fine)
+{
+    return (fine + 7) / 8 * 8;
+}
+
+// The most a cache file of a dictionary of `dimensione` bytes can take: its
+// tables (the text, its converted letters, some 25 bytes a line at worst),
+// the index's bitsets (their budget) and its per-length tables.
+static uint64_t massimo_file(uint64_t dimensione)
+{
+    const uint64_t limite = uint64_t(1) << 40;
+    return dimensione > limite ? limite : 32 * dimensione + (uint64_t(128) << 20);
+}
+
+// 1 when the header's sections lie one after the other from its end, each
+// where the writer puts it, and the last ends where the file does.
+static int sezioni_in_fila(const testata& t)
+{
+    uint64_t posizione = sizeof t;
+    for (const voce_sezione& s : t.sezioni) {
+        if (s.byte == 0)
+            continue;
+        if (s.inizio != allineato(posizione) || s.byte > t.fine - std::min(t.fine, s.inizio))
+            return 0;
+        posizione = s.inizio + s.byte;
+    }
+    return posizione == t.fine;
+}
+
 const char* cartella_cache()
 {
     const char* xdg = getenv("XDG_CACHE_HOME");
@@ -172,8 +230,9 @@ static int valida(const chiave_cache* chiave)
     testata t;
     memcpy(&t, mappa, sizeof t);
     if (memcmp(t.magia, MAGIA, sizeof MAGIA) != 0 || t.versione != VERSIONE_CACHE ||
-        t.ordine != ORDINE || !stessa_chiave(&t.chiave, chiave) ||
-        t.impronta != impronta_byte(mappa, offsetof(testata, impronta)))
+        t.ordine != ORDINE || t.identita != identita() || !stessa_chiave(&t.chiave, chiave) ||
+        t.fine != byte_mappa || t.impronta != impronta_byte(mappa, offsetof(testata, impronta)) ||
+        !sezioni_in_fila(t))
         return 0;
     const unsigned char* dati[SEZIONI_CACHE];
     size_t byte[SEZIONI_CACHE], quante = 0;
@@ -181,9 +240,6 @@ static int valida(const chiave_cache* chiave)
     for (const voce_sezione& s : t.sezioni) {
         if (s.byte == 0)
             continue;
-        if (s.inizio % 8 != 0 || s.inizio < sizeof(testata) || s.inizio > byte_mappa ||
-            s.byte > byte_mappa - s.inizio)
-            return 0;
         dati[quante] = mappa + s.inizio;
         byte[quante] = s.byte;
         attese[quante++] = s.impronta;
@@ -191,6 +247,27 @@ static int valida(const chiave_cache* chiave)
     uint64_t trovate[SEZIONI_CACHE];
     impronte_di(dati, byte, trovate, quante);
     return std::equal(attese, attese + quante, trovate);
+}
+
+// Removes `nome` if it still is the file found wanting (a writer may have put a new one there since).
+static void rimuovi_se_stesso(const std::string& nome, dev_t dispositivo, ino_t nodo)
+{
+    struct stat ora;
+    if (lstat(nome.c_str(), &ora) == 0 && S_ISREG(ora.st_mode) && ora.st_dev == dispositivo &&
+        ora.st_ino == nodo)
+        unlink(nome.c_str());
+}
+
+static void pota_cartella(const std::string& tenuto);
+
+// Marks the cache file fd (st) used, when it has not been for an hour: its
+// time is what the folder is pruned by.
+static void segna_uso(int fd, const struct stat& st, const std::string& nome)
+{
+    if (static_cast<int64_t>(time(nullptr)) - static_cast<int64_t>(st.st_mtime) < SECONDI_TRA_USI)
+        return;
+    futimens(fd, nullptr);
+    pota_cartella(nome);
 }
 
 int apri_cache(const chiave_cache* chiave)
@@ -204,22 +281,38 @@ int apri_cache(const chiave_cache* chiave)
         return 0;
     struct stat st;
     // Only a regular file of our own, which no other user can have placed there.
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
-        st.st_size < static_cast<off_t>(sizeof(testata))) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
         close(fd);
         return 0;
     }
-    void* m = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    close(fd);
-    if (m == MAP_FAILED)
-        return 0;
-    mappa = static_cast<const unsigned char*>(m);
-    byte_mappa = static_cast<size_t>(st.st_size);
-    if (!valida(chiave)) {
+    // Too short, or longer than the dictionary can need (a sparse file, say):
+    // not even mapped.
+    void* m = MAP_FAILED;
+    if (st.st_size >= static_cast<off_t>(sizeof(testata)) &&
+        static_cast<uint64_t>(st.st_size) <= massimo_file(chiave->dimensione))
+        m = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (m != MAP_FAILED) {
+        mappa = static_cast<const unsigned char*>(m);
+        byte_mappa = static_cast<size_t>(st.st_size);
+    }
+    if (!mappa || !valida(chiave)) {
+        close(fd);
         chiudi_cache();
+        rimuovi_se_stesso(nome, st.st_dev, st.st_ino);
         return 0;
     }
+    nome_aperto = nome;
+    dispositivo_aperto = st.st_dev;
+    nodo_aperto = st.st_ino;
+    segna_uso(fd, st, nome);
+    close(fd);
     return 1;
+}
+
+void scarta_cache()
+{
+    if (mappa)
+        rimuovi_se_stesso(nome_aperto, dispositivo_aperto, nodo_aperto);
 }
 
 const void* sezione(int i, size_t* byte)
@@ -239,6 +332,20 @@ void chiudi_cache()
         munmap(const_cast<unsigned char*>(mappa), byte_mappa);
     mappa = nullptr;
     byte_mappa = 0;
+    nome_aperto.clear();
+}
+
+size_t posto_sezione(const unsigned char* dati, size_t n, int i, size_t* byte)
+{
+    *byte = 0;
+    if (n < sizeof(testata) || i < 0 || i >= SEZIONI_CACHE)
+        return 0;
+    voce_sezione s;
+    memcpy(&s, dati + offsetof(testata, sezioni) + sizeof s * i, sizeof s);
+    if (s.inizio > n || s.byte > n - s.inizio)
+        return 0;
+    *byte = s.byte;
+    return s.byte ? s.inizio : 0;
 }
 
 void sigilla_cache(unsigned char* dati, size_t n, const chiave_cache* chiave, int anche_sezioni)
@@ -247,7 +354,9 @@ void sigilla_cache(unsigned char* dati, size_t n, const chiave_cache* chiave, in
         return;
     testata t;
     memcpy(&t, dati, sizeof t);
+    t.identita = identita();
     t.chiave = *chiave;
+    t.fine = n;
     for (voce_sezione& s : t.sezioni)
         if (anche_sezioni && s.byte != 0 && s.inizio <= n && s.byte <= n - s.inizio)
             s.impronta = impronta_byte(dati + s.inizio, s.byte);
@@ -295,6 +404,7 @@ void scrivi_cache(const chiave_cache* chiave, const sezione_cache* sezioni)
     memcpy(t.magia, MAGIA, sizeof MAGIA);
     t.versione = VERSIONE_CACHE;
     t.ordine = ORDINE;
+    t.identita = identita();
     t.chiave = *chiave;
     uint64_t posizione = sizeof t;
     const unsigned char* dati[SEZIONI_CACHE];
@@ -302,7 +412,7 @@ void scrivi_cache(const chiave_cache* chiave, const sezione_cache* sezioni)
     for (int i = 0; i < SEZIONI_CACHE; i++) {
         if (sezioni[i].byte == 0)
             continue;
-        posizione = (posizione + 7) / 8 * 8;
+        posizione = allineato(posizione);
         t.sezioni[i] = {posizione, sezioni[i].byte, 0};
         posizione += sezioni[i].byte;
         dati[quante] = static_cast<const unsigned char*>(sezioni[i].dati);
@@ -313,6 +423,7 @@ void scrivi_cache(const chiave_cache* chiave, const sezione_cache* sezioni)
     for (int i = 0, k = 0; i < SEZIONI_CACHE; i++)
         if (sezioni[i].byte != 0)
             t.sezioni[i].impronta = impronte[k++];
+    t.fine = posizione;
     t.impronta = impronta_byte(&t, offsetof(testata, impronta));
     std::string temporaneo = nome + ".XXXXXX";
     int fd = mkstemp(&temporaneo[0]);
@@ -321,6 +432,71 @@ void scrivi_cache(const chiave_cache* chiave, const sezione_cache* sezioni)
     int fatto = scrivi_sezioni(fd, t, sezioni);
     if (close(fd) != 0 || !fatto || rename(temporaneo.c_str(), nome.c_str()) != 0)
         unlink(temporaneo.c_str());
+    else
+        pota_cartella(nome);
+}
+
+namespace {
+struct file_in_cartella {
+    std::string nome;
+    int64_t usato;
+    uint64_t byte;
+    bool temporaneo;
+};
+}  // namespace
+
+// A cache file's name, or a temporary one of a writer (`temporaneo` then set).
+static bool nome_di_cache(const char* nome, bool* temporaneo)
+{
+    const char* punto = strstr(nome, ".indice");
+    if (strncmp(nome, "dizionario-", 11) != 0 || !punto)
+        return false;
+    *temporaneo = punto[7] == '.';
+    return punto[7] == '\0' || *temporaneo;
+}
+
+// The cache folder's files of ours, but for `tenuto` and for temporaries
+// a writer may still be at (made in the last hour).
+static std::vector<file_in_cartella> file_della_cartella(const std::string& tenuto, int64_t adesso)
+{
+    std::vector<file_in_cartella> file;
+    DIR* d = opendir(cartella.c_str());
+    if (!d)
+        return file;
+    while (dirent* e = readdir(d)) {
+        bool temporaneo;
+        struct stat st;
+        std::string nome = cartella + "/" + e->d_name;
+        if (!nome_di_cache(e->d_name, &temporaneo) || nome == tenuto ||
+            fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != geteuid() || (temporaneo && adesso - st.st_mtime < SECONDI_TRA_USI))
+            continue;
+        file.push_back({nome, static_cast<int64_t>(st.st_mtime), static_cast<uint64_t>(st.st_size), temporaneo});
+    }
+    closedir(d);
+    return file;
+}
+
+// Removes the folder's files unused for SECONDI_SENZA_USO and temporaries
+// left by a writer that never finished, then the least recently used while
+// all of them, `tenuto` included, exceed BYTE_CARTELLA_CACHE.
+static void pota_cartella(const std::string& tenuto)
+{
+    const int64_t adesso = static_cast<int64_t>(time(nullptr));
+    std::vector<file_in_cartella> file = file_della_cartella(tenuto, adesso);
+    std::sort(file.begin(), file.end(),
+              [](const file_in_cartella& a, const file_in_cartella& b) { return a.usato > b.usato; });
+    struct stat st;
+    uint64_t totale = lstat(tenuto.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    for (const file_in_cartella& f : file) {
+        if (f.temporaneo || adesso - f.usato > SECONDI_SENZA_USO) {
+            unlink(f.nome.c_str());
+            continue;
+        }
+        totale += f.byte;
+        if (totale > BYTE_CARTELLA_CACHE)
+            unlink(f.nome.c_str());
+    }
 }
 
 void azzera_cache()
@@ -329,4 +505,5 @@ void azzera_cache()
     cache_attiva = 0;
     cartella.clear();
     impronta_pezzo = PEZZO_PREDEFINITO;
+    identita_cache = 0;
 }

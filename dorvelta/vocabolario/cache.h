@@ -21,6 +21,16 @@ const int SEZIONI_CACHE = 5 + 2 * 128;  // the number of sections every cache fi
 
 extern int cache_attiva;  // 1 when runs may read and write cache files
 
+// The identity of this build's cache files: their format's and the
+// program's own (its build-id), so that a file another build wrote is never
+// taken. 0 until first needed; a test may set another to play another build.
+extern uint64_t identita_cache;
+
+// The cache folder is kept to this: files unused for this long are removed,
+// and beyond this total the least recently used (never the one in use).
+const int64_t SECONDI_SENZA_USO = 30 * 24 * 3600;
+const uint64_t BYTE_CARTELLA_CACHE = uint64_t(64) << 20;
+
 // Lets runs use cache files (1) or not (0).
 void usa_cache(int si);
 
@@ -28,10 +38,19 @@ void usa_cache(int si);
 // absolute path, else ~/.cache/dorvelta; "" when there is none.
 const char* cartella_cache();
 
-// Maps the cache file of the key read-only and checks it: its header, the
-// bounds and the fingerprint of every section. 1 when it can serve, 0 (and
-// nothing kept) when it is missing, foreign, stale or damaged.
+// Maps the cache file of the key read-only and checks it: its header (this
+// build's identity, the key), its size (the end of its last section, within
+// what a dictionary of the key's size can need), the sections laid out one
+// after the other and the fingerprint of every one. 1 when it can serve,
+// 0 (and nothing kept) when it is missing, foreign, stale or damaged; a file
+// of ours that fails is removed at once, to be rebuilt by this run. A file
+// used after an hour or more unused is marked used now, and the folder pruned.
 int apri_cache(const chiave_cache* chiave);
+
+// Removes the open cache's file, which its reader found not to describe the
+// dictionary (only if its name still holds that file); what is mapped of it
+// stays until chiudi_cache.
+void scarta_cache();
 
 // Section i of the open cache (8-byte aligned, checked), null when empty.
 const void* sezione(int i, size_t* byte);
@@ -40,11 +59,16 @@ const void* sezione(int i, size_t* byte);
 void chiudi_cache();
 
 // Writes a cache file for the key with SEZIONI_CACHE sections, replacing the
-// old one only once complete. Failures are silent: the run goes on without.
+// old one only once complete, then prunes the folder. Failures are silent:
+// the run goes on without.
 void scrivi_cache(const chiave_cache* chiave, const sezione_cache* sezioni);
 
 // The name of the cache file of the key ("" when there is no cache folder).
 std::string nome_file_cache(const chiave_cache* chiave);
+
+// Section i of the cache file image `dati` (n bytes): its offset, and its
+// size in *byte (0 and 0 when the image has no such section in bounds).
+size_t posto_sezione(const unsigned char* dati, size_t n, int i, size_t* byte);
 
 // Puts the key and the header's fingerprint scrivi_cache would write (with
 // anche_sezioni, every section's fingerprint too) into the header of the

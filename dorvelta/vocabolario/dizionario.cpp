@@ -525,30 +525,124 @@ struct parte_sana {
     bool sana;
 };
 
+// Where word w's line starts, as the cached table says, into *inizio: 0 when
+// its letters, or the offset kept before converted ones, lie outside the tables.
+static int inizio_sicuro(unsigned int w, size_t* inizio)
+{
+    const size_t fine_testo = inizio_testo + byte_letti;
+    const int n = lunghezza[w];
+    const uint64_t da = parola[w];
+    if (n < 0 || da > byte_lettere || byte_lettere - da < static_cast<uint64_t>(n))
+        return 0;
+    if (da > fine_testo && da < fine_testo + SPAZIO_DOPO + TESTA)
+        return 0;
+    *inizio = inizio_riga(w);
+    return *inizio < byte_letti;
+}
+
+// 1 when word w of the cached table is what its line, from `da` to its line
+// feed at `a`, gives: a line with a byte above 0x7F in a text read as UTF-8
+// has letters converted after the text, the same as it would get now; any
+// other line is its own first letters, as many as a byte at a time reads.
+static bool parola_della_riga(unsigned int w, size_t da, size_t a)
+{
+    const int n = lunghezza[w];
+    const bool convertita = parola[w] - inizio_testo > byte_letti;
+    const bool alta = std::find_if(testo_letto + da, testo_letto + a,
+                                   [](unsigned char c) { return c >= 0x80; }) != testo_letto + a;
+    if (dizionario_utf8 && alta) {
+        char letta[TESTA + LETTERE_MASSIME];
+        return convertita && converti_riga(da, a, letta) == n &&
+               memcmp(letta + TESTA, lettere_di(w), static_cast<size_t>(n)) == 0;
+    }
+    return !convertita && parola[w] == da && lettere_a_byte(testo_letto, da, a) == n;
+}
+
+// The line feed ending the line from `da`; NESSUNA when the text has none after it.
+static size_t fine_della_riga(size_t da)
+{
+    const void* capo = memchr(testo_letto + da, '\n', byte_letti - da);
+    return capo ? static_cast<size_t>(static_cast<const unsigned char*>(capo) - testo_letto) : NESSUNA;
+}
+
+// What every word of the cached table is held to, in a few steps: letters
+// converted after the text only when it is read as UTF-8; a line's own
+// letters within the line (from `da` to its line feed at `a`), starting and
+// ending with a letter, and with no letter right after them.
+static inline bool parola_plausibile(unsigned int w, size_t da, size_t a)
+{
+    const size_t n = static_cast<size_t>(lunghezza[w]);  // not negative: see inizio_sicuro
+    if (__builtin_expect(parola[w] - inizio_testo > byte_letti, 0))
+        return dizionario_utf8;
+    return n == 0 || (n <= a - da && lettera(testo_letto[da]) && lettera(testo_letto[da + n - 1]) &&
+                      (da + n == a || !lettera(testo_letto[da + n])));
+}
+
+// The words of a big table checked in full, one in so many (every one of a
+// small table): the rest are held to parola_plausibile.
+const unsigned int PAROLE_ESAMINATE = 4096;
+
+// Where word w's line starts, into *inizio, for a word with a line of its
+// own after the one starting at `prima`: 0 when it is out of bounds, not
+// after a line feed or not after `prima`.
+static inline int inizio_dopo(unsigned int w, size_t prima, size_t* inizio)
+{
+    const uint64_t da = parola[w] - inizio_testo;
+    if (__builtin_expect(da <= byte_letti && lunghezza[w] >= 0, 1))
+        *inizio = static_cast<size_t>(da);  // the line's own letters
+    else if (!inizio_sicuro(w, inizio))
+        return 0;
+    return *inizio > prima && testo_letto[*inizio - 1] == '\n';
+}
+
+// Checks a share of the cached table against the text: each word's line
+// starts just after a line feed (the first at the text's start), later than
+// the one before, and the share's stretch of the text holds exactly one
+// line feed per word, so that these are its lines; each word is plausible
+// for its line, and a sample is what its line gives.
 static void controlla_parte(void* parti, size_t k)
 {
     parte_sana* q = static_cast<parte_sana*>(parti) + k;
-    const size_t fine_testo = inizio_testo + byte_letti;
     q->sana = false;
-    for (unsigned int w = q->da; w < q->a; w++) {
-        int n = lunghezza[w];
-        uint64_t da = parola[w];
-        if (n < 0 || da > byte_lettere || byte_lettere - da < static_cast<uint64_t>(n))
+    const unsigned int passo = numeroparole / PAROLE_ESAMINATE + 1;
+    size_t da, dopo;  // word w's line start, and the next one's (or just past the text's last line feed)
+    if (q->da == 0 ? !inizio_sicuro(0, &da) || da != 0 : !inizio_dopo(q->da, 0, &da))
+        return;
+    const size_t primo = da;
+    unsigned int massimo = 0, campione = (passo - q->da % passo) % passo;  // words to the next one sampled
+    for (unsigned int w = q->da; w < q->a; w++, da = dopo) {
+        if (w + 1 < numeroparole) {
+            if (!inizio_dopo(w + 1, da, &dopo))
+                return;
+        } else if ((dopo = fine_della_riga(da)) == NESSUNA) {
             return;
-        if (da > fine_testo && (da < fine_testo + SPAZIO_DOPO + TESTA ||
-                                inizio_riga(w) >= byte_letti))
+        } else {
+            dopo++;
+        }
+        if (!parola_plausibile(w, da, dopo - 1))
             return;
-        q->massimo = std::max(q->massimo, static_cast<unsigned int>(n));
+        if (campione-- == 0) {
+            if (!parola_della_riga(w, da, dopo - 1))
+                return;
+            campione = passo - 1;
+        }
+        massimo = std::max(massimo, static_cast<unsigned int>(lunghezza[w]));
     }
-    q->sana = true;
+    q->massimo = massimo;
+    q->sana = conta_righe_in(primo, q->a < numeroparole ? da : byte_letti) == q->a - q->da;
 }
 
-// 1 when every length and letter offset of the cached tables lies within
-// them: on several threads for a big text, shared out as its stretches are.
+// 1 when the cached tables are exactly what the text makes of it, word by
+// word: on several threads for a big text, shared out as its stretches are.
 static int tabella_sana(size_t byte_lunghezze, size_t byte_posti)
 {
     if (byte_lunghezze != numeroparole || byte_posti != sizeof(uint64_t) * numeroparole)
         return 0;
+    // The zeros that block scans may read past the text's end.
+    const unsigned char* dopo = testo_letto + byte_letti;
+    if (std::find_if(dopo, dopo + SPAZIO_DOPO, [](unsigned char c) { return c != 0; }) != dopo + SPAZIO_DOPO)
+        return 0;
+    prepara_latine();  // before any thread reads the table
     const size_t quante = std::max<size_t>(1, std::min<size_t>(quanti_tratti(), numeroparole));
     std::vector<parte_sana> parti(quante);
     for (size_t k = 0; k < quante; k++)
@@ -593,6 +687,7 @@ static int dalla_cache(int fd)
     inizio_testo = 0;
     if (tabella_sana(byte_lunghezze, byte_posti))
         return 1;
+    scarta_cache();  // before libera_parole lets it go
     libera_parole();
     numeroparole = maxlung = righe_del_file = 0;
     adotta_codifica_data(CODIFICA_ASCII);
@@ -660,8 +755,10 @@ int carica_dizionario(const char* nome, FILE* flusso)
         off_t inizio = lseek(fd, 0, SEEK_CUR);
         da_cache = dalla_cache(fd);
         letto = !da_cache && testo_proprio();
-        if (!da_cache)
+        if (!da_cache) {
+            scarta_cache();  // rebuilt by this run
             chiudi_cache();
+        }
         // The file was read only in part: from the start again, on the same descriptor.
         if (!da_cache && !letto && (inizio < 0 || lseek(fd, inizio, SEEK_SET) != inizio)) {
             scrivi_console("\nNon riesco a leggere il file \"%s\".\n", nome);
