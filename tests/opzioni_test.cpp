@@ -197,23 +197,8 @@ TEST(Opzioni, LimitsEndARunThatCannotSucceed)
               lancia("--seme 4 -l 6 -s 2").uscita);
 }
 
-TEST(Opzioni, WithoutATerminalARunEndsByItself)
+// The run ended by the default limit is Limiti.WithoutATerminalTheDefaultLimitEndsARunThatCannotSucceed.
+TEST(Opzioni, TheHelpTellsTheLimitWithoutATerminal)
 {
-    // Standard input from /dev/null and a request two words can never meet; the
-    // attempts tell of their dead ends by the million, so only the end is kept.
-    cartella_provvisoria provvisoria;
-    const std::string cartella = provvisoria.percorso;
-    scrivi_file(cartella + "/dizio.txt", "CASA\r\nRAME\r\n");
-    const std::string comando = "cd '" + cartella + "' && (timeout -s KILL 90 " DORVELTA_BIN
-                                " -l 5 -s 1 </dev/null; echo \"stato $?\") 2>&1 | tail -c 400 > .fine";
-    ASSERT_EQ(system(comando.c_str()), 0);
-    const std::string uscita = leggi_file(cartella + "/.fine");
-    const std::string limite = "60";
-    const std::string fine = "\nTempo scaduto: nessun dorvelta trovato in " + limite +
-                             " secondi.\nSenza un terminale la ricerca dura al massimo " + limite +
-                             " secondi: --secondi N ne concede N, --secondi 0 toglie il limite.\n"
-                             "stato 1\n";
-    ASSERT_GE(uscita.size(), fine.size()) << uscita;
-    EXPECT_EQ(uscita.substr(uscita.size() - fine.size()), fine);
-    EXPECT_NE(lancia("--help").uscita.find("limite è di " + limite + " secondi"), std::string::npos);
+    EXPECT_NE(lancia("--help").uscita.find("limite è di 60 secondi"), std::string::npos);
 }

@@ -195,18 +195,3 @@ TEST_F(ProgrammaPty, AccentedNamesInEveryMessageAsTyped)
         << p.letto;
     EXPECT_EQ(access((cartella + "/s\xc3\xac.txt").c_str(), F_OK), 0);
 }
-
-TEST_F(ProgrammaPty, ASlowSearchSaysWhyOnce)
-{
-    avvia(dizionario_senza_fine());
-    rispondi("Dimensione del quadrato?", "6\r");
-    rispondi("Lunghezza soluzione?", "2\r");
-    const std::string avviso = "La ricerca va per le lunghe: con lato 6 e 2 caselle della soluzione";
-    ASSERT_TRUE(pty_attendi_testo(&p, avviso, ATTESA)) << p.letto;
-    EXPECT_NE(p.letto.find("un lato pi\xc3\xb9 grande"), std::string::npos) << p.letto;
-    pty_leggi(&p, 1500);
-    EXPECT_EQ(conta(p.letto, avviso), 1);
-    ASSERT_TRUE(pty_scrivi(&p, "\x1b"));
-    ASSERT_TRUE(pty_attendi_fine(&p, ATTESA));
-    terminale_come_prima();
-}

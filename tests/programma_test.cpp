@@ -6,6 +6,7 @@
 #include <string>
 #include "dorvelta/vocabolario/dizionario.h"
 #include "dorvelta/ricerca/griglia.h"
+#include "dorvelta/riga/limiti.h"
 #include "dorvelta/riga/opzioni.h"
 #include "dorvelta/ricerca/parametri.h"
 #include "dorvelta/ricerca/ricerca.h"
@@ -253,6 +254,36 @@ TEST(Generazione, KeysDuringTheSearch)
     EXPECT_EQ(uscita.find("\nSto cercando un dorvelta."), 0u);
     EXPECT_GE(conta(uscita, "Sto cercando"), 2);
     tasti_simulati(nullptr, 0);
+}
+
+TEST(Generazione, ASlowSearchOnATerminalSaysWhyOnce)
+{
+    // Words that never cross, under a clock that runs half a second a reading:
+    // the hint comes once the search has taken eight seconds, and only to a terminal.
+    struct caso {
+        int terminale;
+        long secondi;  // the run's limit
+        int volte;
+    } casi[] = {{1, 30, 1}, {1, 7, 0}, {0, 30, 0}};
+    const std::string avviso = "La ricerca va per le lunghe: con lato 6 e 2 caselle della soluzione "
+                               "le parole si incastrano a fatica. Aiutano meno caselle, un lato "
+                               "pi\xc3\xb9 grande o un dizionario con pi\xc3\xb9 parole. Esc rinuncia.";
+    ASSERT_EQ(carica_testo("ABCD\r\nEFGH\r\nIJKL\r\nMNOP\r\nQRST\r\nUVWX\r\n"), 1);
+    dimensione = 6;
+    soluzione = 2;
+    const int uscita = uscita_terminale;
+    for (const caso& c : casi) {
+        uscita_terminale = c.terminale;
+        imposta_limiti(0, c.secondi);
+        orologio_simulato(0.5);
+        testing::internal::CaptureStdout();
+        avvia_limiti();
+        EXPECT_EQ(esegui_generazione(), 0);
+        const std::string detto = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(conta(detto, avviso), c.volte) << c.terminale << " " << c.secondi;
+    }
+    uscita_terminale = uscita;
+    azzera_limiti();
 }
 
 TEST(Generazione, TheUsedLinesComeFromWhatWasReadNotFromTheFileNow)

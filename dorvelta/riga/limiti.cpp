@@ -8,8 +8,26 @@ long limite_tentativi = 0;
 long limite_secondi = -1;
 int motivo_rinuncia = 0;
 
-static timespec inizio_corsa;
+static double inizio_corsa = 0;
 static int secondi_predefiniti = 0;  // the limit is SECONDI_SENZA_TERMINALE, not given
+static double passo_simulato = 0;    // the simulated clock's step, 0 for the real clock
+static double ora_simulata = 0;
+
+// The run's clock, in seconds from an arbitrary start.
+static double orologio()
+{
+    if (passo_simulato > 0)
+        return ora_simulata += passo_simulato;
+    timespec ora;
+    clock_gettime(CLOCK_MONOTONIC, &ora);
+    return static_cast<double>(ora.tv_sec) + static_cast<double>(ora.tv_nsec) / 1e9;
+}
+
+void orologio_simulato(double passo)
+{
+    passo_simulato = passo;
+    ora_simulata = 0;
+}
 
 void imposta_limiti(long tentativi, long secondi)
 {
@@ -23,15 +41,12 @@ void avvia_limiti()
     secondi_predefiniti = limite_secondi < 0 && !ingresso_terminale;
     if (limite_secondi < 0)
         limite_secondi = ingresso_terminale ? 0 : SECONDI_SENZA_TERMINALE;
-    clock_gettime(CLOCK_MONOTONIC, &inizio_corsa);
+    inizio_corsa = orologio();
 }
 
 double secondi_passati()
 {
-    timespec ora;
-    clock_gettime(CLOCK_MONOTONIC, &ora);
-    return static_cast<double>(ora.tv_sec - inizio_corsa.tv_sec) +
-           static_cast<double>(ora.tv_nsec - inizio_corsa.tv_nsec) / 1e9;
+    return orologio() - inizio_corsa;
 }
 
 int tempo_scaduto()
@@ -86,4 +101,5 @@ void azzera_limiti()
     imposta_limiti(0, -1);
     motivo_rinuncia = 0;
     secondi_predefiniti = 0;
+    orologio_simulato(0);
 }

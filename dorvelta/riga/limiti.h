@@ -21,6 +21,11 @@ void avvia_limiti();
 // Seconds since avvia_limiti.
 double secondi_passati();
 
+// Test seam: from now on each reading of the run's clock finds it `passo`
+// seconds after the one before, so a limit of seconds passes without the wait.
+// 0 returns to the real clock.
+void orologio_simulato(double passo);
+
 // 1, with motivo_rinuncia set, once the seconds limit has passed.
 int tempo_scaduto();
 
@@ -34,5 +39,5 @@ int tema_rifiutato(long di_fila);
 // Tells the user why the run gave up.
 void scrivi_rinuncia();
 
-// No limits given, no reason to give up.
+// No limits given, no reason to give up, the real clock.
 void azzera_limiti();
