@@ -17,7 +17,7 @@
 #include "dorvelta/ricerca/parametri.h"
 #include "dorvelta/vocabolario/utf8.h"
 #include "dorvelta/regole/vincoli.h"
-#include "dorvelta/uscite/pagine.h"
+#include "dorvelta/uscite/formati.h"
 
 const char* output = "output.txt";
 static const char* const TITOLO_PREDEFINITO = "Crucipuzzle";

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include "dorvelta/regole/gioco.h"
+#include "dorvelta/uscite/formati.h"
 
 struct parola_stampata {
     std::string lettere;  // upper case, UTF-8
@@ -17,20 +18,6 @@ extern std::vector<parola_stampata> parole_stampate;  // the listed words, in li
 // or `g`).
 void raccogli_parole();
 void raccogli_parole_di(const contenuto_gioco& g);
-
-// The page sizes --formato names: A4 (the first), A5, US Letter, 6 by 9
-// inches; the outer margin, what a book's inner margin adds for the
-// binding (points), and the keys a book's solutions page holds.
-struct formato_carta {
-    const char* nome;
-    double larga, alta, margine, rilegatura;
-    int chiavi;
-};
-const int FORMATI = 4;
-extern const formato_carta formati[FORMATI];
-
-// The size named (case aside; "letter" too), its index in `formati`; -1 when none.
-int formato_per_nome(const char* nome);
 
 // Where each line of a word list (text, and whether it is a heading) goes
 // in columns of `per_colonna` rows: in order, a heading never left alone at
