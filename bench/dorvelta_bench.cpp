@@ -18,6 +18,7 @@
 #include "dorvelta/ricerca/ricerca.h"
 #include "dorvelta/uscite/scrittura.h"
 #include "dorvelta/ricerca/usate.h"
+#include "platform/casuale.h"
 
 const unsigned int SEMI[] = {1, 2, 3, 4, 5};
 const int SPAZZATE = 2000;
@@ -139,7 +140,7 @@ static void genera(unsigned int seme_corsa, int lato, int celle)
 {
     imposta_dimensione(lato);
     imposta_soluzione(celle);
-    srand(seme_corsa);
+    semina(seme_corsa);
     esegui_generazione();
 }
 
@@ -229,7 +230,7 @@ static void corsa_gioco(benchmark::State& state)
             leggi_opzioni(&n, &v);
             imposta_dimensione(20);
             imposta_soluzione(12);
-            srand(s);
+            semina(s);
             esegui_generazione();
         }
     azzera_opzioni();
@@ -249,7 +250,7 @@ static void celle_soluzione(benchmark::State& state, int celle)
 {
     dimensione = 20;
     soluzione = celle;
-    srand(1);
+    semina(1);
     for (auto _ : state) {
         inizializza();
         benchmark::DoNotOptimize(inserisci_soluzione());
@@ -265,7 +266,7 @@ static unsigned long long spazzate(unsigned long long h, int quante = SPAZZATE)
 {
     imposta_dimensione(12);
     imposta_soluzione(10);
-    srand(1);
+    semina(1);
     bool nuovo = true;
     for (int s = 0; s < quante; s++) {
         if (nuovo) {

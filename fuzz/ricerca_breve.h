@@ -9,6 +9,7 @@
 #include "dorvelta/ricerca/ricerca.h"
 #include "dorvelta/uscite/scrittura.h"
 #include "dorvelta/ricerca/usate.h"
+#include "platform/casuale.h"
 
 // `giri` sweeps over a lato by lato square with `celle` solution cells, seed
 // 1: every cell left empty gets one inserisci_parola call per sweep.
@@ -16,7 +17,7 @@ inline void cerca_un_poco(int lato, int celle, int giri)
 {
     imposta_dimensione(lato);
     imposta_soluzione(celle);
-    srand(1);
+    semina(1);
     inizializza();
     azzera_usate();
     inserisci_soluzione();

@@ -24,6 +24,7 @@
 #include "dorvelta/ricerca/ricerca.h"
 #include "dorvelta/uscite/scrittura.h"
 #include "tests/aiuto.h"
+#include "platform/casuale.h"
 
 static std::string piccolo()
 {
@@ -167,7 +168,7 @@ struct banco {
         *dalla_cache = tabelle_da_cache();
         imposta_dimensione(lato);
         imposta_soluzione(celle);
-        srand(seme_prova);
+        semina(seme_prova);
         int riuscita = caricato && esegui_generazione();
         salva_tabelle();
         std::string risultato = provvisoria.percorso + "/risultato.txt";

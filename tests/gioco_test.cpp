@@ -22,6 +22,7 @@
 #include "dorvelta/uscite/uscite.h"
 #include "dorvelta/vocabolario/utf8.h"
 #include "tests/aiuto.h"
+#include "platform/casuale.h"
 
 TEST(Frase, OnlyLettersCountAndTheWordLengthsFollowThem)
 {
@@ -88,7 +89,7 @@ TEST(Gioco, EachWordReadsFromItsFirstLetterAndThePhraseFillsTheSolutionCells)
         soluzione = 8;
         frase = "\xc3\xa8lavilla";  // the letters of "è la villa"
         frase_scritta = "\xc3\xa8 la villa";
-        srand(s);
+        semina(s);
         testing::internal::CaptureStdout();
         ASSERT_EQ(esegui_generazione(), 1);
         testing::internal::GetCapturedStdout();

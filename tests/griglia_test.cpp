@@ -9,6 +9,7 @@
 #include "dorvelta/riga/programma.h"
 #include "dorvelta/ricerca/usate.h"
 #include "tests/aiuto.h"
+#include "platform/casuale.h"
 
 static void griglia_nuova(int lato)
 {
@@ -119,7 +120,7 @@ TEST(Soluzione, ExactCountFiveApartBorderKept)
                 {12, 29}, {20, 57}, {20, 80}, {9, 17}};
     for (const auto& c : casi)
         for (unsigned int seme = 1; seme <= 20; seme++) {
-            srand(seme);
+            semina(seme);
             griglia_nuova(c.lato);
             soluzione = c.celle;
             ASSERT_EQ(inserisci_soluzione(), 1);
@@ -135,12 +136,12 @@ TEST(Soluzione, ExactCountFiveApartBorderKept)
 TEST(Soluzione, DrawsOnePerPositionTried)
 {
     // Side 5, one cell: q = 25, so the cell goes where the first draw divisible by 25 falls.
-    srand(77);
+    semina(77);
     int attesa = -1;
     for (int p = 0; attesa < 0; p = (p + 1) % 25)
-        if (rand() % 25 == 0)
+        if (casuale() % 25 == 0)
             attesa = p;
-    srand(77);
+    semina(77);
     griglia_nuova(5);
     soluzione = 1;
     ASSERT_EQ(inserisci_soluzione(), 1);
@@ -157,7 +158,7 @@ static std::vector<int> passate_di_riferimento(int lato, int celle)
             poste.clear();
             p = 0;
         }
-        if (rand() % periodo == 0) {
+        if (casuale() % periodo == 0) {
             poste.push_back(p);
             p += 4;
         }
@@ -177,23 +178,23 @@ TEST(Soluzione, PassesKeptWhereTheyFinishSoonDirectDrawBeyond)
         ASSERT_EQ(passate_attese(c.lato * c.lato, c.celle) <= PASSATE_ATTESE_MASSIME, c.passate)
             << c.lato << " " << c.celle;
         for (unsigned int seme : {1u, 2u, 3u}) {
-            srand(seme);
+            semina(seme);
             griglia_nuova(c.lato);
             soluzione = c.celle;
             ASSERT_EQ(inserisci_soluzione(), 1);
             const std::vector<int> poste = posizioni_bloccate();
-            const int dopo = rand();
+            const int dopo = casuale();
             if (!c.passate) {
-                srand(seme);
+                semina(seme);
                 griglia_nuova(c.lato);
                 ASSERT_EQ(inserisci_soluzione(), 1);
                 EXPECT_EQ(posizioni_bloccate(), poste) << "a seed gives one layout";
                 continue;
             }
-            srand(seme);
+            semina(seme);
             EXPECT_EQ(passate_di_riferimento(c.lato, c.celle), poste)
                 << c.lato << " " << c.celle << " " << seme;
-            EXPECT_EQ(rand(), dopo) << "the passes take the same draws";
+            EXPECT_EQ(casuale(), dopo) << "the passes take the same draws";
         }
     }
 }
@@ -201,7 +202,7 @@ TEST(Soluzione, PassesKeptWhereTheyFinishSoonDirectDrawBeyond)
 TEST(Soluzione, DirectDrawIsEvenAndFillsATightSquare)
 {
     // Side 9 holds 17 cells only at 0, 5, ..., 80.
-    srand(3);
+    semina(3);
     griglia_nuova(9);
     soluzione = 17;
     ASSERT_EQ(inserisci_soluzione(), 1);
@@ -214,7 +215,7 @@ TEST(Soluzione, DirectDrawIsEvenAndFillsATightSquare)
     std::vector<int> prese(21, 0);
     soluzione = 16;
     for (int k = 0; k < prove; k++) {
-        srand(static_cast<unsigned int>(k));
+        semina(static_cast<unsigned int>(k));
         griglia_nuova(9);
         ASSERT_EQ(inserisci_soluzione(), 1);
         std::vector<int> p = posizioni_bloccate();

@@ -13,8 +13,9 @@
 #include "dorvelta/ricerca/ricerca.h"
 #include "dorvelta/ricerca/usate.h"
 #include "tests/aiuto.h"
+#include "platform/casuale.h"
 
-// A small generator of our own, so that drawing test cases leaves rand() alone.
+// A small generator of our own, so that drawing test cases leaves casuale() alone.
 static unsigned int caso(unsigned int* stato, unsigned int quanti)
 {
     *stato = *stato * 1103515245u + 12345u;
@@ -66,7 +67,7 @@ static void griglia_a_caso(unsigned int* s)
     soluzione = 1 + static_cast<int>(caso(s, 4));
     inizializza();
     azzera_usate();
-    srand(caso(s, 100000));
+    semina(caso(s, 100000));
     inserisci_soluzione();
     for (int k = 0, posate = static_cast<int>(caso(s, 12)); k < posate; k++) {
         int x = 1 + static_cast<int>(caso(s, dimensione)), y = 1 + static_cast<int>(caso(s, dimensione));
@@ -199,12 +200,12 @@ static esito_corsa corsa(int lineare, unsigned int seme, int lato, int celle)
     ricerca_lineare = lineare;
     dimensione = lato;
     soluzione = celle;
-    srand(seme);
+    semina(seme);
     testing::internal::CaptureStdout();
     int riuscita = esegui_generazione();
     esito_corsa e;
     e.console = testing::internal::GetCapturedStdout();
-    e.prossimo_rand = rand();
+    e.prossimo_rand = casuale();
     EXPECT_EQ(riuscita, 1);
     ricerca_lineare = 0;
     auto aggiungi = [&e](const void* dati, size_t quanti) {
@@ -353,7 +354,7 @@ static std::string spazzate_fuzz(int lineare)
     ricerca_lineare = lineare;
     dimensione = 5;
     soluzione = 1;
-    srand(1);
+    semina(1);
     inizializza();
     azzera_usate();
     inserisci_soluzione();

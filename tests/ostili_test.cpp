@@ -24,6 +24,7 @@
 #include "platform/numero.h"
 #include "tests/aiuto.h"
 #include "tests/cartella.h"
+#include "platform/casuale.h"
 
 static const std::string PAROLE =
     "CASA\r\nALBERO\r\nPANE\r\nLUNA\r\nSOLE\r\nMARE\r\nORSO\r\nRANA\r\nARCO\r\nNASO\r\n"
@@ -189,7 +190,7 @@ TEST(DizionariOstili, BinaryWordsAreLettersAndTheSearchRunsOnThem)
     }
     dimensione = 8;
     soluzione = 3;
-    srand(5);
+    semina(5);
     inizializza();
     azzera_usate();
     ASSERT_EQ(inserisci_soluzione(), 1);
@@ -287,7 +288,7 @@ static void griglia_pronta(const std::string& cartella, std::string* nome)
     prepara_ricerca();
     dimensione = 6;
     soluzione = 2;
-    srand(3);
+    semina(3);
     ASSERT_EQ(esegui_generazione(), 1);
     testing::internal::GetCapturedStdout();
 }

@@ -12,6 +12,7 @@
 #include "dorvelta/riga/programma.h"
 #include "dorvelta/ricerca/usate.h"
 #include "tests/aiuto.h"
+#include "platform/casuale.h"
 
 TEST(Pagine, WordsInAlphabeticalOrderAccentsBesideTheirBase)
 {
@@ -39,7 +40,7 @@ TEST(Pagine, EachWordsEndsSpanItsLetters)
         ASSERT_EQ(carica_testo(leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt")), 1);
         dimensione = 8;
         soluzione = 6;
-        srand(s);
+        semina(s);
         testing::internal::CaptureStdout();
         ASSERT_EQ(esegui_generazione(), 1);
         testing::internal::GetCapturedStdout();

@@ -23,6 +23,7 @@
 #include "dorvelta/vocabolario/utf8.h"
 #include "dorvelta/regole/vincoli.h"
 #include "tests/aiuto.h"
+#include "platform/casuale.h"
 
 static std::string dizio_txt()
 {
@@ -83,7 +84,7 @@ struct corsa {
         pronta = carica_dizionario(nome.c_str(), f) && prepara_scelte() && scelte_per_lato() &&
                  prepara_ricerca();
         if (pronta) {
-            srand(seme_prova);
+            semina(seme_prova);
             riuscita = esegui_generazione();
         }
         console = testing::internal::GetCapturedStdout();
@@ -316,10 +317,10 @@ TEST(Vincoli, DifficileIsTheSearchAsAlways)
     for (unsigned int seme_prova : {3u, 30u}) {
         corsa solita("", dizio_txt(), 8, 5, seme_prova);
         std::vector<unsigned char> attesa = stato_della_corsa();
-        int prossimo = rand();
+        int prossimo = casuale();
         corsa difficile("--direzioni difficile", dizio_txt(), 8, 5, seme_prova);
         EXPECT_TRUE(stato_della_corsa() == attesa) << seme_prova;
-        EXPECT_EQ(rand(), prossimo) << seme_prova;
+        EXPECT_EQ(casuale(), prossimo) << seme_prova;
     }
 }
 
@@ -330,12 +331,12 @@ TEST(Vincoli, RestrictedRunsMatchThePlainScan)
             ricerca_lineare = 1;
             corsa piano(opzioni, dizio_txt(), 8, 4, seme_prova);
             std::vector<unsigned char> atteso = stato_della_corsa();
-            int prossimo = rand();
+            int prossimo = casuale();
             ricerca_lineare = 0;
             corsa veloce(opzioni, dizio_txt(), 8, 4, seme_prova);
             EXPECT_EQ(veloce.console, piano.console) << opzioni << " " << seme_prova;
             EXPECT_TRUE(stato_della_corsa() == atteso) << opzioni << " " << seme_prova;
-            EXPECT_EQ(rand(), prossimo) << opzioni << " " << seme_prova;
+            EXPECT_EQ(casuale(), prossimo) << opzioni << " " << seme_prova;
         }
 }
 

@@ -15,6 +15,7 @@
 #include "dorvelta/ricerca/usate.h"
 #include "platform/terminale.h"
 #include "tests/aiuto.h"
+#include "platform/casuale.h"
 
 
 static int conta(const std::string& testo, const std::string& pezzo)
@@ -177,7 +178,7 @@ static std::string genera_con_seme(unsigned int seme_prova, int lato, int celle,
     prepara_ricerca();
     dimensione = lato;
     soluzione = celle;
-    srand(seme_prova);
+    semina(seme_prova);
     testing::internal::CaptureStdout();
     int esito = esegui_generazione();
     testing::internal::GetCapturedStdout();
@@ -298,7 +299,7 @@ TEST(Generazione, TheUsedLinesComeFromWhatWasReadNotFromTheFileNow)
     ASSERT_EQ(prepara_ricerca(), 1);
     dimensione = 5;
     soluzione = 1;
-    srand(8);
+    semina(8);
     ASSERT_EQ(esegui_generazione(), 1);
     std::string risultati[3];
     for (int passo = 0; passo < 3; passo++) {

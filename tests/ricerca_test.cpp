@@ -11,6 +11,7 @@
 #include "dorvelta/ricerca/ricerca.h"
 #include "dorvelta/ricerca/usate.h"
 #include "tests/aiuto.h"
+#include "platform/casuale.h"
 
 static void prepara(const std::string& dizionario, int lato)
 {
@@ -40,7 +41,7 @@ TEST(Ricerca, CasaFromTheCornerGoesRightDiagonalOrDown)
 {
     for (unsigned int seme = 1; seme <= 40; seme++) {
         prepara("ALBERO\r\nCASA\r\n", 5);
-        srand(seme);
+        semina(seme);
         ASSERT_EQ(inserisci_parola(1, 1), 1);
         EXPECT_EQ(parolausata[0], 0);
         EXPECT_EQ(parolausata[1], 1);
@@ -61,7 +62,7 @@ TEST(Ricerca, HemmedInCellFailsAndLeavesTheGridAlone)
                 griglia[x][y] = BLOCCATA;
     unsigned char prima[LATO_GRIGLIA][LATO_GRIGLIA];
     memcpy(prima, griglia, sizeof prima);
-    srand(5);
+    semina(5);
     EXPECT_EQ(inserisci_parola(3, 3), 0);
     EXPECT_EQ(memcmp(prima, griglia, sizeof prima), 0);
     EXPECT_EQ(parolausata[0], 0);
@@ -98,8 +99,8 @@ TEST(Ricerca, ScanTakesTheFirstFitAtOrAfterTheRandomStartWrapping)
         char traccia[] = "C";
         basegriglia(1, 1, 2, 1, traccia, 0, nullptr, 1);
         segna_usata(2);
-        srand(seme);
-        unsigned int inizio = static_cast<unsigned int>(rand()) % numeroparole;
+        semina(seme);
+        unsigned int inizio = static_cast<unsigned int>(casuale()) % numeroparole;
         unsigned int atteso = 0;
         for (unsigned int k = 0; k < numeroparole; k++) {
             unsigned int w = (inizio + k) % numeroparole;
@@ -108,7 +109,7 @@ TEST(Ricerca, ScanTakesTheFirstFitAtOrAfterTheRandomStartWrapping)
                 break;
             }
         }
-        srand(seme);
+        semina(seme);
         ASSERT_EQ(scrivi_parola_dorvelta(1, 1, 2, 4, 0), 1);
         EXPECT_EQ(griglia_parole[4][1][0], static_cast<int>(atteso)) << seme;
         EXPECT_EQ(parolausata[atteso], 1);
@@ -120,12 +121,12 @@ TEST(Ricerca, FullCellFailsEveryCandidateButStillDrawsTheStart)
     prepara("CASA\r\nCOSA\r\n", 5);
     griglia[2][1] = 'A';
     griglia_numero[2][1] = PAROLE_PER_CASELLA;
-    srand(9);
-    rand();
-    int seconda = rand();
-    srand(9);
+    semina(9);
+    casuale();
+    int seconda = casuale();
+    semina(9);
     EXPECT_EQ(scrivi_parola_dorvelta(1, 1, 2, 4, 8), 0);
-    EXPECT_EQ(rand(), seconda);
+    EXPECT_EQ(casuale(), seconda);
     EXPECT_EQ(parolausata[0] + parolausata[1], 0);
 }
 
@@ -133,7 +134,7 @@ TEST(Ricerca, AgreeingCandidateAtLevelOneStillRipsUpLoneWords)
 {
     prepara("CASA\r\nCASA\r\n", 6);
     posa(0, 1, 1, 2);  // CASA along row 1, alone in each of its cells
-    srand(3);
+    semina(3);
     ASSERT_EQ(scrivi_parola_dorvelta(1, 1, 2, 4, 1), 1);
     EXPECT_EQ(parolausata[0], 0);
     EXPECT_EQ(parolausata[1], 1);
@@ -202,7 +203,7 @@ TEST(Rimozione, RemovalsCascadeAlongThePath)
 TEST(Ricerca, DuplicateLinesAreTwoWords)
 {
     prepara("CASA\r\nCASA\r\n", 5);
-    srand(11);
+    semina(11);
     ASSERT_EQ(inserisci_parola(1, 1), 1);
     ASSERT_EQ(inserisci_parola(1, 5), 1);
     EXPECT_EQ(parolausata[0] + parolausata[1], 2);

@@ -11,6 +11,7 @@
 #include "dorvelta/regole/rifinitura.h"
 #include "dorvelta/ricerca/usate.h"
 #include "tests/aiuto.h"
+#include "platform/casuale.h"
 
 static const int DX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 static const int DY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
@@ -61,7 +62,7 @@ TEST(Rifinitura, CrossingOutEveryListedWordLeavesThePhrase)
             ASSERT_EQ(leggi_opzioni(&n, &v), -1);
             imposta_dimensione(lato);
             imposta_soluzione(static_cast<int>(attesa.size()));
-            srand(s);
+            semina(s);
             testing::internal::CaptureStdout();
             ASSERT_EQ(esegui_generazione(), 1);
             testing::internal::GetCapturedStdout();
@@ -105,7 +106,7 @@ TEST(Rifinitura, WithoutAGameAskedForNoListIsMade)
     azzera_opzioni();
     imposta_dimensione(8);
     imposta_soluzione(4);
-    srand(7);
+    semina(7);
     testing::internal::CaptureStdout();
     ASSERT_EQ(esegui_generazione(), 1);
     testing::internal::GetCapturedStdout();

@@ -32,6 +32,7 @@
 #include "platform/file_sicuri.h"
 #include "platform/fili.h"
 #include "platform/terminale.h"
+#include "platform/casuale.h"
 
 const int ESCE_FRASE = 3;    // a puzzle's exit status: its phrase does not fit the square
 const int ESCE_MOTIVO = 10;  // plus motivo_rinuncia: the limits ran out
@@ -367,7 +368,7 @@ static int fai_gioco(int (*una_corsa)(const char*), const char* nome, long i, un
             return ESCE_FRASE;
         imposta_soluzione(n);
     }
-    srand(seme_gioco);
+    semina(seme_gioco);
     errno = 0;
     int esito = una_corsa(nome);
     if (esito == 0)

@@ -12,6 +12,7 @@
 #include "dorvelta/regole/tema.h"
 #include "dorvelta/ricerca/usate.h"
 #include "dorvelta/regole/vincoli.h"
+#include "platform/casuale.h"
 
 std::vector<unsigned char> elencata;
 
@@ -86,7 +87,7 @@ static std::vector<tratto> tratti_per(int x, int y)
                     tratti.push_back({x0, y0, d, n});
             }
     for (size_t i = tratti.size(); i > 1; i--)
-        std::swap(tratti[i - 1], tratti[static_cast<size_t>(rand()) % i]);
+        std::swap(tratti[i - 1], tratti[static_cast<size_t>(casuale()) % i]);
     return tratti;
 }
 

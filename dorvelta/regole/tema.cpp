@@ -7,6 +7,7 @@
 #include "dorvelta/ricerca/griglia.h"
 #include "dorvelta/ricerca/usate.h"
 #include "dorvelta/regole/vincoli.h"
+#include "platform/casuale.h"
 
 unsigned char* parola_tema = nullptr;
 std::vector<unsigned int> parole_tema;
@@ -97,7 +98,7 @@ static int posa_parola(unsigned int w)
             }
     if (migliori.empty())
         return 0;
-    const posto& p = migliori[static_cast<size_t>(rand()) % migliori.size()];
+    const posto& p = migliori[static_cast<size_t>(casuale()) % migliori.size()];
     segna_usata(w);
     char lettere[LETTERE_MASSIME + 1];
     preleva(lettere, lunghezza[w], w);

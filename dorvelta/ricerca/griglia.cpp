@@ -6,6 +6,7 @@
 #include "dorvelta/vocabolario/dizionario.h"
 #include "dorvelta/ricerca/indice.h"
 #include "dorvelta/ricerca/probabilita.h"
+#include "platform/casuale.h"
 
 unsigned char griglia[LATO_GRIGLIA][LATO_GRIGLIA];
 unsigned char griglia_numero[LATO_GRIGLIA][LATO_GRIGLIA];
@@ -113,7 +114,7 @@ static int estrai_direttamente(int area)
         return 0;
     int poste = 0;
     for (int s = 0; poste < soluzione; s++)
-        if (rand() % (slot - s) < soluzione - poste) {
+        if (casuale() % (slot - s) < soluzione - poste) {
             const int p = s + 4 * poste;
             griglia[p % dimensione + 1][p / dimensione + 1] = BLOCCATA;
             griglia_blocchi++;
@@ -140,7 +141,7 @@ int inserisci_soluzione(int (*interrompi)())
             if (++passate % PASSATE_PER_CONTROLLO == 0 && interrompi && interrompi())
                 return 0;
         }
-        if (rand() % periodo == 0) {
+        if (casuale() % periodo == 0) {
             griglia[p % dimensione + 1][p / dimensione + 1] = BLOCCATA;
             griglia_blocchi++;
             poste++;

@@ -10,6 +10,7 @@
 #include "dorvelta/regole/tema.h"
 #include "dorvelta/ricerca/usate.h"
 #include "dorvelta/regole/vincoli.h"
+#include "platform/casuale.h"
 
 int ricerca_lineare = 0;
 
@@ -142,12 +143,12 @@ int inserisci_parola(int x, int y)
     const bool da_prima = copre_da_prima();
     const bool con_indice = cerca_in_griglia();
     for (int livello = 0; livello <= LIVELLO_MASSIMO; livello++) {
-        unsigned int base = static_cast<unsigned int>(rand()) % lunghezze + minimo;
+        unsigned int base = static_cast<unsigned int>(casuale()) % lunghezze + minimo;
         for (unsigned int k = 0; k < lunghezze; k++) {
             unsigned int n = base + k;
             if (n > massimo)
                 n -= lunghezze;
-            int d0 = rand() % 8;
+            int d0 = casuale() % 8;
             if (adatte) {
                 unsigned int a = n <= static_cast<unsigned int>(RUN_MASSIMA) ? adatte[n] : 0;
                 if (prova_adatte(x, y, gira(a & direzioni_permesse, d0), n, d0, livello, con_indice))
@@ -197,7 +198,7 @@ static long parola_per_il_percorso(int x, int y, int direzione, unsigned char n,
     basegriglia(x, y, direzione, n, lettere_percorso, 0, conteggi, 0);
     if (tema_presente())
         tieni_tema(x, y, direzione, n, conteggi);
-    unsigned int inizio = static_cast<unsigned int>(rand()) % numeroparole;
+    unsigned int inizio = static_cast<unsigned int>(casuale()) % numeroparole;
     return ricerca_lineare || !indice_pronto()
                ? cerca_parola(inizio, lettere_percorso, conteggi, n, livello)
                : indice_cerca(inizio, lettere_percorso, conteggi, n, livello);
@@ -226,7 +227,7 @@ static void posa(long w, int x, int y, int direzione, unsigned char n, int livel
 // draw comes first, as it does after the path is read: that changes nothing.
 static int scrivi_con_indice(int x, int y, int direzione, unsigned char n, int livello)
 {
-    unsigned int inizio = static_cast<unsigned int>(rand()) % numeroparole;
+    unsigned int inizio = static_cast<unsigned int>(casuale()) % numeroparole;
     long w = indice_cerca_in_griglia(inizio, &griglia[x][y], &griglia_numero[x][y],
                                      passo_in_griglia(direzione), n, livello);
     if (w < 0)

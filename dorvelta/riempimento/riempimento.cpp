@@ -15,6 +15,7 @@
 #include "dorvelta/ricerca/parametri.h"
 #include "dorvelta/vocabolario/dizionario.h"
 #include "dorvelta/vocabolario/lettere.h"
+#include "platform/casuale.h"
 
 const int CANDIDATE_PER_TRATTO = 6;    // words tried on one path before the next path
 const int RIPARAZIONI_PER_CASELLA = 3; // mendings of the whole square, per cell, before giving up
@@ -256,7 +257,7 @@ static long candidata(unsigned int inizio, const via& t)
 // Tries a few words along t, from a random one on; 1 when one was laid.
 static int prova_tratto(const via& t)
 {
-    unsigned int inizio = static_cast<unsigned int>(rand()) % numeroparole;
+    unsigned int inizio = static_cast<unsigned int>(casuale()) % numeroparole;
     long prima = -1;
     for (int k = 0; k < CANDIDATE_PER_TRATTO; k++) {
         long w = candidata(inizio, t);
@@ -289,7 +290,7 @@ static int vuote_in(const via& t)
 // sixteenths of a unit of weight apart.
 static std::vector<size_t> in_ordine(const std::vector<via>& vie, const std::vector<int>& peso, uint32_t scossa)
 {
-    const uint32_t sale = static_cast<uint32_t>(rand());
+    const uint32_t sale = static_cast<uint32_t>(casuale());
     std::vector<uint64_t> chiave(vie.size());
     for (size_t i = 0; i < vie.size(); i++) {
         uint32_t h = (static_cast<uint32_t>(vie[i].x * 31 + vie[i].y) * 8u + static_cast<uint32_t>(vie[i].d)) * 32u +
@@ -356,7 +357,7 @@ static int piu_stretta(int* cx, int* cy)
                 continue;
             pari = meno == n ? pari + 1 : 1;
             meno = n;
-            if (rand() % pari == 0) {
+            if (casuale() % pari == 0) {
                 *cx = x;
                 *cy = y;
             }
@@ -421,7 +422,7 @@ static int sgombra_via(int x, int y, int minima)
             tratti.push_back(t);
     if (tratti.empty())
         return 0;
-    const via t = tratti[static_cast<size_t>(rand()) % tratti.size()];
+    const via t = tratti[static_cast<size_t>(casuale()) % tratti.size()];
     int tolte = 0;
     for (size_t k = posate.size(); k-- > 0;) {
         const stesa& p = posate[k];
@@ -510,11 +511,11 @@ static long vittima()
         if (!parola_tenuta(posate[k].w))
             gruppi[posate[k].n <= corta() ? 0 : posate[k].n <= corta() + 1 ? 1 : 2].push_back(k);
     int g = 0;
-    while (g < 2 && (gruppi[g].empty() || rand() % 4 == 0))
+    while (g < 2 && (gruppi[g].empty() || casuale() % 4 == 0))
         g++;
     if (gruppi[g].empty())
         return -1;
-    return static_cast<long>(gruppi[g][static_cast<size_t>(rand()) % gruppi[g].size()]);
+    return static_cast<long>(gruppi[g][static_cast<size_t>(casuale()) % gruppi[g].size()]);
 }
 
 // Takes out the words (theme words apart) with a cell within one step of word

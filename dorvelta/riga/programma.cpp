@@ -32,6 +32,7 @@
 #include "platform/terminale.h"
 #include "platform/video.h"
 #include "textout/textout.h"
+#include "platform/casuale.h"
 
 const char* const INDIRIZZO_CONTATTO = "dorvelta@pelunex.example";
 
@@ -184,8 +185,8 @@ static void incartato()
 int spazzata()
 {
     int riuscita = 1;
-    int x0 = rand() % dimensione;
-    int y0 = rand() % dimensione;
+    int x0 = casuale() % dimensione;
+    int y0 = casuale() % dimensione;
     for (int i = x0; i < x0 + dimensione; i++)
         for (int j = y0; j < y0 + dimensione; j++) {
             int x = i % dimensione + 1, y = j % dimensione + 1;
@@ -480,7 +481,7 @@ int dorvelta_main(int argc, char** argv)
     int stato = leggi_opzioni(&argc, &argv);
     if (stato >= 0)
         return stato;
-    srand(scegli_seme());
+    semina(scegli_seme());
     // Tables changed by the setter's word choices, the vocabulary level, or
     // read another way, are not the file's own.
     const bool libro = quanti || file_frasi;
