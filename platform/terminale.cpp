@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <string>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 int uscita_terminale = 0;
@@ -67,19 +68,74 @@ static void aggiungi_visibile(std::string* s, uint8_t c)
         *s += '?';
 }
 
+// Console text held back while standard output is no terminal (see
+// scrivi_console_differita). A signal handler writes out what is here, so
+// the length grows only once the bytes are in place.
+const size_t DIFFERITA_MASSIMA = 8192;
+const long NANOSECONDI_DIFFERITA = 100 * 1000 * 1000;  // the longest a text is held back
+static char differita[DIFFERITA_MASSIMA];
+static volatile sig_atomic_t differiti = 0;
+static timespec ultimo_svuotamento = {0, 0};
+
 // Standard output is gone (a closed pipe, a full disk): nobody can follow
 // the run any more, so it ends as a failure, the terminal and the disk tidy.
 static void uscita_perduta()
 {
+    differiti = 0;  // nowhere to go now; exit must not try again
     fprintf(stderr, "dorvelta: non riesco più a scrivere sull'uscita standard: mi fermo.\n");
     rimuovi_provvisori();
     exit(1);
 }
 
+// Writes out n bytes; 0 when standard output is gone.
+static bool scrivi_byte(const char* dati, size_t n)
+{
+    return n == 0 || (fwrite(dati, 1, n, stdout) == n && fflush(stdout) == 0);
+}
+
+static void adesso(timespec* t)
+{
+    clock_gettime(CLOCK_MONOTONIC_COARSE, t);
+}
+
+// The held-back text goes out first, then s: one write for both when they fit.
+static void scrivi_uscita(const char* s, size_t n)
+{
+    size_t tenuti = static_cast<size_t>(differiti);
+    if (tenuti > 0 && n <= DIFFERITA_MASSIMA - tenuti) {
+        memcpy(differita + tenuti, s, n);
+        tenuti += n;
+        n = 0;
+    }
+    differiti = 0;
+    adesso(&ultimo_svuotamento);
+    if (!scrivi_byte(differita, tenuti) || !scrivi_byte(s, n))
+        uscita_perduta();
+}
+
 static void scrivi_uscita(const std::string& s)
 {
-    if (fwrite(s.data(), 1, s.size(), stdout) != s.size() || fflush(stdout) != 0)
-        uscita_perduta();
+    scrivi_uscita(s.data(), s.size());
+}
+
+void svuota_console()
+{
+    scrivi_uscita("", 0);
+}
+
+// Async-signal-safe: what is held back, written as it stands.
+static void svuota_da_segnale()
+{
+    size_t tenuti = static_cast<size_t>(differiti);
+    differiti = 0;
+    for (size_t fatti = 0; fatti < tenuti;) {
+        ssize_t r = write(STDOUT_FILENO, differita + fatti, tenuti - fatti);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return;
+        fatti += static_cast<size_t>(r);
+    }
 }
 
 // Looks at the user's LC_CTYPE without touching the program's own locale.
@@ -123,6 +179,7 @@ static void modo_righe()
 // Async-signal-safe: only tcsetattr, write and unlink.
 static void pulizia_da_segnale()
 {
+    svuota_da_segnale();
     if (termios_salvato)
         tcsetattr(STDIN_FILENO, TCSANOW, &termios_originale);
     if (con_colori) {
@@ -196,6 +253,8 @@ void avvia_terminale()
     else
         ingresso_terminale = 0;
     atexit(ripristina_terminale);
+    atexit(svuota_console);  // run before the line above: the text, then the settings
+    adesso(&ultimo_svuotamento);
     // A closed pipe or a file grown past its limit then fails the write
     // itself, and the program takes its ordinary path for a failed write.
     signal(SIGPIPE, SIG_IGN);
@@ -310,8 +369,32 @@ void scrivi_console(const char* formato, ...)
     scrivi_uscita(testo);
 }
 
+void scrivi_console_differita(const char* formato, ...)
+{
+    va_list ap;
+    va_start(ap, formato);
+    std::string testo = formatta(formato, ap);
+    va_end(ap);
+    if (!avviato || uscita_terminale) {
+        scrivi_console("%s", testo.c_str());
+        return;
+    }
+    size_t tenuti = static_cast<size_t>(differiti);
+    timespec ora;
+    adesso(&ora);
+    long passati = (ora.tv_sec - ultimo_svuotamento.tv_sec) * 1000000000L +
+                   (ora.tv_nsec - ultimo_svuotamento.tv_nsec);
+    if (testo.size() > DIFFERITA_MASSIMA - tenuti || passati >= NANOSECONDI_DIFFERITA) {
+        scrivi_uscita(testo);
+        return;
+    }
+    memcpy(differita + tenuti, testo.data(), testo.size());
+    differiti = static_cast<sig_atomic_t>(tenuti + testo.size());
+}
+
 int leggi_intero(int* valore)
 {
+    svuota_console();
     if (!ingresso_terminale)
         return leggi_numero(stdin, valore);
     if (tasto_in_attesa >= 0) {
@@ -425,6 +508,7 @@ int kbhit()
 
 int getch()
 {
+    svuota_console();
     if (script_attivo)
         return getch_script();
     if (!ingresso_terminale || ingresso_chiuso)

@@ -34,6 +34,17 @@ void terminale_pulisci();
 // stands, on a terminal or not, so names keep the bytes they were typed with.
 void scrivi_console(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 
+// printf to the console for the search's frequent text (the dots, the dead
+// ends). On a terminal, or before avvia_terminale, as scrivi_console; else
+// held back, the same bytes, until other console text or screen output,
+// input read, a fork (svuota_console), exit, a signal that ends the program,
+// or a tenth of a second since the last write.
+void scrivi_console_differita(const char* formato, ...) __attribute__((format(printf, 1, 2)));
+
+// Writes out the console text held back, if any (before a fork, say, so
+// that the children do not hold a copy of it).
+void svuota_console();
+
 // scanf("%d") on standard input read as normal lines, an out-of-range number
 // saturated (see leggi_numero); returns what scanf returns.
 int leggi_intero(int* valore);

@@ -1,5 +1,6 @@
 // The terminal layer, driven in-process and through a pseudo-terminal with the probe program.
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <iconv.h>
@@ -363,3 +364,93 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(caso_ingresso{"Nullo", INGRESSO_NULLO, "", "KBHIT 0 GETCH 0\r\nLETTO -1 -7\r\n"},
                     caso_ingresso{"Pipe", INGRESSO_TESTO, "7\n", "KBHIT 0 GETCH 0\r\nLETTO 1 7\r\n"}),
     [](const testing::TestParamInfo<caso_ingresso>& i) { return std::string(i.param.nome); });
+
+// What fa() writes to standard output, a pipe, in a child process that
+// started the terminal layer; *stato as waitpid gives it.
+static std::string uscita_del_figlio(void (*fa)(), int* stato)
+{
+    int tubo[2];
+    if (pipe(tubo) != 0)
+        return "pipe?";
+    pid_t figlio = fork();
+    if (figlio == 0) {
+        close(tubo[0]);
+        dup2(tubo[1], STDOUT_FILENO);
+        close(tubo[1]);
+        avvia_terminale();
+        fa();
+        exit(0);
+    }
+    close(tubo[1]);
+    std::string letto;
+    char blocco[4096];
+    for (ssize_t n; (n = read(tubo[0], blocco, sizeof blocco)) != 0;)
+        if (n > 0)
+            letto.append(blocco, static_cast<size_t>(n));
+        else if (errno != EINTR)
+            break;
+    close(tubo[0]);
+    waitpid(figlio, stato, 0);
+    return letto;
+}
+
+// Dots by the thousand between lines, then the end of the program.
+static void molti_punti()
+{
+    for (int k = 0; k < 3; k++) {
+        scrivi_console_differita("\nSto cercando %d", k);
+        for (int i = 0; i < 5000; i++)
+            scrivi_console_differita(".");
+        scrivi_console("\nRiga %d\n", k);
+    }
+    scrivi_console_differita("fine");
+}
+
+static void punti_poi_segnale()
+{
+    scrivi_console_differita("...");
+    raise(SIGTERM);
+}
+
+// A child forked after svuota_console holds no copy of the text held
+// before, even when it ends through exit.
+static void punti_e_fork()
+{
+    scrivi_console_differita("prima");
+    svuota_console();
+    pid_t nipote = fork();
+    if (nipote == 0) {
+        scrivi_console_differita("[nipote]");
+        exit(0);
+    }
+    int s;
+    waitpid(nipote, &s, 0);
+    scrivi_console_differita("dopo");
+}
+
+TEST(ConsoleDifferita, HeldBackTextComesOutWholeAndInOrder)
+{
+    std::string attesa;
+    for (int k = 0; k < 3; k++)
+        attesa += "\nSto cercando " + std::to_string(k) + std::string(5000, '.') + "\nRiga " +
+                  std::to_string(k) + "\n";
+    attesa += "fine";
+    const struct {
+        const char* nome;
+        void (*fa)();
+        std::string attesa;
+        int segnale;  // the one that ends the child, else 0
+    } casi[] = {
+        {"a thousand dots, lines, exit", molti_punti, attesa, 0},
+        {"a terminating signal", punti_poi_segnale, "...", SIGTERM},
+        {"a fork", punti_e_fork, "prima[nipote]dopo", 0},
+    };
+    for (const auto& c : casi) {
+        int stato = 0;
+        EXPECT_EQ(uscita_del_figlio(c.fa, &stato), c.attesa) << c.nome;
+        if (c.segnale)
+            EXPECT_TRUE(WIFSIGNALED(stato) && WTERMSIG(stato) == c.segnale) << c.nome;
+        else
+            EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << c.nome;
+    }
+}

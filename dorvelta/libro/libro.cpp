@@ -405,6 +405,7 @@ static int attendi(pid_t pid)
 // Puzzle i in a process of its own; its status as waitpid gives it.
 static int gioco_a_parte(int (*una_corsa)(const char*), const char* nome, long i, unsigned int primo)
 {
+    svuota_console();
     pid_t pid = fork();
     if (pid == 0)
         _exit(fai_gioco(una_corsa, nome, i, primo));
@@ -551,6 +552,7 @@ static std::vector<pid_t> avvia_operai(int (*una_corsa)(const char*), const char
                                        banco* b, unsigned int primo, int tubo[2])
 {
     std::vector<pid_t> operai(static_cast<size_t>(std::min(insieme, totale - b->prossimo)), -1);
+    svuota_console();
     fflush(stdout);
     for (size_t k = 0; k < operai.size(); k++) {
         b->in_mano[k] = -1;

@@ -179,7 +179,7 @@ static void incartato()
 {
     incartamenti++;
     if (!in_silenzio())
-        scrivi_console("\nMi sono incartato. Riprovo da capo...\n");
+        scrivi_console_differita("\nMi sono incartato. Riprovo da capo...\n");
 }
 
 int spazzata()
@@ -243,13 +243,13 @@ static int tentativo(int* pieno)
         return TASTO_TEMA;
     }
     if (!in_silenzio())
-        scrivi_console("\nSto cercando un dorvelta");
+        scrivi_console_differita("\nSto cercando un dorvelta");
     for (long spazzate = 1; blocchi_vuoti() && prosegui; spazzate++) {
         if (tempo_scaduto())
             return TASTO_ESC;
         avvisa_se_lenta();
         if (!in_silenzio())
-            scrivi_console(".");
+            scrivi_console_differita(".");
         if (kbhit())
             tasto = static_cast<unsigned char>(getch());
         if (tasto == TASTO_ESC || tasto == TASTO_INVIO)
@@ -263,7 +263,7 @@ static int tentativo(int* pieno)
     }
     *pieno = prosegui && rifinisci();
     if (prosegui && !*pieno)
-        scrivi_console("\nQualche parola si legge in due punti. Riprovo da capo...\n");
+        scrivi_console_differita("\nQualche parola si legge in due punti. Riprovo da capo...\n");
     return tasto;
 }
 
