@@ -100,3 +100,58 @@ TEST(Unicita, TheListTakesTheWordsReadOnceAndCoversTheRest)
         EXPECT_EQ(scelta.da_rifare, c.da_rifare) << c.descrizione;
     }
 }
+
+// A small generator of the test's own, for the random squares.
+static uint32_t estrai(uint64_t* stato, uint32_t quanti)
+{
+    *stato = *stato * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<uint32_t>(*stato >> 33) % quanti;
+}
+
+// The places found through the pairs are those read cell by cell, in the
+// same order, on squares of few letters (so words repeat, cross themselves
+// and read as palindromes), with cells showing none, over words read off
+// the square along a path, cut short by its edge, or drawn at random.
+TEST(Unicita, PlacesThroughThePairsAreThoseReadCellByCell)
+{
+    const uint32_t alfabeto[] = {0, 'A', 'B', 0xE0, 0xFFFFFFFFu};
+    const int passo_colonna[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+    const int passo_riga[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+    uint64_t stato = 2026;
+    long confronti = 0, trovati = 0;
+    for (int prova = 0; prova < 300; prova++) {
+        quadro q = {1 + static_cast<int>(estrai(&stato, 12)), {}, {}};
+        const uint32_t lettere = 2 + estrai(&stato, 4), vuote = estrai(&stato, 3);
+        for (int k = 0; k < q.lato * q.lato; k++) {
+            uint32_t u = estrai(&stato, 20) < vuote ? 0 : alfabeto[1 + estrai(&stato, lettere - 1)];
+            q.celle.push_back(u);
+            q.riservate.push_back(0);
+        }
+        const coppie_quadro coppie = coppie_di(q);
+        for (int w = 0; w < 20; w++) {
+            std::vector<uint32_t> parola;
+            int c = static_cast<int>(estrai(&stato, static_cast<uint32_t>(q.lato))),
+                r = static_cast<int>(estrai(&stato, static_cast<uint32_t>(q.lato)));
+            int d = static_cast<int>(estrai(&stato, 8)), n = static_cast<int>(estrai(&stato, 9));
+            bool a_caso = estrai(&stato, 4) == 0;
+            for (int i = 0; i < n; i++, c += passo_colonna[d], r += passo_riga[d]) {
+                bool fuori = c < 0 || r < 0 || c >= q.lato || r >= q.lato;
+                if (fuori && !a_caso)
+                    break;
+                parola.push_back(a_caso || fuori ? alfabeto[estrai(&stato, lettere)]
+                                                 : q.celle[static_cast<size_t>(r * q.lato + c)]);
+            }
+            std::vector<luogo> attesi = luoghi_di(q, parola), veloci = luoghi_di(q, coppie, parola);
+            ASSERT_EQ(veloci.size(), attesi.size()) << "prova " << prova << " parola " << w;
+            for (size_t i = 0; i < attesi.size(); i++) {
+                EXPECT_EQ(veloci[i].colonna, attesi[i].colonna) << prova;
+                EXPECT_EQ(veloci[i].riga, attesi[i].riga) << prova;
+                EXPECT_EQ(veloci[i].direzione, attesi[i].direzione) << prova;
+            }
+            confronti++;
+            trovati += attesi.size() > 1;
+        }
+    }
+    // The squares gave words read at more than one place, which is what is compared.
+    EXPECT_GT(trovati, confronti / 10);
+}

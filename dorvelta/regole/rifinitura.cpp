@@ -1,5 +1,6 @@
 // A full square made ready for the solver: the list of words to find and the mending it needs.
 #include "dorvelta/regole/rifinitura.h"
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 #include "dorvelta/vocabolario/dizionario.h"
@@ -78,14 +79,19 @@ static std::vector<tratto> tratti_per(int x, int y)
     // The lengths and directions the setter allowed, as the search keeps to.
     const int minimo = vincoli_dati ? lunghezza_minima : LUNGHEZZA_MINIMA;
     const int massimo = vincoli_dati ? massima_per_lato(dimensione) : dimensione;
-    for (int d = 0; d < 8; d++)
+    for (int d = 0; d < 8; d++) {
+        // The free cells before (x, y) and after it on this line, up to a
+        // blocked one (the border is): a path of n cells that starts k back
+        // crosses none exactly when k <= prima and n - 1 - k <= dopo.
+        int prima = 0, dopo = 0;
+        while (griglia[x - passo_x[d] * (prima + 1)][y - passo_y[d] * (prima + 1)] != BLOCCATA)
+            prima++;
+        while (griglia[x + passo_x[d] * (dopo + 1)][y + passo_y[d] * (dopo + 1)] != BLOCCATA)
+            dopo++;
         for (int n = minimo; n <= static_cast<int>(maxlung) && n <= massimo && (direzioni_permesse >> d & 1); n++)
-            for (int k = 0; k < n; k++) {
-                int x0 = x - passo_x[d] * k, y0 = y - passo_y[d] * k;
-                if (x0 >= 0 && y0 >= 0 && x0 < LATO_GRIGLIA && y0 < LATO_GRIGLIA &&
-                    controlla_caselle_bloccate(x0, y0, d, n))
-                    tratti.push_back({x0, y0, d, n});
-            }
+            for (int k = std::max(0, n - 1 - dopo); k < n && k <= prima; k++)
+                tratti.push_back({x - passo_x[d] * k, y - passo_y[d] * k, d, n});
+    }
     for (size_t i = tratti.size(); i > 1; i--)
         std::swap(tratti[i - 1], tratti[static_cast<size_t>(casuale()) % i]);
     return tratti;

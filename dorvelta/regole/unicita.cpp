@@ -1,5 +1,6 @@
 // The solver's list: each listed word reads once, and together they cover every unreserved cell.
 #include "dorvelta/regole/unicita.h"
+#include <algorithm>
 #include <cstddef>
 
 static const int passo_colonna[8] = {0, 1, 1, 1, 0, -1, -1, -1};
@@ -44,6 +45,17 @@ static bool si_legge(const quadro& q, const std::vector<uint32_t>& lettere, luog
     return true;
 }
 
+// Adds the place p, where a word of n letters reads, unless a reading the
+// other way over the same cells is there already.
+static void aggiungi_luogo(std::vector<luogo>* luoghi, luogo p, int n)
+{
+    luogo k = luogo_canonico(p, n);
+    for (const luogo& gia : *luoghi)
+        if (stesso(gia, k))
+            return;
+    luoghi->push_back(k);
+}
+
 std::vector<luogo> luoghi_di(const quadro& q, const std::vector<uint32_t>& lettere)
 {
     std::vector<luogo> luoghi;
@@ -55,13 +67,69 @@ std::vector<luogo> luoghi_di(const quadro& q, const std::vector<uint32_t>& lette
                 // One letter reads in every direction; its cell is one place.
                 if ((n == 1 && d > 0) || !si_legge(q, lettere, p))
                     continue;
-                luogo k = luogo_canonico(p, n);
-                bool nuovo = true;
-                for (const luogo& gia : luoghi)
-                    nuovo = nuovo && !stesso(gia, k);
-                if (nuovo)
-                    luoghi.push_back(k);
+                aggiungi_luogo(&luoghi, p, n);
             }
+    return luoghi;
+}
+
+// The number of letter u among those of the square, or -1 when it shows none.
+static int numero_lettera(const coppie_quadro& coppie, uint32_t u)
+{
+    auto i = std::lower_bound(coppie.lettere.begin(), coppie.lettere.end(), u);
+    return i == coppie.lettere.end() || *i != u ? -1 : static_cast<int>(i - coppie.lettere.begin());
+}
+
+// Each place's pair number, or -1; then a counting sort, which keeps the order.
+coppie_quadro coppie_di(const quadro& q)
+{
+    coppie_quadro coppie;
+    for (uint32_t u : q.celle)
+        if (u != 0)
+            coppie.lettere.push_back(u);
+    std::sort(coppie.lettere.begin(), coppie.lettere.end());
+    coppie.lettere.erase(std::unique(coppie.lettere.begin(), coppie.lettere.end()), coppie.lettere.end());
+    const int quante = static_cast<int>(coppie.lettere.size()), celle = q.lato * q.lato;
+    std::vector<int> numeri(static_cast<size_t>(celle));
+    for (int k = 0; k < celle; k++)
+        numeri[static_cast<size_t>(k)] = numero_lettera(coppie, q.celle[static_cast<size_t>(k)]);
+    std::vector<int> gruppo(static_cast<size_t>(celle) * 8, -1);
+    coppie.inizio.assign(static_cast<size_t>(quante) * quante + 1, 0);
+    for (int k = 0; k < celle; k++)
+        for (int d = 0; d < 8; d++) {
+            int seconda = cella(q, {k % q.lato, k / q.lato, d}, 1);
+            int a = numeri[static_cast<size_t>(k)], b = seconda < 0 ? -1 : numeri[static_cast<size_t>(seconda)];
+            if (a >= 0 && b >= 0) {
+                gruppo[static_cast<size_t>(k * 8 + d)] = a * quante + b;
+                coppie.inizio[static_cast<size_t>(a * quante + b) + 1]++;
+            }
+        }
+    for (size_t g = 1; g < coppie.inizio.size(); g++)
+        coppie.inizio[g] += coppie.inizio[g - 1];
+    coppie.posti.resize(static_cast<size_t>(coppie.inizio.back()));
+    std::vector<int> prossimo(coppie.inizio.begin(), coppie.inizio.end() - 1);
+    for (int posto = 0; posto < celle * 8; posto++)
+        if (gruppo[static_cast<size_t>(posto)] >= 0)
+            coppie.posti[static_cast<size_t>(prossimo[static_cast<size_t>(gruppo[static_cast<size_t>(posto)])]++)] = posto;
+    return coppie;
+}
+
+std::vector<luogo> luoghi_di(const quadro& q, const coppie_quadro& coppie,
+                             const std::vector<uint32_t>& lettere)
+{
+    if (lettere.size() < 2)
+        return luoghi_di(q, lettere);
+    std::vector<luogo> luoghi;
+    int n = static_cast<int>(lettere.size());
+    int a = numero_lettera(coppie, lettere[0]), b = numero_lettera(coppie, lettere[1]);
+    if (a < 0 || b < 0)
+        return luoghi;
+    const size_t g = static_cast<size_t>(a) * coppie.lettere.size() + static_cast<size_t>(b);
+    for (int i = coppie.inizio[g]; i < coppie.inizio[g + 1]; i++) {
+        int posto = coppie.posti[static_cast<size_t>(i)];
+        luogo p = {posto / 8 % q.lato, posto / 8 / q.lato, posto % 8};
+        if (si_legge(q, lettere, p))
+            aggiungi_luogo(&luoghi, p, n);
+    }
     return luoghi;
 }
 
@@ -76,10 +144,10 @@ static void copri(const quadro& q, luogo p, int n, std::vector<char>* coperte)
 }
 
 // 1 when the word reads at its own place and nowhere else, crossing no reserved cell.
-static bool solo_al_suo_posto(const quadro& q, const parola_posata& w)
+static bool solo_al_suo_posto(const quadro& q, const coppie_quadro& coppie, const parola_posata& w)
 {
     int n = static_cast<int>(w.lettere.size());
-    std::vector<luogo> luoghi = luoghi_di(q, w.lettere);
+    std::vector<luogo> luoghi = luoghi_di(q, coppie, w.lettere);
     if (luoghi.size() != 1 || !stesso(luoghi[0], luogo_canonico(w.posto, n)))
         return false;
     for (int i = 0; i < n; i++)
@@ -92,9 +160,13 @@ static bool solo_al_suo_posto(const quadro& q, const parola_posata& w)
 // one place the letters read at, and the list names them once.
 static bool gia_elencata(const std::vector<parola_posata>& posate, const std::vector<char>& elencata, size_t i)
 {
-    for (size_t j = 0; j < i; j++)
-        if (elencata[j] && posate[j].lettere == posate[i].lettere)
+    const std::vector<uint32_t>& w = posate[i].lettere;
+    for (size_t j = 0; j < i; j++) {
+        const std::vector<uint32_t>& v = posate[j].lettere;
+        // The first letter and the length part almost every pair before the whole word is compared.
+        if (elencata[j] && v.size() == w.size() && !v.empty() && v[0] == w[0] && v == w)
             return true;
+    }
     return false;
 }
 
@@ -103,8 +175,9 @@ int scegli_elenco(const quadro& q, const std::vector<parola_posata>& posate, sce
     scelta->elencata.assign(posate.size(), 0);
     scelta->da_rifare.clear();
     std::vector<char> coperte(q.celle.size(), 0);
+    const coppie_quadro coppie = coppie_di(q);
     for (size_t i = 0; i < posate.size(); i++)
-        if (solo_al_suo_posto(q, posate[i]) && !gia_elencata(posate, scelta->elencata, i)) {
+        if (solo_al_suo_posto(q, coppie, posate[i]) && !gia_elencata(posate, scelta->elencata, i)) {
             scelta->elencata[i] = 1;
             copri(q, posate[i].posto, static_cast<int>(posate[i].lettere.size()), &coperte);
         }

@@ -35,6 +35,23 @@ struct scelta_elenco {
 // reading from the end that comes first row by row.
 std::vector<luogo> luoghi_di(const quadro& q, const std::vector<uint32_t>& lettere);
 
+// Where each pair of letters starts in a square: every first cell and
+// direction whose first two cells both show a letter, grouped by the pair
+// and, within a group, row by row, cell by cell, direction by direction.
+struct coppie_quadro {
+    std::vector<uint32_t> lettere;  // the letters the square shows, in order: a letter's number
+    std::vector<int> inizio;        // where the group of pair (a, b) starts: a * letters + b
+    std::vector<int> posti;         // (riga * lato + colonna) * 8 + direzione
+};
+
+coppie_quadro coppie_di(const quadro& q);
+
+// luoghi_di(q, lettere) found through the pairs of q (coppie_di(q)), which
+// look only where the word's first two letters stand: the same places in
+// the same order.
+std::vector<luogo> luoghi_di(const quadro& q, const coppie_quadro& coppie,
+                             const std::vector<uint32_t>& lettere);
+
 // The place p of a word of n letters as luoghi_di gives it.
 luogo luogo_canonico(luogo p, int n);
 
