@@ -683,6 +683,8 @@ int scrivi_libro(int (*una_corsa)(const char* nome), const char* nome)
     const long insieme = std::min(processi ? processi : static_cast<long>(processori()), totale);
     const unsigned int primo = seme;
     prepara_indice();
+    if (!prepara_pagine())
+        return 1;
     scrivi_console("\nLibro di %ld giochi nella cartella \"%s\", semi da %u, %ld alla volta.\n",
                    totale, output, primo, insieme);
     const timespec inizio = ora();

@@ -442,6 +442,7 @@ static int una_corsa(const char* nome)
         return stato;
     }
     int stato = gioco_scritto(scrivi_gioco(nome));
+    libera_pagine();
     salva_tabelle();
     libera_indice();
     libera_parole();

@@ -111,6 +111,15 @@ int scrivi_libro_pdf(const std::string&, const std::vector<contenuto_gioco>&, co
     return 1;
 }
 
+int prepara_pagine()
+{
+    return 1;
+}
+
+void libera_pagine()
+{
+}
+
 #else
 
 // The printing libraries are loaded only when a page is asked for: a run
@@ -122,9 +131,13 @@ int scrivi_libro_pdf(const std::string&, const std::vector<contenuto_gioco>&, co
     F(cairo_debug_reset_static_data) \
     F(cairo_destroy) \
     F(cairo_fill) \
+    F(cairo_font_face_destroy) \
+    F(cairo_font_options_create) \
+    F(cairo_font_options_destroy) \
     F(cairo_fill_preserve) \
     F(cairo_image_surface_create) \
     F(cairo_line_to) \
+    F(cairo_matrix_init_identity) \
     F(cairo_move_to) \
     F(cairo_new_path) \
     F(cairo_paint) \
@@ -134,6 +147,9 @@ int scrivi_libro_pdf(const std::string&, const std::vector<contenuto_gioco>&, co
     F(cairo_rectangle) \
     F(cairo_rel_line_to) \
     F(cairo_scale) \
+    F(cairo_scaled_font_create) \
+    F(cairo_scaled_font_destroy) \
+    F(cairo_scaled_font_text_extents) \
     F(cairo_select_font_face) \
     F(cairo_set_font_size) \
     F(cairo_set_line_width) \
@@ -148,7 +164,8 @@ int scrivi_libro_pdf(const std::string&, const std::vector<contenuto_gioco>&, co
     F(cairo_surface_status) \
     F(cairo_surface_write_to_png_stream) \
     F(cairo_svg_surface_create_for_stream) \
-    F(cairo_text_extents)
+    F(cairo_text_extents) \
+    F(cairo_toy_font_face_create)
 
 static struct {
 #define DICHIARA(nome) decltype(&::nome) nome;
@@ -932,11 +949,51 @@ static std::vector<bool> elenchi_a_parte(cairo_t* cr, const std::vector<contenut
     return a_parte;
 }
 
+// The font configuration read and both weights of the page font opened, as
+// the first measure of a text would otherwise do on the first page. No
+// surface is made for it: the SVG pages name theirs by a count of surfaces.
+static void apri_carattere()
+{
+    cairo_matrix_t unita;
+    lib.cairo_matrix_init_identity(&unita);
+    cairo_font_options_t* opzioni = lib.cairo_font_options_create();
+    for (bool neretto : {false, true}) {
+        cairo_font_face_t* faccia = lib.cairo_toy_font_face_create(
+            CARATTERE, CAIRO_FONT_SLANT_NORMAL, neretto ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_scaled_font_t* f = lib.cairo_scaled_font_create(faccia, &unita, &unita, opzioni);
+        cairo_text_extents_t e;
+        lib.cairo_scaled_font_text_extents(f, "Aa", &e);
+        lib.cairo_scaled_font_destroy(f);
+        lib.cairo_font_face_destroy(faccia);
+    }
+    lib.cairo_font_options_destroy(opzioni);
+}
+
+static bool carattere_aperto = false;
+
+int prepara_pagine()
+{
+    if ((!file_pdf && !file_svg && !file_png) || carattere_aperto)
+        return 1;
+    if (!carica_librerie())
+        return 0;
+    apri_carattere();
+    carattere_aperto = true;
+    return 1;
+}
+
 static void rilascia_librerie()
 {
     // Hands back the font caches so that leak checkers see a clean exit.
     lib.cairo_debug_reset_static_data();
     lib.FcFini();
+    carattere_aperto = false;
+}
+
+void libera_pagine()
+{
+    if (carattere_aperto)
+        rilascia_librerie();
 }
 
 static int disegna_libro(const std::string& nome, const std::vector<contenuto_gioco>& giochi,
@@ -987,7 +1044,7 @@ int scrivi_pagine()
 {
     if (!file_pdf && !file_svg && !file_png)
         return 1;
-    if (!carica_librerie())
+    if (!prepara_pagine())
         return 0;
     int esito = 1;
     if (file_pdf && (esito = riuscito(scrivi_pdf(file_pdf), file_pdf)))
@@ -996,7 +1053,6 @@ int scrivi_pagine()
         esito = scrivi_due(file_svg, scrivi_svg);
     if (esito && file_png)
         esito = scrivi_due(file_png, scrivi_png);
-    rilascia_librerie();
     return esito;
 }
 

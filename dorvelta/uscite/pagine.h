@@ -58,6 +58,16 @@ int scrivi_libro_pdf(const std::string& nome, const std::vector<contenuto_gioco>
 // success (or when none was asked), 0 after a message.
 int scrivi_pagine();
 
+// When pages are asked for: the printing libraries loaded, the font
+// configuration read and the page font opened, once per process (a book
+// does it before its workers fork, so that no puzzle pays for it). 1 when
+// ready or when no page is asked for, 0 after a message.
+int prepara_pagine();
+
+// Gives the font caches back, for leak checkers to see a clean exit; the
+// next page opens them again.
+void libera_pagine();
+
 // The name of the answer key's file for a one-page format: "-soluzione"
 // before the extension.
 std::string nome_seconda_pagina(const std::string& nome);
