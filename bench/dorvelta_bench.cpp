@@ -18,6 +18,7 @@
 #include "dorvelta/ricerca/ricerca.h"
 #include "dorvelta/uscite/scrittura.h"
 #include "dorvelta/ricerca/usate.h"
+#include "platform/terminale.h"
 #include "platform/casuale.h"
 
 const unsigned int SEMI[] = {1, 2, 3, 4, 5};
@@ -129,7 +130,8 @@ static void scrivi_a_byte(const char* nome, const char* uscita)
 
 // ---- whole runs ----
 
-static void carica_programma(const char* nome)
+// Not inlined: callgrind counts it apart in the plain process (--toggle-collect).
+__attribute__((noinline)) static void carica_programma(const char* nome)
 {
     FILE* f = fopen(nome, "rb");
     if (!f || !carica_dizionario(nome, f) || !prepara_ricerca())
@@ -160,9 +162,9 @@ static double una_corsa(int modo, unsigned int seme_corsa, std::string* uscita)
         usa_cache(0);
         carica_programma(nome);
         fuori = std::chrono::duration<double>(std::chrono::steady_clock::now() - pausa).count();
-        ricerca_lineare = 1;
+        ricerca_lineare = casuale_della_libreria = 1;  // the original's scan and generator
         genera(seme_corsa, 20, 20);
-        ricerca_lineare = 0;
+        ricerca_lineare = casuale_della_libreria = 0;
         scrivi_a_byte(nome, file.c_str());
     } else {
         usa_cache(modo == 2);
@@ -293,9 +295,9 @@ static void sweep(benchmark::State& state, int lineare)
     indice_prepara(4);  // built before the clock, as a run's first search would
     unsigned long long h = 0;
     for (auto _ : state) {
-        ricerca_lineare = lineare;
+        ricerca_lineare = casuale_della_libreria = lineare;
         h = spazzate(14695981039346656037ull);
-        ricerca_lineare = 0;
+        ricerca_lineare = casuale_della_libreria = 0;
     }
     impronte[!lineare]["spazzate"] = h;
     state.counters["spazzate_al_s"] =
@@ -389,13 +391,51 @@ static int misura_da_sola(const char* richiesta)
     carica_programma(dizionario("DORVELTA_DIZIONARIO_3000"));
     imposta_dimensione(12);
     indice_prepara(4);
-    ricerca_lineare = strcmp(richiesta, "--spazzate=lineare") == 0;
+    ricerca_lineare = casuale_della_libreria = strcmp(richiesta, "--spazzate=lineare") == 0;
     misura_spazzate();
     return 1;
 }
 
+// The plain transcription as a process of its own (--processo-piano=SEME),
+// run as the program is: the side and the cells read from standard input,
+// the console on standard output, the result file at `uscita` (the file
+// DORVELTA_USCITA names). The program's own word table, which the plain
+// scan reads, is loaded too, and its milliseconds go to standard error
+// ("fuori N") for the caller to take off the process's time, as the
+// in-process figure keeps it off the clock; callgrind counts it apart
+// through --toggle-collect=*carica_programma*.
+static int processo_piano(unsigned int seme_corsa)
+{
+    // The original's generator and console: glibc's rand, every dot written at once.
+    casuale_della_libreria = 1;
+    console_immediata = 1;
+    avvia_terminale();
+    const char* nome = dizionario("DORVELTA_DIZIONARIO");
+    const char* uscita = getenv("DORVELTA_USCITA");
+    tabella_piana t;
+    carica_a_byte(nome, &t);
+    auto pausa = std::chrono::steady_clock::now();
+    usa_cache(0);
+    carica_programma(nome);
+    double fuori = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pausa).count();
+    int lato = 0, celle = 0;
+    scrivi_console("\nDimensione del quadrato?\n");
+    leggi_intero(&lato);
+    scrivi_console("\nLunghezza soluzione?\n");
+    leggi_intero(&celle);
+    ricerca_lineare = 1;
+    genera(seme_corsa, lato, celle);
+    scrivi_a_byte(nome, uscita ? uscita : risultato("processo-piano").c_str());
+    scrivi_console("\nTrovato!\n");
+    fprintf(stderr, "fuori %.3f\n", fuori);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    const char piano[] = "--processo-piano=";
+    if (argc == 2 && strncmp(argv[1], piano, sizeof piano - 1) == 0)
+        return processo_piano(static_cast<unsigned int>(strtoul(argv[1] + sizeof piano - 1, nullptr, 10)));
     freopen("/dev/null", "w", stdout);  // the program's console
     if (argc == 2 && misura_da_sola(argv[1]))
         return 0;

@@ -2,14 +2,19 @@
 // seeded as its srandom_r seeds it.
 #include "platform/casuale.h"
 #include <cstdint>
+#include <cstdlib>
 
 const int GRADO = 31;      // words of state
 const int DISTANZA = 3;    // from the rear tap to the front one
 const int SCARTATE = 310;  // draws thrown away after seeding, ten per word
 
+int casuale_della_libreria = 0;
+
 static uint32_t stato[GRADO];
 static int davanti = DISTANZA, dietro = 0;  // the two taps
-static bool seminato = false;
+// What casuale draws from: nothing seeded yet, the state here, or rand.
+enum { NON_SEMINATO, NOSTRO, LIBRERIA };
+static int fonte = NON_SEMINATO;
 
 // r[i] = r[i-3] + r[i-31], modulo 2^32; the draw drops the lowest bit.
 static uint32_t passo()
@@ -24,6 +29,11 @@ static uint32_t passo()
 
 void semina(unsigned int seme)
 {
+    if (casuale_della_libreria) {
+        srand(seme);
+        fonte = LIBRERIA;
+        return;
+    }
     if (seme == 0)
         seme = 1;
     // The words are 16807^i * seed modulo 2^31 - 1 (Schrage's way, without
@@ -39,14 +49,23 @@ void semina(unsigned int seme)
     }
     davanti = DISTANZA;
     dietro = 0;
-    seminato = true;
+    fonte = NOSTRO;
     for (int i = 0; i < SCARTATE; i++)
         passo();
 }
 
+// A draw before any seed, or from the C library: off the common path.
+static int casuale_altrove()
+{
+    if (fonte == LIBRERIA)
+        return rand();
+    semina(1);
+    return casuale();
+}
+
 int casuale()
 {
-    if (!seminato)
-        semina(1);
+    if (fonte != NOSTRO)
+        return casuale_altrove();
     return static_cast<int>(passo());
 }

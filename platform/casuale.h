@@ -4,6 +4,11 @@
 
 const int CASUALE_MASSIMO = 2147483647;  // the largest draw, glibc's RAND_MAX
 
+// 1: from the next semina on, semina and casuale are the C library's srand
+// and rand, as in the original program; only the benchmarks' plain
+// transcription sets it.
+extern int casuale_della_libreria;
+
 // Starts the sequence of `seme` as glibc's srand does (0 as 1). Before any
 // call the sequence is that of seed 1, as rand's is before srand.
 void semina(unsigned int seme);

@@ -19,6 +19,7 @@
 
 int uscita_terminale = 0;
 int ingresso_terminale = 0;
+int console_immediata = 0;
 
 
 static std::string script_tasti;
@@ -375,7 +376,7 @@ void scrivi_console_differita(const char* formato, ...)
     va_start(ap, formato);
     std::string testo = formatta(formato, ap);
     va_end(ap);
-    if (!avviato || uscita_terminale) {
+    if (!avviato || uscita_terminale || console_immediata) {
         scrivi_console("%s", testo.c_str());
         return;
     }

@@ -41,6 +41,10 @@ void scrivi_console(const char* formato, ...) __attribute__((format(printf, 1, 2
 // or a tenth of a second since the last write.
 void scrivi_console_differita(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 
+// 1: scrivi_console_differita writes at once even off a terminal, as the
+// original program did; only the benchmarks' plain transcription sets it.
+extern int console_immediata;
+
 // Writes out the console text held back, if any (before a fork, say, so
 // that the children do not hold a copy of it).
 void svuota_console();
