@@ -80,11 +80,16 @@ static timespec ultimo_svuotamento = {0, 0};
 
 // Standard output is gone (a closed pipe, a full disk): nobody can follow
 // the run any more, so it ends as a failure, the terminal and the disk tidy.
-static void uscita_perduta()
+static void avvisa_uscita_perduta()
 {
-    differiti = 0;  // nowhere to go now; exit must not try again
+    differiti = 0;  // nowhere to go now
     fprintf(stderr, "dorvelta: non riesco più a scrivere sull'uscita standard: mi fermo.\n");
     rimuovi_provvisori();
+}
+
+static void uscita_perduta()
+{
+    avvisa_uscita_perduta();
     exit(1);
 }
 
@@ -122,6 +127,20 @@ static void scrivi_uscita(const std::string& s)
 void svuota_console()
 {
     scrivi_uscita("", 0);
+}
+
+// At exit: the text held back, if any. A failed write ends the program
+// with status 1 as it would have during the run, the terminal and the disk
+// tidy, without calling exit again from inside it.
+static void svuota_all_uscita()
+{
+    size_t tenuti = static_cast<size_t>(differiti);
+    differiti = 0;
+    if (scrivi_byte(differita, tenuti))
+        return;
+    avvisa_uscita_perduta();
+    ripristina_terminale();
+    _exit(1);
 }
 
 // Async-signal-safe: what is held back, written as it stands.
@@ -254,7 +273,7 @@ void avvia_terminale()
     else
         ingresso_terminale = 0;
     atexit(ripristina_terminale);
-    atexit(svuota_console);  // run before the line above: the text, then the settings
+    atexit(svuota_all_uscita);  // run before the line above: the text, then the settings
     adesso(&ultimo_svuotamento);
     // A closed pipe or a file grown past its limit then fails the write
     // itself, and the program takes its ordinary path for a failed write.

@@ -1,6 +1,7 @@
 // The terminal layer, driven in-process and through a pseudo-terminal with the probe program.
 #include <gtest/gtest.h>
 #include <cerrno>
+#include <fcntl.h>
 #include <csignal>
 #include <cstdlib>
 #include <iconv.h>
@@ -453,4 +454,26 @@ TEST(ConsoleDifferita, HeldBackTextComesOutWholeAndInOrder)
         else
             EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << c.nome;
     }
+}
+
+// Text held back that cannot be written at exit (a full disk) ends the
+// program with status 1, as a failed write during the run does.
+TEST(ConsoleDifferita, AFailedWriteAtExitEndsWithStatusOne)
+{
+    pid_t figlio = fork();
+    if (figlio == 0) {
+        int pieno = open("/dev/full", O_WRONLY);
+        int nulla = open("/dev/null", O_WRONLY);
+        if (pieno < 0 || nulla < 0)
+            _exit(2);
+        dup2(pieno, STDOUT_FILENO);
+        dup2(nulla, STDERR_FILENO);
+        avvia_terminale();
+        scrivi_console_differita("...");
+        exit(0);
+    }
+    int stato = 0;
+    ASSERT_EQ(waitpid(figlio, &stato, 0), figlio);
+    ASSERT_TRUE(WIFEXITED(stato));
+    EXPECT_EQ(WEXITSTATUS(stato), 1);
 }
