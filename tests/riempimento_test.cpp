@@ -15,6 +15,7 @@
 #include "dorvelta/riga/opzioni.h"
 #include "dorvelta/vocabolario/dizionario.h"
 #include "tests/aiuto.h"
+#include "platform/casuale.h"
 
 static const int DX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 static const int DY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
@@ -149,7 +150,7 @@ static int riempi(const std::string& dizionario, int lato, const std::vector<int
         EXPECT_EQ(prepara_ricerca(), 1);
     }
     for (unsigned int seme_prova = 1; seme_prova <= 20; seme_prova++) {
-        srand(seme_prova);
+        semina(seme_prova);
         inizializza();
         azzera_usate();
         for (int c : riservate)

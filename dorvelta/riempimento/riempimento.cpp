@@ -645,7 +645,7 @@ static void copri_strette()
         for (int y = 1; y <= dimensione; y++) {
             int piu = corsa_piu_lunga(x, y);
             if (griglia[x][y] == 0 && (vie_per_casella[x][y] <= POCHE_VIE || piu < CORSA_STRETTA))
-                strette.push_back({piu * 64 + static_cast<int>(rand() % 64), x * LATO_GRIGLIA + y});
+                strette.push_back({piu * 64 + static_cast<int>(casuale() % 64), x * LATO_GRIGLIA + y});
         }
     std::sort(strette.begin(), strette.end());
     for (const auto& c : strette)
@@ -663,7 +663,7 @@ static int dove_sta(const char* lettere, const via& t)
             return -1;
         uguali += griglia[x][y] != 0;
     }
-    return uguali < t.n ? uguali * 64 + rand() % 64 : -1;
+    return uguali < t.n ? uguali * 64 + casuale() % 64 : -1;
 }
 
 // Lays each preferred word, in its file's order, at its best place that
