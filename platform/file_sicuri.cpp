@@ -1,6 +1,7 @@
 // Opening files for reading, regular ones only, and writing new ones beside the old, renamed in only when whole.
 #include "platform/file_sicuri.h"
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <atomic>
@@ -139,6 +140,32 @@ int scrivi_tutto(int fd, const void* dati, size_t n)
         n -= static_cast<size_t>(fatti);
     }
     return 1;
+}
+
+int provvisorio_in_memoria()
+{
+    int fd = memfd_create("dorvelta", MFD_CLOEXEC);
+    // Kernels without memfd: an anonymous file in the temporary folder.
+    if (fd < 0 && errno == ENOSYS)
+        fd = open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    return fd;
+}
+
+int riversa(int da, int a)
+{
+    char blocco[1 << 16];
+    for (off_t dove = 0;;) {
+        ssize_t letti = pread(da, blocco, sizeof blocco, dove);
+        if (letti < 0 && errno == EINTR)
+            continue;
+        if (letti < 0)
+            return 0;
+        if (letti == 0)
+            return 1;
+        if (!scrivi_tutto(a, blocco, static_cast<size_t>(letti)))
+            return 0;
+        dove += letti;
+    }
 }
 
 int completa_provvisorio(file_nuovo* f)

@@ -79,6 +79,14 @@ int sincronizza_cartella(const std::string& cartella);
 // 1 when the destination has the new content.
 int metti_al_posto(file_nuovo* f, int riuscito = 1);
 
+// A file that lives in memory only, for content bound for a stream rather
+// than a folder; its descriptor (close-on-exec), or -1.
+int provvisorio_in_memoria();
+
+// Writes everything descriptor `da` holds, from its start, to descriptor
+// `a`; 1 on success, 0 with errno set.
+int riversa(int da, int a);
+
 // Closes the temporary and removes its name, if it has one.
 void scarta_provvisorio(file_nuovo* f);
 

@@ -25,6 +25,8 @@ static bool script_attivo = false;
 static size_t script_pos = 0;
 
 static bool avviato = false;
+static int fd_console = STDOUT_FILENO;  // standard error once standard output carries a file
+static FILE* flusso_console = stdout;
 static bool terminale_utf8 = false;
 static bool terminale_ansi = false;  // cursor moves by escape sequences; else plain text
 static bool con_colori = false;      // colours too (not under NO_COLOR)
@@ -78,7 +80,7 @@ static void uscita_perduta()
 
 static void scrivi_uscita(const std::string& s)
 {
-    if (fwrite(s.data(), 1, s.size(), stdout) != s.size() || fflush(stdout) != 0)
+    if (fwrite(s.data(), 1, s.size(), flusso_console) != s.size() || fflush(flusso_console) != 0)
         uscita_perduta();
 }
 
@@ -127,7 +129,7 @@ static void pulizia_da_segnale()
         tcsetattr(STDIN_FILENO, TCSANOW, &termios_originale);
     if (con_colori) {
         static const char reset[] = "\x1b[0m";
-        ssize_t scritti = write(STDOUT_FILENO, reset, sizeof reset - 1);
+        ssize_t scritti = write(fd_console, reset, sizeof reset - 1);
         (void)scritti;
     }
     rimuovi_provvisori();
@@ -184,8 +186,8 @@ void avvia_terminale()
     if (avviato)
         return;
     avviato = true;
-    setvbuf(stdout, nullptr, _IONBF, 0);
-    uscita_terminale = isatty(STDOUT_FILENO) ? 1 : 0;
+    setvbuf(flusso_console, nullptr, _IONBF, 0);
+    uscita_terminale = isatty(fd_console) ? 1 : 0;
     ingresso_terminale = isatty(STDIN_FILENO) ? 1 : 0;
     terminale_utf8 = uscita_terminale && locale_utf8();
     terminale_ansi = uscita_terminale && terminale_conosciuto(getenv("TERM"));
@@ -205,6 +207,14 @@ void avvia_terminale()
     installa_gestore(SIGTSTP, gestore_sospensione);
     if (ingresso_terminale)
         modo_grezzo();
+}
+
+void console_su_errori()
+{
+    if (avviato)
+        return;
+    fd_console = STDERR_FILENO;
+    flusso_console = stderr;
 }
 
 void ripristina_terminale()

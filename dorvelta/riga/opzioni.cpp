@@ -129,6 +129,9 @@ static const char* const AIUTO =
     "                        limite. Se lo standard input non è un terminale, il\n"
     "                        limite è di %ld secondi\n"
     "  -o, --uscita FILE     file del risultato (se non indicato, \"output.txt\")\n"
+    "                        \"-\" manda il risultato, il PDF, il JSON o la pagina\n"
+    "                        HTML (uno solo) sull'uscita standard, e i messaggi\n"
+    "                        sullo standard error\n"
     "      --pdf FILE        il gioco da stampare in PDF: due pagine, il gioco\n"
     "                        con l'elenco delle parole e la soluzione (tre se\n"
     "                        l'elenco non sta leggibile con la griglia); per un\n"
@@ -394,6 +397,33 @@ static int applica(int c, const char* valore)
     return -1;
 }
 
+static bool trattino(const char* nome)
+{
+    return nome && strcmp(nome, "-") == 0;
+}
+
+int su_uscita_standard()
+{
+    return trattino(output) || trattino(file_pdf) || trattino(file_json) || trattino(file_html);
+}
+
+// "-" names standard output: for one output at most, a single file, in a single run.
+static int uscite_standard()
+{
+    if (trattino(file_svg) || trattino(file_png))
+        return uso_errato("--%s non va sull'uscita standard (\"-\"): le pagine sono due file, scegli un nome.",
+                          trattino(file_svg) ? "svg" : "png");
+    const char* nomi[] = {output, file_pdf, file_json, file_html};
+    int quante = 0;
+    for (const char* n : nomi)
+        quante += trattino(n);
+    if (quante > 1)
+        return uso_errato("solo un'uscita per volta può andare sull'uscita standard (\"-\").");
+    if (quante && (quanti || file_frasi))
+        return uso_errato("un libro va in una cartella di file: \"-\" (l'uscita standard) non vale.");
+    return -1;
+}
+
 // Two output options naming the same file would overwrite one another, and
 // an output named as a word list would overwrite it: a usage error naming
 // them, else -1.
@@ -434,7 +464,7 @@ static void titolo_dal_tema()
 // Checks the options against one another once all are read.
 static int accorda(const char* testo_frase)
 {
-    if (file_distinti() >= 0)
+    if (uscite_standard() >= 0 || file_distinti() >= 0)
         return 2;
     titolo_dal_tema();
     if (file_frasi && testo_frase)

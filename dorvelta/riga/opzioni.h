@@ -36,6 +36,9 @@ extern long processi;              // puzzles of the book made at once, 0 for on
 // without it).
 int leggi_opzioni(int* argc, char*** argv);
 
+// 1 when an output is "-", standard output (then the console goes to standard error).
+int su_uscita_standard();
+
 // 1 when this build can draw pages.
 int stampa_disponibile();
 

@@ -412,7 +412,7 @@ static int scrivi_gioco(const char* nome)
     // The text read stays until the copy, which checks the file still holds it.
     int scritto = componi_risultato(nome);
     if (scritto)
-        annuncia_dopo("\nLa soluzione è nel file: " + std::string(output) + "\n");
+        annuncia_dopo("\nLa soluzione è " + luogo_uscita(output) + "\n");
     scritto = scritto && scrivi_pagine() && scrivi_esportazioni() && conferma_uscite();
     annulla_uscite();
     return scritto;
@@ -481,6 +481,8 @@ int dorvelta_main(int argc, char** argv)
     if (stato >= 0)
         return stato;
     srand(scegli_seme());
+    if (su_uscita_standard())
+        console_su_errori();
     // Tables changed by the setter's word choices, the vocabulary level, or
     // read another way, are not the file's own.
     const bool libro = quanti || file_frasi;

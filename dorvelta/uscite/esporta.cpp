@@ -143,7 +143,7 @@ static int scrivi_una(const char* nome, const std::string& contenuto, const char
         scrivi_console("\nNon riesco a scrivere il file \"%s\".\n", nome);
         return 0;
     }
-    annuncia_dopo("\n" + std::string(cosa) + " è nel file: " + nome + "\n");
+    annuncia_dopo("\n" + std::string(cosa) + " è " + luogo_uscita(nome) + "\n");
     return 1;
 }
 

@@ -991,7 +991,7 @@ int scrivi_pagine()
         return 0;
     int esito = 1;
     if (file_pdf && (esito = riuscito(scrivi_pdf(file_pdf), file_pdf)))
-        annuncia_dopo("\nIl gioco da stampare è nel file: " + std::string(file_pdf) + "\n");
+        annuncia_dopo("\nIl gioco da stampare è " + luogo_uscita(file_pdf) + "\n");
     if (esito && file_svg)
         esito = scrivi_due(file_svg, scrivi_svg);
     if (esito && file_png)

@@ -23,6 +23,17 @@ struct voce_uscita {
 static std::vector<voce_uscita> dichiarate;
 static std::vector<file_nuovo> in_corso;
 static std::vector<std::string> annunci;
+static int fd_standard = -1;  // the content bound for standard output, held in memory until the end
+
+bool uscita_standard(const std::string& nome)
+{
+    return nome == "-";
+}
+
+std::string luogo_uscita(const std::string& nome)
+{
+    return uscita_standard(nome) ? "sull'uscita standard" : "nel file: " + nome;
+}
 
 void azzera_uscite()
 {
@@ -100,6 +111,11 @@ static std::string esamina(voce_uscita* v)
         return "\"" + v->nome + "\" è una cartella, non un file";
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
         return "\"" + v->nome + "\" non è un file regolare (è un dispositivo, una FIFO o un socket)";
+    // A link is replaced, never followed: so only one to a regular file (or
+    // to nothing), lest a name like /dev/stdout become a plain file.
+    if (S_ISLNK(st.st_mode) && stat(v->nome.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return "\"" + v->nome + "\" è un collegamento simbolico a qualcosa che non è un file "
+               "regolare (una cartella, un dispositivo, una FIFO o un socket): non lo sostituisco";
     return "";
 }
 
@@ -136,6 +152,8 @@ int controlla_uscite(int dizionario, const char* nome_dizionario)
     std::string risolto = realpath(nome_dizionario, risolta) ? risolta : voce_dizionario.percorso;
     for (size_t i = 0; i < dichiarate.size(); i++) {
         voce_uscita& v = dichiarate[i];
+        if (uscita_standard(v.nome))
+            continue;
         std::string difetto = esamina(&v);
         if (!difetto.empty())
             return rifiuta("non posso scrivere " + v.descrizione + " \"" + v.nome + "\": " + difetto);
@@ -154,6 +172,11 @@ int controlla_uscite(int dizionario, const char* nome_dizionario)
 
 int inizia_uscita(const std::string& nome)
 {
+    if (uscita_standard(nome)) {
+        if (fd_standard < 0)
+            fd_standard = provvisorio_in_memoria();
+        return fd_standard;
+    }
     file_nuovo f;
     if (!crea_provvisorio(nome.c_str(), &f))
         return -1;
@@ -177,9 +200,25 @@ static std::string prepara_tutte()
     return "";
 }
 
+// Standard output gets its content before any file is put in place, so
+// that a closed pipe leaves every file as it was; 1 on success.
+static int riversa_standard()
+{
+    if (fd_standard < 0)
+        return 1;
+    if (riversa(fd_standard, STDOUT_FILENO))
+        return 1;
+    scrivi_console("\nNon riesco a scrivere sull'uscita standard.\n");
+    return 0;
+}
+
 int conferma_uscite()
 {
     std::string fallita = prepara_tutte();
+    if (fallita.empty() && !riversa_standard()) {
+        annulla_uscite();
+        return 0;
+    }
     for (size_t i = 0; fallita.empty() && i < in_corso.size(); i++)
         if (!sostituisci_destinazione(&in_corso[i]))
             fallita = in_corso[i].destinazione;
@@ -189,6 +228,9 @@ int conferma_uscite()
         return 0;
     }
     in_corso.clear();
+    if (fd_standard >= 0)
+        close(fd_standard);
+    fd_standard = -1;
     for (const std::string& testo : annunci)
         scrivi_console("%s", testo.c_str());
     annunci.clear();
@@ -201,4 +243,7 @@ void annulla_uscite()
         scarta_provvisorio(&f);
     in_corso.clear();
     annunci.clear();
+    if (fd_standard >= 0)
+        close(fd_standard);
+    fd_standard = -1;
 }

@@ -3,6 +3,13 @@
 #pragma once
 #include <string>
 
+// 1 for the name "-", an output to standard output: it is held in memory
+// and written there when the outputs are put in place, before the files.
+bool uscita_standard(const std::string& nome);
+
+// Where an output went, for the console: "nel file: NAME" or "sull'uscita standard".
+std::string luogo_uscita(const std::string& nome);
+
 // Forgets the declared outputs and drops the temporaries of an unfinished run.
 void azzera_uscite();
 
@@ -11,7 +18,7 @@ void azzera_uscite();
 void dichiara_uscita(const std::string& nome, const char* descrizione);
 
 // Checks every declared output before the search: its folder exists and can
-// be written, it is a regular file, a symbolic link or absent, and it is
+// be written, it is a regular file, a symbolic link to one (or to nothing) or absent, and it is
 // neither another output nor the dictionary open on descriptor `dizionario`
 // under the name `nome_dizionario` (same device and inode, or same resolved
 // path). 1 when all can be written; 0 after a message on standard error.
