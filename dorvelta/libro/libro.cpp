@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
+#include <climits>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -136,6 +137,12 @@ int prepara_libro()
         }
         totale = totale ? totale : static_cast<long>(frasi.size());
         usa_frase(frasi[0].c_str());  // the dialogue shows the first one's cells
+    }
+    if (totale - 1 > static_cast<long>(UINT_MAX - seme)) {
+        scrivi_console("\nDal seme %u i semi di %ld giochi passerebbero il più grande, %u: il "
+                       "libro può averne al massimo %lu.\n",
+                       seme, totale, UINT_MAX, static_cast<unsigned long>(UINT_MAX - seme) + 1);
+        return 0;
     }
     struct stat st;
     if (mkdir(output, 0777) != 0 && (errno != EEXIST || stat(output, &st) != 0 || !S_ISDIR(st.st_mode))) {

@@ -480,6 +480,11 @@ static int accorda(const char* testo_frase)
         return uso_errato("--file-separati vale solo per un libro con --pdf.");
     if ((quanti || file_frasi) && !uscita_data)
         output = "libro";
+    // The puzzles' seeds run from S to S+N-1, all of them seeds a single run takes.
+    if (quanti && seme_dato && quanti - 1 > static_cast<long>(UINT_MAX - seme))
+        return uso_errato("con --seme %u un libro di %ld giochi passerebbe il seme più grande, %u: "
+                          "al massimo --quanti %lu.",
+                          seme, quanti, UINT_MAX, static_cast<unsigned long>(UINT_MAX - seme) + 1);
     if (testo_frase) {
         int n = lettere_della_frase(testo_frase);
         if (n < 0)
