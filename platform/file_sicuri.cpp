@@ -32,8 +32,35 @@ static int motivo_di(int errore)
         return APERTURA_PERMESSO;
     case ELOOP:
         return APERTURA_COLLEGAMENTI;
+    case EMFILE:
+    case ENFILE:
+        return APERTURA_DESCRITTORI;
+    case ENOMEM:
+        return APERTURA_MEMORIA;
     }
     return APERTURA_ALTRO;
+}
+
+std::string spiega_errore(int errore)
+{
+    switch (errore) {
+    case EMFILE:
+        return "sono finiti i descrittori di file che il programma può tenere aperti (il limite "
+               "di \"ulimit -n\"): alza il limite";
+    case ENFILE:
+        return "sono finiti i descrittori di file del sistema: chiudi qualche programma";
+    case ENOMEM:
+        return "la memoria è finita: chiudi qualche programma";
+    case ENOSPC:
+        return "il disco è pieno: fai spazio";
+    case EDQUOT:
+        return "lo spazio concesso sul disco (la quota) è finito: fai spazio";
+    case EROFS:
+        return "il file system è di sola lettura";
+    case EFBIG:
+        return "il file supera la dimensione concessa (\"ulimit -f\")";
+    }
+    return "";
 }
 
 int apri_lettura(const char* nome, int* motivo)
@@ -64,8 +91,8 @@ FILE* apri_flusso_lettura(const char* nome, int* motivo)
         return nullptr;
     FILE* f = fdopen(fd, "rb");
     if (!f) {
+        *dove = errno == ENOMEM ? APERTURA_MEMORIA : APERTURA_ALTRO;
         close(fd);
-        *dove = APERTURA_ALTRO;
     }
     return f;
 }

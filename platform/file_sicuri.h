@@ -12,6 +12,12 @@ const int APERTURA_PERMESSO = 2;       // permission denied
 const int APERTURA_COLLEGAMENTI = 3;   // too many symbolic links, a loop
 const int APERTURA_NON_REGOLARE = 4;   // a folder, FIFO, device or socket
 const int APERTURA_ALTRO = 5;          // any other error
+const int APERTURA_DESCRITTORI = 6;    // the process or the system has no descriptor left
+const int APERTURA_MEMORIA = 7;        // the kernel had no memory for it
+
+// The shortage or the refusal of the system an errno stands for, in words
+// for a message ("il disco è pieno"); "" for any other error.
+std::string spiega_errore(int errore);
 
 // Opens `nome` read-only if it is a regular file, never blocking (not even on
 // a FIFO without a writer) and never taking a terminal. Returns the

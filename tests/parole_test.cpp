@@ -490,15 +490,25 @@ TEST(Tema, OptionErrors)
         EXPECT_EQ(errori.rfind("dorvelta: --", 0), 0u) << c << errori;
         EXPECT_EQ(uscita, "") << c;
     }
-    for (const char* c : {"--tema manca.txt", "--escludi manca.txt", "--tema ."}) {
+    // A list that does not open is told as such, before the dictionary is loaded.
+    const struct {
+        const char* opzioni;
+        const char* messaggio;
+    } elenchi[] = {
+        {"--tema manca.txt", "Non esiste il file \"manca.txt\"."},
+        {"--escludi manca.txt", "Non esiste il file \"manca.txt\"."},
+        {"--tema /nonexist", "Non esiste il file \"/nonexist\"."},
+        {"--tema .", "Il file \".\" non è un file regolare."},
+        {"--escludi . --tema manca.txt", "Non esiste il file \"manca.txt\"."},
+    };
+    for (const auto& c : elenchi) {
         std::string uscita;
-        EXPECT_EQ(esegui_programma(provvisoria.percorso, std::string("-l 6 -s 2 ") + c, "",
+        EXPECT_EQ(esegui_programma(provvisoria.percorso, std::string("-l 6 -s 2 ") + c.opzioni, "",
                                    &uscita, 20),
                   1)
-            << c;
-        EXPECT_TRUE(uscita.find("Non riesco ad aprire il file") != std::string::npos ||
-                    uscita.find("non è un file regolare") != std::string::npos)
-            << c << uscita;
+            << c.opzioni;
+        EXPECT_NE(uscita.find(c.messaggio), std::string::npos) << c.opzioni << uscita;
+        EXPECT_EQ(uscita.find("Nel file del dizionario"), std::string::npos) << c.opzioni << uscita;
     }
     std::string uscita;
     EXPECT_EQ(esegui_programma(provvisoria.percorso, "-l 10 -s 2 --minima 10 --seme 1", "", &uscita, 20), 1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -90,7 +91,6 @@ TEST(UsciteOstili, CoincidingOrUnwritableOutputsAreUsageErrorsBeforeTheSearch)
         {"a FIFO", "mkfifo tubo", "-o tubo", false},
         {"a device node", "mknod nulla c 1 3", "-o nulla", false},
         {"a FIFO as the answer key", "mkfifo p-soluzione.png", "--png p.png", true},
-        {"read-only file system", "", "-o /proc/r.txt", false},
         {"JSON over the dictionary", "", "--json dizio.txt", false},
         {"JSON and result through another folder", "mkdir sotto", "--json sotto/../r.txt -o r.txt",
          false},
@@ -111,6 +111,84 @@ TEST(UsciteOstili, CoincidingOrUnwritableOutputsAreUsageErrorsBeforeTheSearch)
                                      "6\n2\n", &uscita, 20, &errori);
         EXPECT_EQ(stato, 2) << c.descrizione << "\n" << uscita << errori;
         EXPECT_EQ(errori.rfind("dorvelta: ", 0), 0u) << c.descrizione << ": " << errori;
+        EXPECT_EQ(uscita.find("Dimensione del quadrato"), std::string::npos) << c.descrizione;
+        EXPECT_EQ(fotografia(cartella.percorso), prima) << c.descrizione;
+    }
+}
+
+// The program in `cartella` with `argomenti` (split at spaces) and at most
+// `descrittori` open files (0: the usual limit), nothing inherited past
+// standard error; standard output and error into *uscita and *errori.
+// Returns the wait status; the run is killed after 20 seconds.
+static int con_pochi_descrittori(const std::string& cartella, const std::string& argomenti,
+                                 int descrittori, std::string* uscita, std::string* errori)
+{
+    std::vector<std::string> parole = {DORVELTA_BIN};
+    for (size_t da = 0; da < argomenti.size();) {
+        size_t a = argomenti.find(' ', da);
+        a = a == std::string::npos ? argomenti.size() : a;
+        if (a > da)
+            parole.push_back(argomenti.substr(da, a - da));
+        da = a + 1;
+    }
+    std::vector<char*> argv;
+    for (std::string& p : parole)
+        argv.push_back(&p[0]);
+    argv.push_back(nullptr);
+    const std::string out = cartella + "/../" + std::to_string(getpid()) + ".uscita",
+                      err = cartella + "/../" + std::to_string(getpid()) + ".errori";
+    pid_t figlio = fork();
+    if (figlio == 0) {
+        if (chdir(cartella.c_str()) != 0)
+            _exit(126);
+        dup2(open("/dev/null", O_RDONLY), 0);
+        dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+        dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        for (int fd = 3; fd < 1024; fd++)
+            close(fd);
+        rlimit limite = {static_cast<rlim_t>(descrittori), static_cast<rlim_t>(descrittori)};
+        if (descrittori > 0)
+            setrlimit(RLIMIT_NOFILE, &limite);
+        alarm(20);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int stato = -1;
+    waitpid(figlio, &stato, 0);
+    *uscita = leggi_file(out);
+    *errori = leggi_file(err);
+    remove(out.c_str());
+    remove(err.c_str());
+    return stato;
+}
+
+// A folder that cannot take files is no mistake of the command line: exit 1
+// with the reason, without the usage, before the dialogue.
+TEST(UsciteOstili, AFolderThatCannotTakeFilesIsExit1WithoutTheUsage)
+{
+    struct caso {
+        const char* descrizione;
+        int descrittori;
+        const char* argomenti;
+        const char* perche;
+    } casi[] = {
+        {"a file system that takes no files", 0, "-o /proc/r.txt",
+         "non riesco a creare file nella cartella \"/proc\""},
+        {"no descriptor left", 4, "", "sono finiti i descrittori di file"},
+    };
+    for (const caso& c : casi) {
+        cartella_provvisoria cartella;
+        scrivi_file(cartella.percorso + "/dizio.txt", PAROLE);
+        const auto prima = fotografia(cartella.percorso);
+        std::string uscita, errori;
+        int grezzo = con_pochi_descrittori(cartella.percorso,
+                                           std::string("--senza-cache --seme 1 ") + c.argomenti,
+                                           c.descrittori, &uscita, &errori);
+        ASSERT_TRUE(WIFEXITED(grezzo)) << c.descrizione;
+        EXPECT_EQ(WEXITSTATUS(grezzo), 1) << c.descrizione << "\n" << uscita << errori;
+        EXPECT_EQ(errori.rfind("dorvelta: non posso scrivere ", 0), 0u) << c.descrizione << errori;
+        EXPECT_NE(errori.find(c.perche), std::string::npos) << c.descrizione << errori;
+        EXPECT_EQ(errori.find("Uso:"), std::string::npos) << c.descrizione << errori;
         EXPECT_EQ(uscita.find("Dimensione del quadrato"), std::string::npos) << c.descrizione;
         EXPECT_EQ(fotografia(cartella.percorso), prima) << c.descrizione;
     }

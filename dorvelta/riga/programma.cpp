@@ -8,6 +8,7 @@
 #include "dorvelta/vocabolario/codifiche.h"
 #include "dorvelta/vocabolario/dizionario.h"
 #include "dorvelta/vocabolario/livelli.h"
+#include "dorvelta/vocabolario/elenchi.h"
 #include "dorvelta/uscite/esporta.h"
 #include "dorvelta/regole/frase.h"
 #include "dorvelta/regole/gioco.h"
@@ -71,21 +72,9 @@ static FILE* apri_dizionario(int argc, char** argv, const char** nome)
     }
     if (f)
         return f;
-    if (motivo == APERTURA_NON_REGOLARE) {
-        scrivi_console("\nIl file \"%s\" non è un file regolare.\n", *nome);
-    } else if (motivo == APERTURA_PERMESSO) {
-        scrivi_console("\nNon ho il permesso di leggere il file \"%s\".\n"
-                       "Controlla i permessi del file e delle cartelle che lo contengono.\n", *nome);
-    } else if (motivo == APERTURA_COLLEGAMENTI) {
-        scrivi_console("\nIl nome \"%s\" passa per troppi collegamenti simbolici "
-                       "(forse uno rimanda a se stesso).\n", *nome);
-    } else if (motivo == APERTURA_ALTRO) {
-        scrivi_console("\nNon riesco ad aprire il file \"%s\".\n", *nome);
-    } else {
-        scrivi_console("\nNon esiste il file \"%s\".\n", *nome);
-        if (argc <= 1)
-            scrivi_console("Per usare un altro file:\n\n\tdorvelta nomefile.ext\n");
-    }
+    scrivi_apertura_fallita(*nome, motivo);
+    if (motivo == APERTURA_NON_ESISTE && argc <= 1)
+        scrivi_console("Per usare un altro file:\n\n\tdorvelta nomefile.ext\n");
     return nullptr;
 }
 
@@ -457,7 +446,7 @@ static FILE* dizionario_aperto = nullptr;
 static int un_gioco(const char* nome)
 {
     dichiara_uscite();
-    if (!controlla_uscite(fileno(dizionario_aperto), nome))
+    if (controlla_uscite(fileno(dizionario_aperto), nome))
         return 2;
     int stato = cerca_gioco() ? gioco_scritto(scrivi_gioco(nome)) : senza_gioco();
     salva_tabelle();
@@ -506,12 +495,15 @@ int dorvelta_main(int argc, char** argv)
         } else {
             dichiara_uscite();
         }
-        if (!controlla_uscite(fileno(f), nome)) {
+        stato = controlla_uscite(fileno(f), nome);
+        if (stato) {
             fclose(f);
-            return 2;
+            return stato;
         }
     }
     dizionario_aperto = f;
+    if ((file_tema && !elenco_apribile(file_tema)) || (file_escludi && !elenco_apribile(file_escludi)))
+        return 1;
     if (!carica_dizionario(nome, f) || !prepara_scelte() || !applica_vocabolario(nome, per_gioco))
         return 1;
     // The theme words go into the word table once the side tells which fit.

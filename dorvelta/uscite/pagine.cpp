@@ -1,6 +1,7 @@
 // The printable puzzle: the grid with its word list, and the answer key, drawn with cairo.
 #include "dorvelta/uscite/pagine.h"
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <strings.h>
 #include "dorvelta/regole/frase.h"
@@ -694,6 +695,7 @@ static void avvisa_elenco_a_parte(size_t quanti_giochi)
 
 static int scrivi_pdf(const char* nome)
 {
+    errno = 0;  // for the reason of a failed write
     flusso_pagina f = {inizia_uscita(nome), false, nullptr};
     if (f.fd < 0)
         return 0;
@@ -722,6 +724,7 @@ static int scrivi_pdf(const char* nome)
 // file is kept in memory, the text put in before its end, then written.
 static int scrivi_svg(const char* nome, int numero)
 {
+    errno = 0;  // for the reason of a failed write
     int fd = inizia_uscita(nome);
     if (fd < 0)
         return 0;
@@ -745,6 +748,7 @@ static int scrivi_svg(const char* nome, int numero)
 
 static int scrivi_png(const char* nome, int numero)
 {
+    errno = 0;  // for the reason of a failed write
     flusso_pagina f = {inizia_uscita(nome), false, nullptr};
     if (f.fd < 0)
         return 0;
@@ -769,7 +773,7 @@ static int scrivi_png(const char* nome, int numero)
 static int riuscito(int esito, const std::string& nome)
 {
     if (!esito)
-        scrivi_console("\nNon riesco a scrivere il file \"%s\".\n", nome.c_str());
+        scrivi_non_scritto(nome, errno);
     return esito;
 }
 

@@ -6,13 +6,10 @@
 
 static int leggi_tutto(const char* nome, std::string* testo)
 {
-    int non_regolare;
-    FILE* f = apri_regolare(nome, &non_regolare);
+    int motivo;
+    FILE* f = apri_regolare(nome, &motivo);
     if (!f) {
-        if (non_regolare)
-            scrivi_console("\nIl file \"%s\" non è un file regolare.\n", nome);
-        else
-            scrivi_console("\nNon riesco ad aprire il file \"%s\".\n", nome);
+        scrivi_apertura_fallita(nome, motivo);
         return 0;
     }
     char blocco[1 << 14];
@@ -24,6 +21,18 @@ static int leggi_tutto(const char* nome, std::string* testo)
     if (errore)
         scrivi_console("\nNon riesco a leggere il file \"%s\".\n", nome);
     return !errore;
+}
+
+int elenco_apribile(const char* nome)
+{
+    int motivo;
+    FILE* f = apri_regolare(nome, &motivo);
+    if (!f) {
+        scrivi_apertura_fallita(nome, motivo);
+        return 0;
+    }
+    fclose(f);
+    return 1;
 }
 
 static bool spazio(long u)

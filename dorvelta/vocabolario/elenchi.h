@@ -19,3 +19,7 @@ struct voce_elenco {
 // without a line feed counts too. Sets *codifica to how it was read. Returns
 // 1, or 0 after telling the user the file cannot be read.
 int leggi_elenco(const char* nome, std::vector<voce_elenco>* voci, int* codifica);
+
+// 1 when the list `nome` opens for reading, so that a missing one is told
+// before the dictionary is loaded; else 0 after telling why.
+int elenco_apribile(const char* nome);
