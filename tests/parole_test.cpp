@@ -463,6 +463,34 @@ TEST(Tema, TooManyForTheSideEndsWithAMessage)
     EXPECT_EQ(leggi_file(provvisoria.percorso + "/output.txt"), "");
 }
 
+// A theme none of whose words can go in fails the run: a puzzle without its theme is not the one asked.
+TEST(Tema, NoWordOfTheThemeCanGoInEndsWithAMessage)
+{
+    cartella_provvisoria provvisoria;
+    scrivi_file(provvisoria.percorso + "/dizio.txt", dizio_txt());
+    const struct {
+        const char* descrizione;
+        const char* tema;
+    } casi[] = {
+        {"all longer than the side", "lunghissima\nprecipitevolissimevolmente\n"},
+        {"none of letters", "12 34\n!!!\n"},
+        {"no line at all", ""},
+        {"longer or not letters", "mare 2\nscogliera\n"},
+    };
+    for (const auto& c : casi) {
+        scrivi_file(provvisoria.percorso + "/tema.txt", c.tema);
+        std::string uscita;
+        int stato = esegui_programma(provvisoria.percorso, "-l 7 -s 3 --seme 1 --tema tema.txt", "",
+                                     &uscita, 30);
+        EXPECT_EQ(stato, 1) << c.descrizione << uscita;
+        EXPECT_NE(uscita.find("\nNessuna parola del tema \"tema.txt\" può entrare nel gioco.\n"),
+                  std::string::npos)
+            << c.descrizione << uscita;
+        EXPECT_EQ(uscita.find("Trovato!"), std::string::npos) << c.descrizione;
+        EXPECT_EQ(leggi_file(provvisoria.percorso + "/output.txt"), "") << c.descrizione;
+    }
+}
+
 TEST(Tema, ThemeInOneLineThroughTheProgram)
 {
     cartella_provvisoria provvisoria;

@@ -182,11 +182,17 @@ int scelte_per_lato()
                        lunghezza_minima, massima_per_lato(dimensione));
         return 0;
     }
-    if (tema_letto.empty() && preferite_lette.empty())
+    if (!file_tema && tema_letto.empty() && preferite_lette.empty())
         return 1;
     std::vector<std::pair<std::string, std::string>> tenute;
     std::vector<std::string> parole = per_lato(tema_letto, "del tema", &tenute);
     std::vector<std::string> preferite = per_lato(preferite_lette, "preferita", &tenute);
+    // A puzzle without any of its theme's words is not the puzzle asked for.
+    if (file_tema && parole.empty()) {
+        scrivi_console("\nNessuna parola del tema \"%s\" può entrare nel gioco.\n"
+                       "Correggi il file del tema o scegli un lato più grande.\n", file_tema);
+        return 0;
+    }
     std::unordered_set<std::string> chiavi;
     for (const auto& t : tenute)
         chiavi.insert(t.first);
