@@ -601,6 +601,10 @@ int leggi_opzioni(int* argc, char*** argv)
     int stato = accorda(testo_frase);
     if (stato >= 0)
         return stato;
+    // The options' order left the other arguments at the end: one dictionary at most.
+    if (*argc - optind > 1)
+        return uso_errato("un dizionario solo: \"%s\" e \"%s\" sono due.", (*argv)[optind],
+                          (*argv)[optind + 1]);
     char* programma = (*argv)[0];
     *argc -= optind - 1;
     *argv += optind - 1;

@@ -58,14 +58,24 @@ void disegna_intestazione()
     scrivi_console("\n\n");
 }
 
+// The dictionary when the command line names none: DORVELTA_DIZIONARIO (as
+// scripts/run sets it) or, when that is unset or empty, DIZIONARIO_PREDEFINITO.
+static const char* dizionario_senza_nome()
+{
+    const char* ambiente = getenv("DORVELTA_DIZIONARIO");
+    return ambiente && ambiente[0] ? ambiente : nullptr;
+}
+
 static FILE* apri_dizionario(int argc, char** argv, const char** nome)
 {
-    *nome = argc > 1 ? argv[1] : DIZIONARIO_PREDEFINITO;
+    const char* dall_ambiente = argc > 1 ? nullptr : dizionario_senza_nome();
+    *nome = argc > 1 ? argv[1] : dall_ambiente ? dall_ambiente : DIZIONARIO_PREDEFINITO;
     int motivo;
     FILE* f = apri_regolare(*nome, &motivo);
     // An installed program with no "dizio.txt" at hand takes the dictionary installed with it.
-    const char* installato =
-        !f && motivo == APERTURA_NON_ESISTE && argc <= 1 ? dizionario_installato() : nullptr;
+    const char* installato = !f && motivo == APERTURA_NON_ESISTE && argc <= 1 && !dall_ambiente
+                                 ? dizionario_installato()
+                                 : nullptr;
     if (installato) {
         *nome = installato;
         f = apri_regolare(*nome, &motivo);
