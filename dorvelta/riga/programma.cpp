@@ -162,22 +162,39 @@ int chiedi_parametri()
     return 1;
 }
 
-// Dead ends of this run. Past INCARTAMENTI_SCRITTI, when the output is no
-// terminal, the attempts go on without a word, so that a log stays short.
+// Dead ends of this run. Past INCARTAMENTI_SCRITTI the attempts go on
+// without a word, so that a log stays short; a terminal instead sees their
+// running count on one line rewritten in place, so that the lines above it
+// (the hint of a slow search) stay on screen.
 static long incartamenti = 0;
 const long INCARTAMENTI_SCRITTI = 100;
+const double SECONDI_TRA_CONTI = 0.1;  // the count is rewritten at most this often
+static double conto_scritto = -1;      // when it last was, -1 not yet
 
 static int in_silenzio()
 {
-    return !uscita_terminale && incartamenti > INCARTAMENTI_SCRITTI;
+    return incartamenti > INCARTAMENTI_SCRITTI;
 }
 
-// Tells of one more dead end, unless past the ones written.
+// On a terminal past the dead ends written: their count, in place of the last
+// one shown, unless that is too recent (`sempre`: the final count).
+static void riscrivi_conto(bool sempre)
+{
+    const double ora = secondi_passati();
+    if (!uscita_terminale || (!sempre && conto_scritto >= 0 && ora - conto_scritto < SECONDI_TRA_CONTI))
+        return;
+    conto_scritto = ora;
+    scrivi_console("\rMi sono incartato %ld volte. Riprovo da capo...", incartamenti);
+}
+
+// Tells of one more dead end: in words up to the ones written, then by its count.
 static void incartato()
 {
     incartamenti++;
     if (!in_silenzio())
         scrivi_console("\nMi sono incartato. Riprovo da capo...\n");
+    else
+        riscrivi_conto(false);
 }
 
 int spazzata()
@@ -349,8 +366,11 @@ int esegui_generazione()
 {
     avviso_dato = 0;
     incartamenti = 0;
+    conto_scritto = -1;
     long fatti = 0;
     int esito = generazione(&fatti);
+    if (in_silenzio())
+        riscrivi_conto(true);
     if (in_silenzio())
         scrivi_console("\nIn tutto %ld tentativi, con %ld vicoli ciechi: oltre i primi %ld "
                        "non li ho scritti.\n", fatti, incartamenti, INCARTAMENTI_SCRITTI);
