@@ -229,7 +229,8 @@ TEST(Codifiche, GivenEncodingOverridesTheGuess)
         {"--codifica cp437", "citt\xc3\xa0\r\n", CODIFICA_CP437, 6},   // two bytes, two letters
         {"--codifica latin1", "citt\xc3\xa0\r\n", CODIFICA_LATIN1, 6},
         {"--codifica utf8", "citt\xe0\r\n", CODIFICA_UTF8, 0},          // not UTF-8: never placed
-        {"--codifica latin1", "citt\x85\r\n", CODIFICA_LATIN1, 5},
+        {"--codifica latin1", "citt\xe0\r\n", CODIFICA_LATIN1, 5},
+        {"--codifica latin1", "citt\x85\r\n", CODIFICA_LATIN1, 0},  // a C1 control: never placed
     };
     for (const caso& c : casi) {
         corsa r(std::string("-l 5 --tentativi 1 ") + c.opzione, c.testo + dizio_txt(), 5, 1, 3);

@@ -103,7 +103,7 @@ TEST(Dialogo, WholeRunMessagesAndResultFile)
     std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/parole.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
     std::string uscita;
-    int stato = esegui_programma(cartella, "parole.txt ignorato", "6\n2\n", &uscita);
+    int stato = esegui_programma(cartella, "parole.txt", "6\n2\n", &uscita);
     SCOPED_TRACE(seme_della_corsa(uscita));
     ASSERT_EQ(stato, 0);
     const std::string inizio =

@@ -225,13 +225,13 @@ static int numero(const char* testo, long minimo, long massimo, long* valore)
 }
 
 // Keeps the phrase and its letters; their count, -1 when it is not valid UTF-8.
-static int lettere_della_frase(const char* testo)
+static int lettere_della_frase(const std::string& testo)
 {
     frase_scritta = testo;
     return lettere_frase(frase_scritta, &frase);
 }
 
-int usa_frase(const char* testo)
+int usa_frase(const std::string& testo)
 {
     int n = lettere_della_frase(testo);
     if (n > 0)
@@ -454,7 +454,7 @@ static void titolo_dal_tema()
     size_t punto = nome.find_last_of('.');
     if (punto != std::string::npos && punto > 0)
         nome.erase(punto);
-    if (nome.empty())
+    if (nome.empty() || !testo_valido(nome))  // a name with control characters is no title
         return;
     if (nome[0] >= 'a' && nome[0] <= 'z')
         nome[0] = static_cast<char>(nome[0] - 'a' + 'A');

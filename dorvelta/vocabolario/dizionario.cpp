@@ -50,6 +50,7 @@ static chiave_cache chiave;
 static unsigned int righe_del_file = 0;  // the words that are lines of the file; any after them were added
 static bool chiave_pronta = false;
 static bool da_cache = false;
+static long controlli_in_cache = 0;  // lines with control characters in the text the cache holds
 
 // The dictionary's one opening, kept until chiudi_dizionario so the copy into
 // the result can check the file is still the one read.
@@ -658,6 +659,46 @@ static int tabella_sana(size_t byte_lunghezze, size_t byte_posti)
     return massimo == maxlung;
 }
 
+// A byte of the text that would be read as a letter though it is a control
+// character: DEL, and in a Latin-1 grid the C1 controls. (C0 controls are
+// never letters, and code page 437 has letters from 0x80 on.)
+static bool controllo_come_lettera(unsigned char c)
+{
+    return c == 0x7F || (c >= 0x80 && c < 0xA0 && codifica_dizionario == CODIFICA_LATIN1);
+}
+
+// The lines of the n bytes of `testo` holding such a byte: with `azzera`
+// (tables of our own) each is made a word never placed. Returns how many;
+// -1, without `azzera`, when one of them is a word that can be placed (a
+// table made before such lines were left out).
+static long righe_di_controllo(const unsigned char* testo, size_t n, bool azzera)
+{
+    const bool latina = codifica_dizionario == CODIFICA_LATIN1;
+    // Most dictionaries have none: one quick look over the text tells.
+    if (!memchr(testo, 0x7F, n) && !(latina && std::any_of(testo, testo + n, controllo_come_lettera)))
+        return 0;
+    long quante = 0;
+    for (size_t da = 0, w = 0; da < n && w < righe_del_file; w++) {
+        const void* a_capo = memchr(testo + da, '\n', n - da);
+        const size_t a = a_capo ? static_cast<size_t>(static_cast<const unsigned char*>(a_capo) - testo) : n;
+        if (std::any_of(testo + da, testo + a, controllo_come_lettera)) {
+            quante++;
+            if (azzera)
+                lunghezze_proprie[w] = 0;
+            else if (lunghezza[w] > 0)
+                return -1;
+        }
+        da = a + 1;
+    }
+    return quante;
+}
+
+static void scrivi_controlli(long quante)
+{
+    if (quante > 0)
+        scrivi_console("\nRighe del dizionario con caratteri di controllo, mai usate: %ld.\n", quante);
+}
+
 // Takes the tables from the open cache once the file has proved to hold
 // exactly the text kept there (read from fd, which is left at its end).
 // 1 when taken; 0 with nothing taken and the text read (ours) or not.
@@ -685,7 +726,8 @@ static int dalla_cache(int fd)
     parola = static_cast<const uint64_t*>(p);
     lettere_base = static_cast<const char*>(testo);
     inizio_testo = 0;
-    if (tabella_sana(byte_lunghezze, byte_posti))
+    controlli_in_cache = righe_di_controllo(static_cast<const unsigned char*>(testo), dati.testo, false);
+    if (controlli_in_cache >= 0 && tabella_sana(byte_lunghezze, byte_posti))
         return 1;
     scarta_cache();  // before libera_parole lets it go
     libera_parole();
@@ -732,6 +774,7 @@ static int dal_testo(const char* nome, int fd, int gia_letto)
         scrivi_memoria_insufficiente();
         return 0;
     }
+    scrivi_controlli(righe_di_controllo(testo_letto, byte_letti, true));
     if (maxlung < 4) {
         scrivi_console("\nIl dizionario non ha parole di almeno quattro lettere.\n");
         return 0;
@@ -767,6 +810,7 @@ int carica_dizionario(const char* nome, FILE* flusso)
     }
     if (da_cache) {
         scrivi_conteggio();
+        scrivi_controlli(controlli_in_cache);
         return 1;
     }
     return dal_testo(nome, fd, letto);

@@ -7,6 +7,7 @@
 const int VOCE_BUONA = 0;        // the word is in the grid's letters
 const int VOCE_NON_LETTERA = 1;  // a space, digit or sign between its letters
 const int VOCE_ASSENTE = 2;      // a letter the grid cannot hold
+const int VOCE_CONTROLLO = 3;    // a control character (C0, DEL, C1), NUL included
 
 struct voce_elenco {
     std::string lettere;  // the word in grid letters (VOCE_BUONA only)

@@ -1,5 +1,6 @@
 // The setter's choices of words, put to the word table before the search.
 #include "dorvelta/vocabolario/scelte.h"
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -51,6 +52,11 @@ static int leggi(const char* nome, std::vector<voce_elenco>* voci)
     if (!leggi_elenco(nome, voci, &codifica))
         return 0;
     scrivi_codifica(("Il file \"" + std::string(nome) + "\"").c_str(), codifica, true);
+    long controlli = std::count_if(voci->begin(), voci->end(),
+                                   [](const voce_elenco& v) { return v.stato == VOCE_CONTROLLO; });
+    if (controlli > 0)
+        scrivi_console("\nRighe del file \"%s\" con caratteri di controllo, lasciate fuori: %ld.\n",
+                       nome, controlli);
     return 1;
 }
 
@@ -90,6 +96,8 @@ static int leggi_parole(const char* nome, const char* di, std::vector<voce_elenc
             lasciata_fuori(di, v.mostrata, "ha caratteri che non sono lettere");
         else if (v.stato == VOCE_ASSENTE)
             lasciata_fuori(di, v.mostrata, "ha una lettera che la griglia non ha");
+        else if (v.stato == VOCE_CONTROLLO)
+            lasciata_fuori(di, v.mostrata, "ha caratteri di controllo");
         else
             lette->push_back(v);
     }

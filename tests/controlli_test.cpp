@@ -1,0 +1,150 @@
+// Control characters (NUL, C0, DEL, C1) in what the setter gives: never a
+// letter of the grid, the JSON or the page; a phrase or a title holding one
+// is refused, a word list's line holding one is left out and counted.
+#include <gtest/gtest.h>
+#include <string>
+#include "tests/aiuto.h"
+
+static const char* const PAROLE[] = {"CASA", "ALBERO", "PANE", "LUNA", "SOLE", "MARE", "ORSO",
+                                     "RANA", "ARCO", "NASO", "SALE", "LANA", "CANE", "OCA",
+                                     "RAME", "REMO", "NOTA", "ROSA", "MELA", "PERA"};
+
+// The twenty words, each followed by its copy with `controllo` after two letters.
+static std::string con_controlli(const std::string& controllo)
+{
+    std::string d;
+    for (const char* p : PAROLE) {
+        const std::string w = p;
+        d += w + "\r\n" + w.substr(0, 2) + controllo + w.substr(2) + "\r\n";
+    }
+    return d;
+}
+
+static bool ha_controlli(const std::string& testo)
+{
+    for (const char* c : {"\x7f", "\\u007f", "\xc2\x85", "\\u0085", "\x85"})
+        if (testo.find(c) != std::string::npos)
+            return true;
+    return false;
+}
+
+// A dictionary line with a control character that would read as a letter is
+// never laid: from the text and from the tables kept for the next run alike.
+TEST(Controlli, DictionaryLinesWithAControlCharacterAreNeverLaid)
+{
+    struct caso {
+        const char* descrizione;
+        std::string dizionario;
+        const char* opzioni;
+    } casi[] = {
+        {"DEL, guessed", con_controlli("\x7f"), ""},
+        {"DEL, read as UTF-8", con_controlli("\x7f"), "--codifica utf8"},
+        {"DEL among UTF-8 letters", con_controlli("\xc3\xa0\x7f"), ""},
+        {"C1 read as Latin-1", con_controlli("\x85"), "--codifica latin1"},
+        {"DEL read as Latin-1", con_controlli("\x7f"), "--codifica latin1"},
+    };
+    for (const caso& c : casi) {
+        cartella_provvisoria provvisoria;
+        scrivi_file(provvisoria.percorso + "/dizio.txt", c.dizionario);
+        for (int volta = 0; volta < 2; volta++) {  // the second from the cache
+            SCOPED_TRACE(std::string(c.descrizione) + (volta ? ", again" : ""));
+            std::string uscita, errori;
+            const std::string opzioni =
+                std::string("-l 6 -s 3 --seme 1 --json - ") + c.opzioni + " dizio.txt";
+            ASSERT_EQ(esegui_programma(provvisoria.percorso, opzioni, "", &uscita, 60, &errori), 0)
+                << errori;
+            EXPECT_NE(errori.find("\nRighe del dizionario con caratteri di controllo, mai usate: 20.\n"),
+                      std::string::npos)
+                << errori;
+            EXPECT_FALSE(ha_controlli(uscita)) << uscita;
+            EXPECT_FALSE(ha_controlli(leggi_file(provvisoria.percorso + "/output.txt")));
+        }
+    }
+    // Without any, the console is as it always was.
+    cartella_provvisoria provvisoria;
+    scrivi_file(provvisoria.percorso + "/dizio.txt", con_controlli(""));
+    std::string uscita;
+    ASSERT_EQ(esegui_programma(provvisoria.percorso, "-l 6 -s 3 --seme 1", "", &uscita), 0);
+    EXPECT_EQ(uscita.find("caratteri di controllo"), std::string::npos);
+}
+
+// Theme and exclusion lines with a control character are left out, and counted.
+TEST(Controlli, ListLinesWithAControlCharacterAreLeftOutAndCounted)
+{
+    cartella_provvisoria provvisoria;
+    const std::string& c = provvisoria.percorso;
+    scrivi_file(c + "/dizio.txt", con_controlli(""));
+    struct caso {
+        const char* opzioni;
+        std::string elenco;
+        const char* conteggio;
+    } casi[] = {
+        {"--tema elenco.txt", std::string("mare\nca\x7fsa\nlu\0na\nsole\n", 20),
+         "Righe del file \"elenco.txt\" con caratteri di controllo, lasciate fuori: 2."},
+        {"--tema elenco.txt --codifica latin1", "mare\nca\x85sa\nsole\n",
+         "Righe del file \"elenco.txt\" con caratteri di controllo, lasciate fuori: 1."},
+        {"--escludi elenco.txt", "ca\x7fsa\nla\x01na\n",
+         "Righe del file \"elenco.txt\" con caratteri di controllo, lasciate fuori: 2."},
+    };
+    for (const caso& k : casi) {
+        scrivi_file(c + "/elenco.txt", k.elenco);
+        std::string uscita, errori;
+        ASSERT_EQ(esegui_programma(c, std::string("-l 6 -s 3 --seme 1 --tentativi 200 --json - ") + k.opzioni, "",
+                                   &uscita, 60, &errori),
+                  0)
+            << k.opzioni << errori;
+        EXPECT_NE(errori.find(k.conteggio), std::string::npos) << k.opzioni << errori;
+        EXPECT_FALSE(ha_controlli(uscita)) << k.opzioni << uscita;
+        EXPECT_EQ(uscita.find(std::string("\\u0000")), std::string::npos) << k.opzioni;
+    }
+    // The theme's good words went in; one cut at its control character did not.
+    scrivi_file(c + "/elenco.txt", std::string("mare\nlu\0na\nsole\n", 16));
+    std::string uscita, errori;
+    ASSERT_EQ(esegui_programma(c, "-l 6 -s 3 --seme 1 --tentativi 200 --json - --tema elenco.txt", "", &uscita, 60,
+                               &errori),
+              0);
+    EXPECT_NE(errori.find("Parola del tema lasciata fuori: \"lu?na\" (ha caratteri di controllo)."),
+              std::string::npos)
+        << errori;
+    EXPECT_NE(uscita.find("\"parola\": \"MARE\""), std::string::npos) << uscita;
+    EXPECT_EQ(uscita.find("\"parola\": \"LU\""), std::string::npos) << uscita;
+}
+
+// A phrase or a title holding a control character is refused, a NUL in a
+// line of the phrase file included (it used to cut the phrase short).
+TEST(Controlli, PhrasesAndTitlesWithAControlCharacterAreRefused)
+{
+    cartella_provvisoria provvisoria;
+    const std::string& c = provvisoria.percorso;
+    scrivi_file(c + "/dizio.txt", con_controlli(""));
+    struct caso {
+        std::string opzioni;
+        std::string frasi;  // the phrase file, when the options name it
+        int stato;
+        const char* messaggio;
+    } casi[] = {
+        {"--frase 'ci\x7f" "ao'", "", 2, "--frase vuole un testo in UTF-8 senza caratteri di controllo"},
+        {"--frase 'ci\xc2\x85" "ao'", "", 2, "--frase vuole un testo in UTF-8 senza caratteri di controllo"},
+        {"--titolo 'Gioco\x7f'", "", 2, "--titolo vuole un testo in UTF-8 senza caratteri di controllo"},
+        {"--titolo 'Gioco\xc2\x9b'", "", 2, "--titolo vuole un testo in UTF-8 senza caratteri di controllo"},
+        {"--frasi frasi.txt", std::string("sole\nci\0ao\n", 11), 1,
+         "La riga 2 del file delle frasi non ha lettere, non è UTF-8 o ha caratteri di controllo."},
+        {"--frasi frasi.txt", "ci\x7f" "ao\nsole\n", 1, "La riga 1 del file delle frasi"},
+        {"--frasi frasi.txt", "sole\nci\xc2\x85" "ao\n", 1, "La riga 2 del file delle frasi"},
+    };
+    for (const caso& k : casi) {
+        scrivi_file(c + "/frasi.txt", k.frasi);
+        std::string uscita, errori;
+        EXPECT_EQ(esegui_programma(c, "-l 6 --seme 1 " + k.opzioni, "", &uscita, 60, &errori), k.stato)
+            << k.opzioni << uscita << errori;
+        EXPECT_NE((uscita + errori).find(k.messaggio), std::string::npos) << k.opzioni << uscita << errori;
+        EXPECT_EQ(access((c + "/libro").c_str(), F_OK), -1) << k.opzioni;
+    }
+    // A theme file's name with a control character gives no title: the puzzle keeps the usual one.
+    scrivi_file(c + "/t\x01.txt", "mare\n");
+    std::string uscita;
+    ASSERT_EQ(esegui_programma(c, "-l 6 -s 3 --seme 1 --tentativi 200 --json - --tema 't\x01.txt' 2>/dev/null", "",
+                               &uscita),
+              0);
+    EXPECT_NE(uscita.find("\"titolo\": \"Crucipuzzle\""), std::string::npos) << uscita;
+}
