@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <cstring>
 #include <string>
+#include "dorvelta/riga/opzioni.h"
 #include "tests/aiuto.h"
 
 static const std::string PAROLE =
@@ -62,6 +63,22 @@ TEST(UscitaStandard, EachOutputGoesThereWithTheConsoleOnStandardError)
         EXPECT_EQ(access((cartella + "/output.txt").c_str(), F_OK) == 0, !risultato);
         std::remove((cartella + "/output.txt").c_str());
     }
+}
+
+// The PDF on standard output is a whole PDF, and the only output besides the result file.
+TEST(UscitaStandard, ThePdfGoesThereWhole)
+{
+    if (!stampa_disponibile())
+        GTEST_SKIP() << "built without cairo";
+    cartella_provvisoria provvisoria;
+    const std::string cartella = provvisoria.percorso;
+    scrivi_file(cartella + "/dizio.txt", PAROLE);
+    corsa_flussi r = lancia(cartella, CORSA + "--pdf -");
+    ASSERT_EQ(r.stato, 0) << r.errori;
+    EXPECT_EQ(r.uscita.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(r.uscita.find("%%EOF", r.uscita.size() - 8), std::string::npos);
+    EXPECT_NE(r.errori.find("Il gioco da stampare è sull'uscita standard"), std::string::npos) << r.errori;
+    EXPECT_GT(leggi_file(cartella + "/output.txt").size(), 100u);
 }
 
 // Two outputs on standard output, pages that are two files, a book: usage

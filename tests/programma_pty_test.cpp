@@ -239,3 +239,28 @@ TEST_F(ProgrammaPty, PastAHundredDeadEndsOneLineKeepsTheirCount)
               std::string::npos)
         << uscita.substr(uscita.size() > 500 ? uscita.size() - 500 : 0);
 }
+
+// With the result on standard output (a pipe here), the console and the
+// screen go to standard error, the terminal: the pipe gets the file alone.
+TEST_F(ProgrammaPty, TheResultOnStandardOutputLeavesTheScreenToStandardError)
+{
+    scrivi_file(cartella + "/dizio.txt",
+                "CASA\r\nALBERO\r\nPANE\r\nLUNA\r\nSOLE\r\nMARE\r\nORSO\r\nRANA\r\nARCO\r\nNASO\r\n"
+                "SALE\r\nLANA\r\nCANE\r\nOCA\r\nRAME\r\nREMO\r\nNOTA\r\nROSA\r\nMELA\r\nPERA\r\n");
+    std::string atteso;
+    ASSERT_EQ(esegui_programma(cartella, "-l 6 -s 3 --seme 1 --tentativi 50 -o file.txt", "", &atteso), 0)
+        << atteso;
+    opzioni_pty o;
+    o.cartella = cartella;
+    o.ambiente = {"LANG=C.UTF-8"};
+    o.uscita_su_pipe = true;
+    ASSERT_TRUE(pty_avvia(&p, DORVELTA_BIN, {"-l", "6", "-s", "3", "--seme", "1", "--tentativi", "50", "-o", "-"}, o));
+    ASSERT_TRUE(pty_attendi_fine(&p, ATTESA)) << p.letto;
+    EXPECT_TRUE(WIFEXITED(p.stato) && WEXITSTATUS(p.stato) == 0) << p.letto;
+    EXPECT_EQ(p.uscita_pipe, leggi_file(cartella + "/file.txt"));
+    EXPECT_NE(p.letto.find("\x1b[2J"), std::string::npos);  // the screen cleared, on the terminal
+    EXPECT_NE(p.letto.find("Trovato!"), std::string::npos) << p.letto;
+    EXPECT_NE(p.letto.find("La soluzione \xc3\xa8 sull'uscita standard"), std::string::npos);
+    EXPECT_EQ(access((cartella + "/-").c_str(), F_OK), -1);
+    terminale_come_prima();
+}

@@ -194,6 +194,36 @@ TEST(UsciteOstili, AFolderThatCannotTakeFilesIsExit1WithoutTheUsage)
     }
 }
 
+// Descriptors running out while the files are written, at whichever file
+// that happens: exit 1 saying so, nothing replaced and nothing left; with
+// enough of them the run succeeds.
+TEST(UsciteOstili, DescriptorsRunningOutWhileWritingAreToldAndReplaceNothing)
+{
+    cartella_provvisoria cartella;
+    scrivi_file(cartella.percorso + "/dizio.txt", PAROLE);
+    scrivi_file(cartella.percorso + "/g.json", "vecchio\n");
+    const auto prima = fotografia(cartella.percorso);
+    bool detto = false;
+    for (int n = 5; n <= 12; n++) {
+        std::string uscita, errori;
+        int grezzo = con_pochi_descrittori(cartella.percorso,
+                                           "--senza-cache --seme 1 -l 6 -s 3 --json g.json --html g.html",
+                                           n, &uscita, &errori);
+        ASSERT_TRUE(WIFEXITED(grezzo)) << n;
+        if (WEXITSTATUS(grezzo) == 0) {
+            EXPECT_TRUE(detto) << "no limit low enough was told";
+            EXPECT_NE(leggi_file(cartella.percorso + "/g.json"), "vecchio\n");
+            return;
+        }
+        EXPECT_EQ(WEXITSTATUS(grezzo), 1) << n << uscita << errori;
+        EXPECT_NE((uscita + errori).find("sono finiti i descrittori di file"), std::string::npos)
+            << n << uscita << errori;
+        EXPECT_EQ(fotografia(cartella.percorso), prima) << n;
+        detto = detto || uscita.find("Non riesco a scrivere il file") != std::string::npos;
+    }
+    ADD_FAILURE() << "twelve descriptors were not enough";
+}
+
 // Sound outputs pass the checks: a new file in a subfolder, a symbolic link
 // (replaced by the new file, its target untouched), an existing file (which
 // keeps its permission bits).
