@@ -2,7 +2,15 @@
 // letter of the grid, the JSON or the page; a phrase or a title holding one
 // is refused, a word list's line holding one is left out and counted.
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include "dorvelta/ricerca/indice.h"
+#include "dorvelta/ricerca/parametri.h"
+#include "dorvelta/ricerca/ricerca.h"
+#include "dorvelta/riga/programma.h"
+#include "dorvelta/vocabolario/cache.h"
+#include "dorvelta/vocabolario/dizionario.h"
 #include "tests/aiuto.h"
 
 static const char* const PAROLE[] = {"CASA", "ALBERO", "PANE", "LUNA", "SOLE", "MARE", "ORSO",
@@ -66,6 +74,36 @@ TEST(Controlli, DictionaryLinesWithAControlCharacterAreNeverLaid)
     std::string uscita;
     ASSERT_EQ(esegui_programma(provvisoria.percorso, "-l 6 -s 3 --seme 1", "", &uscita), 0);
     EXPECT_EQ(uscita.find("caratteri di controllo"), std::string::npos);
+}
+
+// The tables kept for the next run leave those lines out too, and the
+// longest word left is the table's longest: the next run takes them as kept.
+TEST(Controlli, TheTablesKeptLeaveTheLinesOutAndAreTakenAgain)
+{
+    cartella_provvisoria provvisoria;
+    const std::string dizionario = provvisoria.percorso + "/dizio.txt";
+    scrivi_file(dizionario, con_controlli("\x7f"));  // ALBERO's copy is the longest line
+    usa_cache(1);
+    for (int volta = 0; volta < 2; volta++) {
+        FILE* f = fopen(dizionario.c_str(), "rb");
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(carica_dizionario(dizionario.c_str(), f) && prepara_ricerca(), 1);
+        EXPECT_EQ(tabelle_da_cache(), volta) << volta;
+        EXPECT_EQ(maxlung, 6u);
+        for (unsigned int w = 1; w < numeroparole; w += 2)
+            EXPECT_EQ(lunghezza[w], 0) << w;
+        imposta_dimensione(6);
+        imposta_soluzione(3);
+        srand(1);
+        EXPECT_EQ(esegui_generazione(), 1);
+        salva_tabelle();
+        const std::string console = testing::internal::GetCapturedStdout();
+        EXPECT_NE(console.find("caratteri di controllo, mai usate: 20.\n"), std::string::npos) << console;
+        libera_indice();
+        libera_parole();
+        chiudi_dizionario();
+    }
+    usa_cache(0);
 }
 
 // Theme and exclusion lines with a control character are left out, and counted.

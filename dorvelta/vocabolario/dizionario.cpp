@@ -774,7 +774,10 @@ static int dal_testo(const char* nome, int fd, int gia_letto)
         scrivi_memoria_insufficiente();
         return 0;
     }
-    scrivi_controlli(righe_di_controllo(testo_letto, byte_letti, true));
+    const long controlli = righe_di_controllo(testo_letto, byte_letti, true);
+    if (controlli > 0)  // the longest word may have been one of them
+        maxlung = static_cast<unsigned int>(*std::max_element(lunghezza, lunghezza + numeroparole));
+    scrivi_controlli(controlli);
     if (maxlung < 4) {
         scrivi_console("\nIl dizionario non ha parole di almeno quattro lettere.\n");
         return 0;
