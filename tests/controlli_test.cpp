@@ -148,35 +148,42 @@ TEST(Controlli, ListLinesWithAControlCharacterAreLeftOutAndCounted)
     EXPECT_EQ(uscita.find("\"parola\": \"LU\""), std::string::npos) << uscita;
 }
 
-// A phrase or a title holding a control character is refused, a NUL in a
-// line of the phrase file included (it used to cut the phrase short).
+// A phrase or a title holding a control character is refused; a line of the
+// phrase file holding one is skipped as any line that cannot be a phrase, a
+// NUL included (it used to cut the phrase short, which then passed).
 TEST(Controlli, PhrasesAndTitlesWithAControlCharacterAreRefused)
 {
     cartella_provvisoria provvisoria;
     const std::string& c = provvisoria.percorso;
     scrivi_file(c + "/dizio.txt", con_controlli(""));
+    for (const char* opzioni : {"--frase 'ci\x7f" "ao'", "--frase 'ci\xc2\x85" "ao'",
+                                "--titolo 'Gioco\x7f'", "--titolo 'Gioco\xc2\x9b'"}) {
+        std::string uscita, errori;
+        EXPECT_EQ(esegui_programma(c, std::string("-l 6 --seme 1 ") + opzioni, "", &uscita, 60, &errori), 2)
+            << opzioni << uscita;
+        EXPECT_NE(errori.find("vuole un testo in UTF-8 senza caratteri di controllo"), std::string::npos)
+            << opzioni << errori;
+    }
     struct caso {
-        std::string opzioni;
-        std::string frasi;  // the phrase file, when the options name it
-        int stato;
-        const char* messaggio;
+        std::string frasi;
+        const char* riga;
     } casi[] = {
-        {"--frase 'ci\x7f" "ao'", "", 2, "--frase vuole un testo in UTF-8 senza caratteri di controllo"},
-        {"--frase 'ci\xc2\x85" "ao'", "", 2, "--frase vuole un testo in UTF-8 senza caratteri di controllo"},
-        {"--titolo 'Gioco\x7f'", "", 2, "--titolo vuole un testo in UTF-8 senza caratteri di controllo"},
-        {"--titolo 'Gioco\xc2\x9b'", "", 2, "--titolo vuole un testo in UTF-8 senza caratteri di controllo"},
-        {"--frasi frasi.txt", std::string("sole\nci\0ao\n", 11), 1,
-         "La riga 2 del file delle frasi non ha lettere, non è UTF-8 o ha caratteri di controllo."},
-        {"--frasi frasi.txt", "ci\x7f" "ao\nsole\n", 1, "La riga 1 del file delle frasi"},
-        {"--frasi frasi.txt", "sole\nci\xc2\x85" "ao\n", 1, "La riga 2 del file delle frasi"},
+        {std::string("sole\nci\0ao\n", 11), "2"},
+        {"ci\x7f" "ao\nsole\n", "1"},
+        {"sole\nci\xc2\x85" "ao\n", "2"},
     };
     for (const caso& k : casi) {
+        rimuovi_cartella(c + "/libro");
         scrivi_file(c + "/frasi.txt", k.frasi);
-        std::string uscita, errori;
-        EXPECT_EQ(esegui_programma(c, "-l 6 --seme 1 " + k.opzioni, "", &uscita, 60, &errori), k.stato)
-            << k.opzioni << uscita << errori;
-        EXPECT_NE((uscita + errori).find(k.messaggio), std::string::npos) << k.opzioni << uscita << errori;
-        EXPECT_EQ(access((c + "/libro").c_str(), F_OK), -1) << k.opzioni;
+        std::string uscita;
+        EXPECT_EQ(esegui_programma(c, "-l 6 --seme 1 --tentativi 200 --frasi frasi.txt", "", &uscita), 0)
+            << uscita;
+        EXPECT_NE(uscita.find(std::string("La riga ") + k.riga +
+                              " del file delle frasi non è UTF-8 o ha caratteri di controllo: la salto."),
+                  std::string::npos)
+            << k.riga << uscita;
+        EXPECT_EQ(access((c + "/libro/puzzle-001.txt").c_str(), F_OK), 0) << k.riga;
+        EXPECT_EQ(access((c + "/libro/puzzle-002.txt").c_str(), F_OK), -1) << k.riga;
     }
     // A theme file's name with a control character gives no title: the puzzle keeps the usual one.
     scrivi_file(c + "/t\x01.txt", "mare\n");

@@ -359,7 +359,8 @@ TEST(LibroPerdona, APuzzleThatCannotBeWrittenGivesItsReasonInWords)
                           " | cat > uscita.txt";
     ASSERT_EQ(system(comando.c_str()), 0);
     std::string uscita = leggi_file(c + "/uscita.txt");
-    EXPECT_NE(uscita.find("Gioco 1 (seme 5): non riesco a scrivere il file \"libro/puzzle-001.txt\"."),
+    EXPECT_NE(uscita.find("Gioco 1 (seme 5): non riesco a scrivere il file \"libro/puzzle-001.txt\": "
+                          "il file supera la dimensione concessa (\"ulimit -f\")."),
               std::string::npos)
         << uscita;
     EXPECT_NE(uscita.find("Gioco 2 (seme 6): non riesco"), std::string::npos) << uscita;
