@@ -128,7 +128,7 @@ static const char* const AIUTO =
     "      --secondi N       rinuncia dopo N secondi di ricerca (stato 1); 0 per nessun\n"
     "                        limite. Se lo standard input non è un terminale, il\n"
     "                        limite è di %ld secondi\n"
-    "  -o, --uscita FILE     file del risultato (se non indicato, \"output.txt\")\n"
+    "  -o, --uscita FILE     file del risultato (se non indicato, \"output.txt\");\n"
     "                        \"-\" manda il risultato, il PDF, il JSON o la pagina\n"
     "                        HTML (uno solo) sull'uscita standard, e i messaggi\n"
     "                        sullo standard error\n"

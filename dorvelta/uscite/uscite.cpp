@@ -226,6 +226,13 @@ static std::string prepara_tutte()
     return "";
 }
 
+static void lascia_standard()
+{
+    if (fd_standard >= 0)
+        close(fd_standard);
+    fd_standard = -1;
+}
+
 // Standard output gets its content before any file is put in place, so
 // that a closed pipe leaves every file as it was; 1 on success.
 static int riversa_standard()
@@ -257,9 +264,7 @@ int conferma_uscite()
         return 0;
     }
     in_corso.clear();
-    if (fd_standard >= 0)
-        close(fd_standard);
-    fd_standard = -1;
+    lascia_standard();
     for (const std::string& testo : annunci)
         scrivi_console("%s", testo.c_str());
     annunci.clear();
@@ -272,7 +277,5 @@ void annulla_uscite()
         scarta_provvisorio(&f);
     in_corso.clear();
     annunci.clear();
-    if (fd_standard >= 0)
-        close(fd_standard);
-    fd_standard = -1;
+    lascia_standard();
 }
