@@ -116,12 +116,12 @@ TEST(UsciteOstili, CoincidingOrUnwritableOutputsAreUsageErrorsBeforeTheSearch)
     }
 }
 
-// The program in `cartella` with `argomenti` (split at spaces) and at most
-// `descrittori` open files (0: the usual limit), nothing inherited past
-// standard error; standard output and error into *uscita and *errori.
-// Returns the wait status; the run is killed after 20 seconds.
-static int con_pochi_descrittori(const std::string& cartella, const std::string& argomenti,
-                                 int descrittori, std::string* uscita, std::string* errori)
+// The program in `cartella` with `argomenti` (split at spaces) and the
+// resource limit `risorsa` at `quanto` (0: the usual limit), nothing
+// inherited past standard error; standard output and error into *uscita and
+// *errori. Returns the wait status; the run is killed after 20 seconds.
+static int con_limite(const std::string& cartella, const std::string& argomenti, int risorsa,
+                      long quanto, std::string* uscita, std::string* errori)
 {
     std::vector<std::string> parole = {DORVELTA_BIN};
     for (size_t da = 0; da < argomenti.size();) {
@@ -146,9 +146,9 @@ static int con_pochi_descrittori(const std::string& cartella, const std::string&
         dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
         for (int fd = 3; fd < 1024; fd++)
             close(fd);
-        rlimit limite = {static_cast<rlim_t>(descrittori), static_cast<rlim_t>(descrittori)};
-        if (descrittori > 0)
-            setrlimit(RLIMIT_NOFILE, &limite);
+        rlimit limite = {static_cast<rlim_t>(quanto), static_cast<rlim_t>(quanto)};
+        if (quanto > 0)
+            setrlimit(static_cast<__rlimit_resource>(risorsa), &limite);
         alarm(20);
         execv(argv[0], argv.data());
         _exit(127);
@@ -181,9 +181,8 @@ TEST(UsciteOstili, AFolderThatCannotTakeFilesIsExit1WithoutTheUsage)
         scrivi_file(cartella.percorso + "/dizio.txt", PAROLE);
         const auto prima = fotografia(cartella.percorso);
         std::string uscita, errori;
-        int grezzo = con_pochi_descrittori(cartella.percorso,
-                                           std::string("--senza-cache --seme 1 ") + c.argomenti,
-                                           c.descrittori, &uscita, &errori);
+        int grezzo = con_limite(cartella.percorso, std::string("--senza-cache --seme 1 ") + c.argomenti,
+                                RLIMIT_NOFILE, c.descrittori, &uscita, &errori);
         ASSERT_TRUE(WIFEXITED(grezzo)) << c.descrizione;
         EXPECT_EQ(WEXITSTATUS(grezzo), 1) << c.descrizione << "\n" << uscita << errori;
         EXPECT_EQ(errori.rfind("dorvelta: non posso scrivere ", 0), 0u) << c.descrizione << errori;
@@ -206,9 +205,9 @@ TEST(UsciteOstili, DescriptorsRunningOutWhileWritingAreToldAndReplaceNothing)
     bool detto = false;
     for (int n = 5; n <= 12; n++) {
         std::string uscita, errori;
-        int grezzo = con_pochi_descrittori(cartella.percorso,
-                                           "--senza-cache --seme 1 -l 6 -s 3 --json g.json --html g.html",
-                                           n, &uscita, &errori);
+        int grezzo = con_limite(cartella.percorso,
+                                "--senza-cache --seme 1 -l 6 -s 3 --json g.json --html g.html",
+                                RLIMIT_NOFILE, n, &uscita, &errori);
         ASSERT_TRUE(WIFEXITED(grezzo)) << n;
         if (WEXITSTATUS(grezzo) == 0) {
             EXPECT_TRUE(detto) << "no limit low enough was told";
@@ -222,6 +221,47 @@ TEST(UsciteOstili, DescriptorsRunningOutWhileWritingAreToldAndReplaceNothing)
         detto = detto || uscita.find("Non riesco a scrivere il file") != std::string::npos;
     }
     ADD_FAILURE() << "twelve descriptors were not enough";
+}
+
+// Memory running out, wherever it does: exit 1 saying so in Italian, never
+// an abort; with enough of it the run succeeds.
+TEST(UsciteOstili, MemoryRunningOutIsToldInItalian)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than any limit here";
+#endif
+    cartella_provvisoria cartella;
+    std::string dizionario;
+    unsigned int s = 1;
+    for (int i = 0; i < 300000; i++) {  // about 2.5 MB of words from 4 to 12 letters
+        s = s * 1103515245u + 12345u;
+        for (unsigned int k = 0; k < 4 + (s >> 16) % 9; k++)
+            dizionario += static_cast<char>('A' + (s >> (k + 8)) % 26);
+        dizionario += "\n";
+    }
+    scrivi_file(cartella.percorso + "/dizio.txt", dizionario);
+    bool detto = false;
+    for (long kb = 4096; kb <= 65536; kb += 1024) {
+        std::string uscita, errori;
+        int grezzo = con_limite(cartella.percorso, "--senza-cache --seme 1 -l 12 -s 3 --tentativi 3 --secondi 5",
+                                RLIMIT_AS, kb * 1024, &uscita, &errori);
+        ASSERT_TRUE(WIFEXITED(grezzo)) << kb << " KB: " << uscita << errori;
+        if (WEXITSTATUS(grezzo) == 0) {
+            EXPECT_TRUE(detto) << "no limit low enough was told";
+            return;
+        }
+        if (WEXITSTATUS(grezzo) == 127)  // too little even to start the program
+            continue;
+        EXPECT_EQ(WEXITSTATUS(grezzo), 1) << kb << " KB: " << uscita << errori;
+        const bool memoria = (uscita + errori).find("Memoria insufficiente") != std::string::npos ||
+                             errori.find("la memoria è finita") != std::string::npos;
+        // A search made slower by a smaller index may also run out of its limits.
+        const bool limite = uscita.find("Tentativi esauriti") != std::string::npos ||
+                            uscita.find("Tempo scaduto") != std::string::npos;
+        EXPECT_TRUE(memoria || limite) << kb << " KB: " << uscita << errori;
+        detto = detto || memoria;
+    }
+    ADD_FAILURE() << "64 MB were not enough";
 }
 
 // Sound outputs pass the checks: a new file in a subfolder, a symbolic link

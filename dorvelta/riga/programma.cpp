@@ -1,7 +1,9 @@
 // The generator's front end: start-up, dialogue and generation run.
 #include "dorvelta/riga/programma.h"
 #include <cstdio>
+#include <unistd.h>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include "dorvelta/vocabolario/apertura.h"
 #include "dorvelta/vocabolario/cache.h"
@@ -30,6 +32,7 @@
 #include "dorvelta/ricerca/usate.h"
 #include "dorvelta/uscite/uscite.h"
 #include "dorvelta/regole/vincoli.h"
+#include "platform/file_sicuri.h"
 #include "platform/terminale.h"
 #include "platform/video.h"
 #include "textout/textout.h"
@@ -494,8 +497,20 @@ static void avvisa_simboli()
                        simboli.c_str(), soluzione_data);
 }
 
+// Memory run out where no caller tells it (the dictionary's load does): the
+// run ends at once, saying so, its temporary files removed.
+[[noreturn]] static void memoria_finita()
+{
+    static const char testo[] = "\ndorvelta: la memoria è finita: chiudi qualche programma e riprova.\n";
+    ssize_t scritti = write(STDERR_FILENO, testo, sizeof testo - 1);
+    (void)scritti;
+    rimuovi_provvisori();
+    exit(1);
+}
+
 int dorvelta_main(int argc, char** argv)
 {
+    std::set_new_handler(memoria_finita);
     int stato = leggi_opzioni(&argc, &argv);
     if (stato >= 0)
         return stato;
