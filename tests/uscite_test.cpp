@@ -198,6 +198,9 @@ TEST(UsciteOstili, AFolderThatCannotTakeFilesIsExit1WithoutTheUsage)
 // enough of them the run succeeds.
 TEST(UsciteOstili, DescriptorsRunningOutWhileWritingAreToldAndReplaceNothing)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own";
+#endif
     cartella_provvisoria cartella;
     scrivi_file(cartella.percorso + "/dizio.txt", PAROLE);
     scrivi_file(cartella.percorso + "/g.json", "vecchio\n");
