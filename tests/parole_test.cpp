@@ -529,6 +529,7 @@ TEST(Tema, OptionErrors)
         {"--tema /nonexist", "Non esiste il file \"/nonexist\"."},
         {"--tema .", "Il file \".\" non è un file regolare."},
         {"--escludi . --tema manca.txt", "Non esiste il file \"manca.txt\"."},
+        {"--preferite manca.txt", "Non esiste il file \"manca.txt\"."},
     };
     for (const auto& c : elenchi) {
         std::string uscita;

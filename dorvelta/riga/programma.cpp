@@ -547,8 +547,9 @@ int dorvelta_main(int argc, char** argv)
         }
     }
     dizionario_aperto = f;
-    if ((file_tema && !elenco_apribile(file_tema)) || (file_escludi && !elenco_apribile(file_escludi)))
-        return 1;
+    for (const char* elenco : {file_tema, file_escludi, file_preferite})
+        if (elenco && !elenco_apribile(elenco))
+            return 1;
     if (!carica_dizionario(nome, f) || !prepara_scelte() || !applica_vocabolario(nome, per_gioco))
         return 1;
     // The theme words go into the word table once the side tells which fit.
