@@ -1,6 +1,7 @@
 // Opening files for reading, regular ones only, and writing new ones beside the old, renamed in only when whole.
 #include "platform/file_sicuri.h"
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <atomic>
@@ -31,8 +32,35 @@ static int motivo_di(int errore)
         return APERTURA_PERMESSO;
     case ELOOP:
         return APERTURA_COLLEGAMENTI;
+    case EMFILE:
+    case ENFILE:
+        return APERTURA_DESCRITTORI;
+    case ENOMEM:
+        return APERTURA_MEMORIA;
     }
     return APERTURA_ALTRO;
+}
+
+std::string spiega_errore(int errore)
+{
+    switch (errore) {
+    case EMFILE:
+        return "sono finiti i descrittori di file che il programma può tenere aperti (il limite "
+               "di \"ulimit -n\"): alza il limite";
+    case ENFILE:
+        return "sono finiti i descrittori di file del sistema: chiudi qualche programma";
+    case ENOMEM:
+        return "la memoria è finita: chiudi qualche programma";
+    case ENOSPC:
+        return "il disco è pieno: fai spazio";
+    case EDQUOT:
+        return "lo spazio concesso sul disco (la quota) è finito: fai spazio";
+    case EROFS:
+        return "il file system è di sola lettura";
+    case EFBIG:
+        return "il file supera la dimensione concessa (\"ulimit -f\")";
+    }
+    return "";
 }
 
 int apri_lettura(const char* nome, int* motivo)
@@ -63,8 +91,8 @@ FILE* apri_flusso_lettura(const char* nome, int* motivo)
         return nullptr;
     FILE* f = fdopen(fd, "rb");
     if (!f) {
+        *dove = errno == ENOMEM ? APERTURA_MEMORIA : APERTURA_ALTRO;
         close(fd);
-        *dove = APERTURA_ALTRO;
     }
     return f;
 }
@@ -139,6 +167,32 @@ int scrivi_tutto(int fd, const void* dati, size_t n)
         n -= static_cast<size_t>(fatti);
     }
     return 1;
+}
+
+int provvisorio_in_memoria()
+{
+    int fd = memfd_create("dorvelta", MFD_CLOEXEC);
+    // Kernels without memfd: an anonymous file in the temporary folder.
+    if (fd < 0 && errno == ENOSYS)
+        fd = open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    return fd;
+}
+
+int riversa(int da, int a)
+{
+    char blocco[1 << 16];
+    for (off_t dove = 0;;) {
+        ssize_t letti = pread(da, blocco, sizeof blocco, dove);
+        if (letti < 0 && errno == EINTR)
+            continue;
+        if (letti < 0)
+            return 0;
+        if (letti == 0)
+            return 1;
+        if (!scrivi_tutto(a, blocco, static_cast<size_t>(letti)))
+            return 0;
+        dove += letti;
+    }
 }
 
 int completa_provvisorio(file_nuovo* f)

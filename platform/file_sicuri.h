@@ -12,6 +12,12 @@ const int APERTURA_PERMESSO = 2;       // permission denied
 const int APERTURA_COLLEGAMENTI = 3;   // too many symbolic links, a loop
 const int APERTURA_NON_REGOLARE = 4;   // a folder, FIFO, device or socket
 const int APERTURA_ALTRO = 5;          // any other error
+const int APERTURA_DESCRITTORI = 6;    // the process or the system has no descriptor left
+const int APERTURA_MEMORIA = 7;        // the kernel had no memory for it
+
+// The shortage or the refusal of the system an errno stands for, in words
+// for a message ("il disco è pieno"); "" for any other error.
+std::string spiega_errore(int errore);
 
 // Opens `nome` read-only if it is a regular file, never blocking (not even on
 // a FIFO without a writer) and never taking a terminal. Returns the
@@ -78,6 +84,14 @@ int sincronizza_cartella(const std::string& cartella);
 // or when `riuscito` is 0, the temporary is dropped and the destination kept.
 // 1 when the destination has the new content.
 int metti_al_posto(file_nuovo* f, int riuscito = 1);
+
+// A file that lives in memory only, for content bound for a stream rather
+// than a folder; its descriptor (close-on-exec), or -1.
+int provvisorio_in_memoria();
+
+// Writes everything descriptor `da` holds, from its start, to descriptor
+// `a`; 1 on success, 0 with errno set.
+int riversa(int da, int a);
 
 // Closes the temporary and removes its name, if it has one.
 void scarta_provvisorio(file_nuovo* f);

@@ -27,6 +27,8 @@ static bool script_attivo = false;
 static size_t script_pos = 0;
 
 static bool avviato = false;
+static int fd_console = STDOUT_FILENO;  // standard error once standard output carries a file
+static FILE* flusso_console = stdout;
 static bool terminale_utf8 = false;
 static bool terminale_ansi = false;  // cursor moves by escape sequences; else plain text
 static bool con_colori = false;      // colours too (not under NO_COLOR)
@@ -93,10 +95,10 @@ static void uscita_perduta()
     exit(1);
 }
 
-// Writes out n bytes; 0 when standard output is gone.
+// Writes out n bytes on the console's stream; 0 when it is gone.
 static bool scrivi_byte(const char* dati, size_t n)
 {
-    return n == 0 || (fwrite(dati, 1, n, stdout) == n && fflush(stdout) == 0);
+    return n == 0 || (fwrite(dati, 1, n, flusso_console) == n && fflush(flusso_console) == 0);
 }
 
 static void adesso(timespec* t)
@@ -149,7 +151,7 @@ static void svuota_da_segnale()
     size_t tenuti = static_cast<size_t>(differiti);
     differiti = 0;
     for (size_t fatti = 0; fatti < tenuti;) {
-        ssize_t r = write(STDOUT_FILENO, differita + fatti, tenuti - fatti);
+        ssize_t r = write(fd_console, differita + fatti, tenuti - fatti);
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0)
@@ -204,7 +206,7 @@ static void pulizia_da_segnale()
         tcsetattr(STDIN_FILENO, TCSANOW, &termios_originale);
     if (con_colori) {
         static const char reset[] = "\x1b[0m";
-        ssize_t scritti = write(STDOUT_FILENO, reset, sizeof reset - 1);
+        ssize_t scritti = write(fd_console, reset, sizeof reset - 1);
         (void)scritti;
     }
     rimuovi_provvisori();
@@ -261,8 +263,8 @@ void avvia_terminale()
     if (avviato)
         return;
     avviato = true;
-    setvbuf(stdout, nullptr, _IONBF, 0);
-    uscita_terminale = isatty(STDOUT_FILENO) ? 1 : 0;
+    setvbuf(flusso_console, nullptr, _IONBF, 0);
+    uscita_terminale = isatty(fd_console) ? 1 : 0;
     ingresso_terminale = isatty(STDIN_FILENO) ? 1 : 0;
     terminale_utf8 = uscita_terminale && locale_utf8();
     terminale_ansi = uscita_terminale && terminale_conosciuto(getenv("TERM"));
@@ -284,6 +286,14 @@ void avvia_terminale()
     installa_gestore(SIGTSTP, gestore_sospensione);
     if (ingresso_terminale)
         modo_grezzo();
+}
+
+void console_su_errori()
+{
+    if (avviato)
+        return;
+    fd_console = STDERR_FILENO;
+    flusso_console = stderr;
 }
 
 void ripristina_terminale()

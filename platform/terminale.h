@@ -6,7 +6,7 @@
 const int TASTO_ESC = 27;    // the byte getch gives for Escape
 const int TASTO_INVIO = 13;  // the byte getch gives for Enter
 
-extern int uscita_terminale;    // 1 while standard output is a terminal the screen model is mirrored to
+extern int uscita_terminale;    // 1 while the console (standard output, see console_su_errori) is a terminal the screen model is mirrored to
 extern int ingresso_terminale;  // 1 when standard input is a terminal read in raw mode
 
 // Looks at standard input and output, puts a terminal input into raw mode
@@ -18,6 +18,10 @@ extern int ingresso_terminale;  // 1 when standard input is a terminal read in r
 // and a failed write to standard output ends the program with status 1.
 // Makes standard output unbuffered. A second call changes nothing.
 void avvia_terminale();
+
+// Before avvia_terminale: the console (and the screen mirror) goes to
+// standard error, leaving standard output to a file's content.
+void console_su_errori();
 
 // Gives the terminal back the settings it had before avvia_terminale.
 void ripristina_terminale();

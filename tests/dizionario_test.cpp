@@ -37,18 +37,23 @@ TEST(Dizionario, LinesAndTheirLengths)
         " CASA\r\n",           // non-letter before the last letter
         "CA SA\r\n",           // the same inside the word
         "PANE \r\n",           // trailing non-letters are fine
-        "[\\]^_`{|}~\x7f\n",   // punctuation above 0x40 counts as letters
+        "[\\]^_`{|}~\n",       // punctuation above 0x40 counts as letters
         "1234\r\n",            // digits are not letters
+        "CASA\x7f\n",          // DEL is no letter: the line is never placed
+        "\x7f" "CASA\n",
     };
-    const int attese[] = {4, 0, 5, 0, 0, 4, 11, 0};
+    const int attese[] = {4, 0, 5, 0, 0, 4, 10, 0, 0, 0};
     std::string testo;
     for (const auto& r : righe)
         testo += r;
+    testing::internal::CaptureStdout();
     ASSERT_EQ(carica_testo(testo + "CODA"), 1);  // a last line without line feed is no word
-    ASSERT_EQ(numeroparole, 8u);
-    for (int i = 0; i < 8; i++)
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("caratteri di controllo, mai usate: 2."),
+              std::string::npos);
+    ASSERT_EQ(numeroparole, 10u);
+    for (int i = 0; i < 10; i++)
         EXPECT_EQ(lunghezza[i], attese[i]) << "line " << i;
-    EXPECT_EQ(maxlung, 11u);
+    EXPECT_EQ(maxlung, 10u);
     EXPECT_EQ(parola_di(2), "citt\x85");
 }
 

@@ -238,6 +238,7 @@ TEST(Libro, WrongBooksAreRefusedBeforeAnyPuzzle)
     scrivi_file(c + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
     scrivi_file(c + "/frasi.txt", "  \n\n...\n\t\n");
     scrivi_file(c + "/file", "x");
+    scrivi_file(c + "/due.txt", "ciao\nsole\n");
     struct caso {
         const char* opzioni;
         int stato;
@@ -250,6 +251,10 @@ TEST(Libro, WrongBooksAreRefusedBeforeAnyPuzzle)
         {"--frasi frasi.txt", 1, "non ha nessuna frase da usare"},
         {"--frasi manca.txt", 1, "Non riesco a leggere il file delle frasi"},
         {"--quanti 2 -o file", 1, "Non riesco a fare la cartella"},
+        // Seeds past the largest would wrap round to 0.
+        {"--quanti 3 --seme 4294967294", 2, "al massimo --quanti 2."},
+        {"--quanti 1000000 --seme 4294967295", 2, "al massimo --quanti 1."},
+        {"--frasi due.txt --seme 4294967295", 1, "il libro può averne al massimo 1."},
     };
     for (const caso& k : casi) {
         std::string uscita;
@@ -259,6 +264,7 @@ TEST(Libro, WrongBooksAreRefusedBeforeAnyPuzzle)
             << k.opzioni;
         EXPECT_NE(uscita.find(k.messaggio), std::string::npos) << k.opzioni << "\n" << uscita;
     }
+    EXPECT_EQ(access((c + "/libro").c_str(), F_OK), -1);
 }
 
 // Each puzzle's files go through the checks and the all-or-nothing writing a
@@ -353,7 +359,8 @@ TEST(LibroPerdona, APuzzleThatCannotBeWrittenGivesItsReasonInWords)
                           " | cat > uscita.txt";
     ASSERT_EQ(system(comando.c_str()), 0);
     std::string uscita = leggi_file(c + "/uscita.txt");
-    EXPECT_NE(uscita.find("Gioco 1 (seme 5): non riesco a scrivere il file \"libro/puzzle-001.txt\"."),
+    EXPECT_NE(uscita.find("Gioco 1 (seme 5): non riesco a scrivere il file \"libro/puzzle-001.txt\": "
+                          "il file supera la dimensione concessa (\"ulimit -f\")."),
               std::string::npos)
         << uscita;
     EXPECT_NE(uscita.find("Gioco 2 (seme 6): non riesco"), std::string::npos) << uscita;

@@ -39,6 +39,8 @@ TEST(Opzioni, BadOptionsGiveUsageAndStatus2)
         "--frase 'citt\xc3'", "--uscita ''", "--pdf ''", "--json ''", "--html ''", "--titolo ''",
         "--frase '!?, 42'", "--titolo 'a\x01'", "--json g --html g", "--json output.txt",
         "-o r.txt --html r.txt", "--sconosciuta", "-x", "--lat=5x",
+        // A second dictionary would be ignored.
+        "dizio.txt dizio.txt", "dizio.txt -l 6 altro.txt", "-- dizio.txt altro.txt",
     };
     for (const char* c : casi) {
         esito e = lancia(c, "6\n2\n");
@@ -159,7 +161,7 @@ TEST(Opzioni, ResultFileNameAndOptionsAfterTheDictionary)
     std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/parole.txt", PAROLE);
     std::string uscita;
-    ASSERT_EQ(esegui_programma(cartella, "parole.txt --seme 9 ignorato -o altro.txt -l 6 -s 2", "",
+    ASSERT_EQ(esegui_programma(cartella, "parole.txt --seme 9 -o altro.txt -l 6 -s 2", "",
                                &uscita),
               0)
         << uscita;

@@ -392,7 +392,10 @@ TEST(RisultatoOstile, UnwritableFolderOrFullDiskKeepTheEarlierFileAndLeaveNoTemp
         int esito = scrivi_in(c.percorso, dizionario, &uscita);
         limite_scrittura = -1;
         EXPECT_EQ(esito, 0) << c.descrizione;
-        EXPECT_EQ(uscita, "\nNon riesco a scrivere il file \"" + c.percorso + "\".\n") << c.descrizione;
+        // A full disk says so; a missing folder has no more to say than the name.
+        const std::string perche = c.limite >= 0 ? ": il disco è pieno: fai spazio" : "";
+        EXPECT_EQ(uscita, "\nNon riesco a scrivere il file \"" + c.percorso + "\"" + perche + ".\n")
+            << c.descrizione;
         EXPECT_EQ(leggi_file(cartella + "/output.txt"), "vecchio") << c.descrizione;
         EXPECT_EQ(voci(cartella), 4) << c.descrizione << ": a temporary file is left";
     }

@@ -230,7 +230,8 @@ TEST(Codifiche, GivenEncodingOverridesTheGuess)
         {"--codifica cp437", "citt\xc3\xa0\r\n", CODIFICA_CP437, 6},   // two bytes, two letters
         {"--codifica latin1", "citt\xc3\xa0\r\n", CODIFICA_LATIN1, 6},
         {"--codifica utf8", "citt\xe0\r\n", CODIFICA_UTF8, 0},          // not UTF-8: never placed
-        {"--codifica latin1", "citt\x85\r\n", CODIFICA_LATIN1, 5},
+        {"--codifica latin1", "citt\xe0\r\n", CODIFICA_LATIN1, 5},
+        {"--codifica latin1", "citt\x85\r\n", CODIFICA_LATIN1, 0},  // a C1 control: never placed
     };
     for (const caso& c : casi) {
         corsa r(std::string("-l 5 --tentativi 1 ") + c.opzione, c.testo + dizio_txt(), 5, 1, 3);
@@ -464,6 +465,34 @@ TEST(Tema, TooManyForTheSideEndsWithAMessage)
     EXPECT_EQ(leggi_file(provvisoria.percorso + "/output.txt"), "");
 }
 
+// A theme none of whose words can go in fails the run: a puzzle without its theme is not the one asked.
+TEST(Tema, NoWordOfTheThemeCanGoInEndsWithAMessage)
+{
+    cartella_provvisoria provvisoria;
+    scrivi_file(provvisoria.percorso + "/dizio.txt", dizio_txt());
+    const struct {
+        const char* descrizione;
+        const char* tema;
+    } casi[] = {
+        {"all longer than the side", "lunghissima\nprecipitevolissimevolmente\n"},
+        {"none of letters", "12 34\n!!!\n"},
+        {"no line at all", ""},
+        {"longer or not letters", "mare 2\nscogliera\n"},
+    };
+    for (const auto& c : casi) {
+        scrivi_file(provvisoria.percorso + "/tema.txt", c.tema);
+        std::string uscita;
+        int stato = esegui_programma(provvisoria.percorso, "-l 7 -s 3 --seme 1 --tema tema.txt", "",
+                                     &uscita, 30);
+        EXPECT_EQ(stato, 1) << c.descrizione << uscita;
+        EXPECT_NE(uscita.find("\nNessuna parola del tema \"tema.txt\" può entrare nel gioco.\n"),
+                  std::string::npos)
+            << c.descrizione << uscita;
+        EXPECT_EQ(uscita.find("Trovato!"), std::string::npos) << c.descrizione;
+        EXPECT_EQ(leggi_file(provvisoria.percorso + "/output.txt"), "") << c.descrizione;
+    }
+}
+
 TEST(Tema, ThemeInOneLineThroughTheProgram)
 {
     cartella_provvisoria provvisoria;
@@ -491,15 +520,26 @@ TEST(Tema, OptionErrors)
         EXPECT_EQ(errori.rfind("dorvelta: --", 0), 0u) << c << errori;
         EXPECT_EQ(uscita, "") << c;
     }
-    for (const char* c : {"--tema manca.txt", "--escludi manca.txt", "--tema ."}) {
+    // A list that does not open is told as such, before the dictionary is loaded.
+    const struct {
+        const char* opzioni;
+        const char* messaggio;
+    } elenchi[] = {
+        {"--tema manca.txt", "Non esiste il file \"manca.txt\"."},
+        {"--escludi manca.txt", "Non esiste il file \"manca.txt\"."},
+        {"--tema /nonexist", "Non esiste il file \"/nonexist\"."},
+        {"--tema .", "Il file \".\" non è un file regolare."},
+        {"--escludi . --tema manca.txt", "Non esiste il file \"manca.txt\"."},
+        {"--preferite manca.txt", "Non esiste il file \"manca.txt\"."},
+    };
+    for (const auto& c : elenchi) {
         std::string uscita;
-        EXPECT_EQ(esegui_programma(provvisoria.percorso, std::string("-l 6 -s 2 ") + c, "",
+        EXPECT_EQ(esegui_programma(provvisoria.percorso, std::string("-l 6 -s 2 ") + c.opzioni, "",
                                    &uscita, 20),
                   1)
-            << c;
-        EXPECT_TRUE(uscita.find("Non riesco ad aprire il file") != std::string::npos ||
-                    uscita.find("non è un file regolare") != std::string::npos)
-            << c << uscita;
+            << c.opzioni;
+        EXPECT_NE(uscita.find(c.messaggio), std::string::npos) << c.opzioni << uscita;
+        EXPECT_EQ(uscita.find("Nel file del dizionario"), std::string::npos) << c.opzioni << uscita;
     }
     std::string uscita;
     EXPECT_EQ(esegui_programma(provvisoria.percorso, "-l 10 -s 2 --minima 10 --seme 1", "", &uscita, 20), 1);

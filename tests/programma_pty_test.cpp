@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <csignal>
 #include <string>
+#include <vector>
 #include "tests/aiuto.h"
 #include "tests/pty_util.h"
 
@@ -194,4 +195,72 @@ TEST_F(ProgrammaPty, AccentedNamesInEveryMessageAsTyped)
     EXPECT_NE(p.letto.find("La soluzione \xc3\xa8 nel file: s\xc3\xac.txt\r\n"), std::string::npos)
         << p.letto;
     EXPECT_EQ(access((cartella + "/s\xc3\xac.txt").c_str(), F_OK), 0);
+}
+
+// Past the first hundred dead ends a terminal sees their running count on
+// one line rewritten in place (so the lines above stay on screen), and the
+// final count is the summary's; a pipe gets the hundred lines and the summary only.
+TEST_F(ProgrammaPty, PastAHundredDeadEndsOneLineKeepsTheirCount)
+{
+    scrivi_file(cartella + "/dizio.txt", "CASA\r\nPANE\r\n");
+    const std::vector<std::string> argomenti = {"-l", "20", "-s", "4", "--seme", "1", "--tentativi", "40"};
+    opzioni_pty o;
+    o.cartella = cartella;
+    o.ambiente = {"LANG=C.UTF-8"};
+    ASSERT_TRUE(pty_avvia(&p, DORVELTA_BIN, argomenti, o));
+    ASSERT_TRUE(pty_attendi_fine(&p, ATTESA)) << p.letto;
+    EXPECT_TRUE(WIFEXITED(p.stato) && WEXITSTATUS(p.stato) == 1);
+    const std::string riga = "Mi sono incartato. Riprovo da capo...\r\n";
+    EXPECT_EQ(conta(p.letto, riga), 100);
+    const size_t dopo = p.letto.rfind(riga) + riga.size();
+    const size_t fine = p.letto.find("\r\nIn tutto 40 tentativi, con ", dopo);
+    ASSERT_NE(fine, std::string::npos) << p.letto.substr(dopo);
+    const std::string conti = p.letto.substr(dopo, fine - dopo);
+    EXPECT_EQ(conti.rfind("\rMi sono incartato 101 volte. Riprovo da capo...", 0), 0u) << conti;
+    EXPECT_EQ(conti.find('\n'), std::string::npos) << conti;
+    EXPECT_EQ(conti.find("Sto cercando"), std::string::npos) << conti;
+    EXPECT_LT(conti.size(), 2000u);
+    // The last count shown is the one the summary gives.
+    const size_t ultimo = conti.rfind("\rMi sono incartato ") + 19;
+    const std::string numero = conti.substr(ultimo, conti.find(' ', ultimo) - ultimo);
+    EXPECT_EQ(p.letto.find("In tutto 40 tentativi, con " + numero + " vicoli ciechi", fine), fine + 2)
+        << numero << p.letto.substr(fine, 120);
+
+    std::string argomenti_pipe;
+    for (const std::string& a : argomenti)
+        argomenti_pipe += a + " ";
+    std::string uscita;
+    EXPECT_EQ(esegui_programma(cartella, argomenti_pipe, "", &uscita), 1);
+    EXPECT_EQ(conta(uscita, "\nMi sono incartato. Riprovo da capo...\n"), 100);
+    EXPECT_EQ(uscita.find('\r'), std::string::npos);
+    EXPECT_EQ(uscita.find("volte"), std::string::npos);
+    EXPECT_NE(uscita.find("\nIn tutto 40 tentativi, con " + numero +
+                          " vicoli ciechi: oltre i primi 100 non li ho scritti.\n"),
+              std::string::npos)
+        << uscita.substr(uscita.size() > 500 ? uscita.size() - 500 : 0);
+}
+
+// With the result on standard output (a pipe here), the console and the
+// screen go to standard error, the terminal: the pipe gets the file alone.
+TEST_F(ProgrammaPty, TheResultOnStandardOutputLeavesTheScreenToStandardError)
+{
+    scrivi_file(cartella + "/dizio.txt",
+                "CASA\r\nALBERO\r\nPANE\r\nLUNA\r\nSOLE\r\nMARE\r\nORSO\r\nRANA\r\nARCO\r\nNASO\r\n"
+                "SALE\r\nLANA\r\nCANE\r\nOCA\r\nRAME\r\nREMO\r\nNOTA\r\nROSA\r\nMELA\r\nPERA\r\n");
+    std::string atteso;
+    ASSERT_EQ(esegui_programma(cartella, "-l 6 -s 3 --seme 1 --tentativi 50 -o file.txt", "", &atteso), 0)
+        << atteso;
+    opzioni_pty o;
+    o.cartella = cartella;
+    o.ambiente = {"LANG=C.UTF-8"};
+    o.uscita_su_pipe = true;
+    ASSERT_TRUE(pty_avvia(&p, DORVELTA_BIN, {"-l", "6", "-s", "3", "--seme", "1", "--tentativi", "50", "-o", "-"}, o));
+    ASSERT_TRUE(pty_attendi_fine(&p, ATTESA)) << p.letto;
+    EXPECT_TRUE(WIFEXITED(p.stato) && WEXITSTATUS(p.stato) == 0) << p.letto;
+    EXPECT_EQ(p.uscita_pipe, leggi_file(cartella + "/file.txt"));
+    EXPECT_NE(p.letto.find("\x1b[2J"), std::string::npos);  // the screen cleared, on the terminal
+    EXPECT_NE(p.letto.find("Trovato!"), std::string::npos) << p.letto;
+    EXPECT_NE(p.letto.find("La soluzione \xc3\xa8 sull'uscita standard"), std::string::npos);
+    EXPECT_EQ(access((cartella + "/-").c_str(), F_OK), -1);
+    terminale_come_prima();
 }

@@ -104,7 +104,7 @@ TEST(Dialogo, WholeRunMessagesAndResultFile)
     std::string cartella = provvisoria.percorso;
     scrivi_file(cartella + "/parole.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
     std::string uscita;
-    int stato = esegui_programma(cartella, "parole.txt ignorato", "6\n2\n", &uscita);
+    int stato = esegui_programma(cartella, "parole.txt", "6\n2\n", &uscita);
     SCOPED_TRACE(seme_della_corsa(uscita));
     ASSERT_EQ(stato, 0);
     const std::string inizio =
@@ -285,6 +285,34 @@ TEST(Generazione, ASlowSearchOnATerminalSaysWhyOnce)
     }
     uscita_terminale = uscita;
     azzera_limiti();
+}
+
+// A terminal past the first hundred dead ends: their count is rewritten on
+// one line, so the hint of a slow search, once given, stays right above it.
+TEST(Generazione, TheHintOfASlowSearchStaysAboveTheCountOfDeadEnds)
+{
+    ASSERT_EQ(carica_testo("CASA\r\nPANE\r\n"), 1);  // no two words fill a side of 20
+    dimensione = 20;
+    soluzione = 4;
+    const int uscita = uscita_terminale;
+    uscita_terminale = 1;
+    imposta_limiti(0, 12);
+    orologio_simulato(0.01);
+    testing::internal::CaptureStdout();
+    avvia_limiti();
+    EXPECT_EQ(esegui_generazione(), 0);
+    const std::string detto = testing::internal::GetCapturedStdout();
+    uscita_terminale = uscita;
+    azzera_limiti();
+    EXPECT_EQ(conta(detto, "\nMi sono incartato. Riprovo da capo...\n"), 100);
+    const size_t avviso = detto.find("\nLa ricerca va per le lunghe: con lato 20 e 4 caselle");
+    ASSERT_NE(avviso, std::string::npos) << detto.substr(detto.size() > 2000 ? detto.size() - 2000 : 0);
+    const size_t dopo = detto.find('\n', avviso + 1) + 1, fine = detto.find("\nIn tutto ", dopo);
+    ASSERT_NE(fine, std::string::npos);
+    const std::string conti = detto.substr(dopo, fine - dopo);
+    EXPECT_EQ(conti.rfind("\rMi sono incartato ", 0), 0u) << conti;
+    EXPECT_EQ(conti.find('\n'), std::string::npos) << conti;
+    EXPECT_LT(conti.size(), 40000u);
 }
 
 TEST(Generazione, TheUsedLinesComeFromWhatWasReadNotFromTheFileNow)

@@ -66,6 +66,12 @@ TEST(ScriptRun, ADictionaryOnTheCommandLineReplacesTheDefault)
         EXPECT_NE(uscita.find("Tentativi esauriti"), std::string::npos) << c.argomenti << uscita;
     }
     int stato;
+    // The caller's dictionary and the default are never two dictionaries; two of the caller's are.
+    for (const char* due : {"mio.txt mio.txt -l 5", "-l 5 -- mio.txt predefinito.txt"}) {
+        std::string uscita = a.lancia(due, &stato);
+        EXPECT_EQ(stato, 2) << due << uscita;
+        EXPECT_NE(uscita.find("un dizionario solo"), std::string::npos) << due << uscita;
+    }
     std::string aiuto = a.lancia("--help", &stato);
     EXPECT_EQ(stato, 0);
     EXPECT_EQ(aiuto.rfind("Uso: dorvelta [opzioni] [dizionario]\n", 0), 0u) << aiuto;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -90,7 +91,6 @@ TEST(UsciteOstili, CoincidingOrUnwritableOutputsAreUsageErrorsBeforeTheSearch)
         {"a FIFO", "mkfifo tubo", "-o tubo", false},
         {"a device node", "mknod nulla c 1 3", "-o nulla", false},
         {"a FIFO as the answer key", "mkfifo p-soluzione.png", "--png p.png", true},
-        {"read-only file system", "", "-o /proc/r.txt", false},
         {"JSON over the dictionary", "", "--json dizio.txt", false},
         {"JSON and result through another folder", "mkdir sotto", "--json sotto/../r.txt -o r.txt",
          false},
@@ -114,6 +114,157 @@ TEST(UsciteOstili, CoincidingOrUnwritableOutputsAreUsageErrorsBeforeTheSearch)
         EXPECT_EQ(uscita.find("Dimensione del quadrato"), std::string::npos) << c.descrizione;
         EXPECT_EQ(fotografia(cartella.percorso), prima) << c.descrizione;
     }
+}
+
+// The program in `cartella` with `argomenti` (split at spaces) and the
+// resource limit `risorsa` at `quanto` (0: the usual limit), nothing
+// inherited past standard error; standard output and error into *uscita and
+// *errori. Returns the wait status; the run is killed after 20 seconds.
+static int con_limite(const std::string& cartella, const std::string& argomenti, int risorsa,
+                      long quanto, std::string* uscita, std::string* errori)
+{
+    std::vector<std::string> parole = {DORVELTA_BIN};
+    for (size_t da = 0; da < argomenti.size();) {
+        size_t a = argomenti.find(' ', da);
+        a = a == std::string::npos ? argomenti.size() : a;
+        if (a > da)
+            parole.push_back(argomenti.substr(da, a - da));
+        da = a + 1;
+    }
+    std::vector<char*> argv;
+    for (std::string& p : parole)
+        argv.push_back(&p[0]);
+    argv.push_back(nullptr);
+    const std::string out = cartella + "/../" + std::to_string(getpid()) + ".uscita",
+                      err = cartella + "/../" + std::to_string(getpid()) + ".errori";
+    pid_t figlio = fork();
+    if (figlio == 0) {
+        if (chdir(cartella.c_str()) != 0)
+            _exit(126);
+        dup2(open("/dev/null", O_RDONLY), 0);
+        dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+        dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        for (int fd = 3; fd < 1024; fd++)
+            close(fd);
+        rlimit limite = {static_cast<rlim_t>(quanto), static_cast<rlim_t>(quanto)};
+        if (quanto > 0)
+            setrlimit(static_cast<__rlimit_resource>(risorsa), &limite);
+        alarm(20);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int stato = -1;
+    waitpid(figlio, &stato, 0);
+    *uscita = leggi_file(out);
+    *errori = leggi_file(err);
+    remove(out.c_str());
+    remove(err.c_str());
+    return stato;
+}
+
+// A folder that cannot take files is no mistake of the command line: exit 1
+// with the reason, without the usage, before the dialogue.
+TEST(UsciteOstili, AFolderThatCannotTakeFilesIsExit1WithoutTheUsage)
+{
+    struct caso {
+        const char* descrizione;
+        int descrittori;
+        const char* argomenti;
+        const char* perche;
+    } casi[] = {
+        {"a file system that takes no files", 0, "-o /proc/r.txt",
+         "non riesco a creare file nella cartella \"/proc\""},
+        {"no descriptor left", 4, "", "sono finiti i descrittori di file"},
+    };
+    for (const caso& c : casi) {
+        cartella_provvisoria cartella;
+        scrivi_file(cartella.percorso + "/dizio.txt", PAROLE);
+        const auto prima = fotografia(cartella.percorso);
+        std::string uscita, errori;
+        int grezzo = con_limite(cartella.percorso, std::string("--senza-cache --seme 1 ") + c.argomenti,
+                                RLIMIT_NOFILE, c.descrittori, &uscita, &errori);
+        ASSERT_TRUE(WIFEXITED(grezzo)) << c.descrizione;
+        EXPECT_EQ(WEXITSTATUS(grezzo), 1) << c.descrizione << "\n" << uscita << errori;
+        EXPECT_EQ(errori.rfind("dorvelta: non posso scrivere ", 0), 0u) << c.descrizione << errori;
+        EXPECT_NE(errori.find(c.perche), std::string::npos) << c.descrizione << errori;
+        EXPECT_EQ(errori.find("Uso:"), std::string::npos) << c.descrizione << errori;
+        EXPECT_EQ(uscita.find("Dimensione del quadrato"), std::string::npos) << c.descrizione;
+        EXPECT_EQ(fotografia(cartella.percorso), prima) << c.descrizione;
+    }
+}
+
+// Descriptors running out while the files are written, at whichever file
+// that happens: exit 1 saying so, nothing replaced and nothing left; with
+// enough of them the run succeeds.
+TEST(UsciteOstili, DescriptorsRunningOutWhileWritingAreToldAndReplaceNothing)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own";
+#endif
+    cartella_provvisoria cartella;
+    scrivi_file(cartella.percorso + "/dizio.txt", PAROLE);
+    scrivi_file(cartella.percorso + "/g.json", "vecchio\n");
+    const auto prima = fotografia(cartella.percorso);
+    bool detto = false;
+    for (int n = 5; n <= 12; n++) {
+        std::string uscita, errori;
+        int grezzo = con_limite(cartella.percorso,
+                                "--senza-cache --seme 1 -l 6 -s 3 --json g.json --html g.html",
+                                RLIMIT_NOFILE, n, &uscita, &errori);
+        ASSERT_TRUE(WIFEXITED(grezzo)) << n;
+        if (WEXITSTATUS(grezzo) == 0) {
+            EXPECT_TRUE(detto) << "no limit low enough was told";
+            EXPECT_NE(leggi_file(cartella.percorso + "/g.json"), "vecchio\n");
+            return;
+        }
+        EXPECT_EQ(WEXITSTATUS(grezzo), 1) << n << uscita << errori;
+        EXPECT_NE((uscita + errori).find("sono finiti i descrittori di file"), std::string::npos)
+            << n << uscita << errori;
+        EXPECT_EQ(fotografia(cartella.percorso), prima) << n;
+        detto = detto || uscita.find("Non riesco a scrivere il file") != std::string::npos;
+    }
+    ADD_FAILURE() << "twelve descriptors were not enough";
+}
+
+// Memory running out, wherever it does: exit 1 saying so in Italian, never
+// an abort; with enough of it the run succeeds.
+TEST(UsciteOstili, MemoryRunningOutIsToldInItalian)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than any limit here";
+#endif
+    cartella_provvisoria cartella;
+    std::string dizionario;
+    unsigned int s = 1;
+    for (int i = 0; i < 300000; i++) {  // about 2.5 MB of words from 4 to 12 letters
+        s = s * 1103515245u + 12345u;
+        for (unsigned int k = 0; k < 4 + (s >> 16) % 9; k++)
+            dizionario += static_cast<char>('A' + (s >> (k + 8)) % 26);
+        dizionario += "\n";
+    }
+    scrivi_file(cartella.percorso + "/dizio.txt", dizionario);
+    bool detto = false;
+    for (long kb = 4096; kb <= 65536; kb += 1024) {
+        std::string uscita, errori;
+        int grezzo = con_limite(cartella.percorso, "--senza-cache --seme 1 -l 12 -s 3 --tentativi 3 --secondi 5",
+                                RLIMIT_AS, kb * 1024, &uscita, &errori);
+        ASSERT_TRUE(WIFEXITED(grezzo)) << kb << " KB: " << uscita << errori;
+        if (WEXITSTATUS(grezzo) == 0) {
+            EXPECT_TRUE(detto) << "no limit low enough was told";
+            return;
+        }
+        if (WEXITSTATUS(grezzo) == 127)  // too little even to start the program
+            continue;
+        EXPECT_EQ(WEXITSTATUS(grezzo), 1) << kb << " KB: " << uscita << errori;
+        const bool memoria = (uscita + errori).find("Memoria insufficiente") != std::string::npos ||
+                             errori.find("la memoria è finita") != std::string::npos;
+        // A search made slower by a smaller index may also run out of its limits.
+        const bool limite = uscita.find("Tentativi esauriti") != std::string::npos ||
+                            uscita.find("Tempo scaduto") != std::string::npos;
+        EXPECT_TRUE(memoria || limite) << kb << " KB: " << uscita << errori;
+        detto = detto || memoria;
+    }
+    ADD_FAILURE() << "64 MB were not enough";
 }
 
 // Sound outputs pass the checks: a new file in a subfolder, a symbolic link

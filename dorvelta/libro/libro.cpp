@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
+#include <climits>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -81,7 +82,7 @@ static bool vuota(const std::string& riga)
 // Takes line `numero` as a puzzle's phrase, or tells why it is left out; 1 when taken.
 static int prendi_frase(const std::string& riga, size_t numero)
 {
-    int n = usa_frase(riga.c_str());
+    int n = usa_frase(riga);
     if (n <= 0) {
         scrivi_console("\nLa riga %zu del file delle frasi %s: la salto.\n", numero,
                        n == 0 ? "non ha lettere" : "non è UTF-8 o ha caratteri di controllo");
@@ -136,7 +137,13 @@ int prepara_libro()
             return 0;
         }
         totale = totale ? totale : static_cast<long>(frasi.size());
-        usa_frase(frasi[0].c_str());  // the dialogue shows the first one's cells
+        usa_frase(frasi[0]);  // the dialogue shows the first one's cells
+    }
+    if (totale - 1 > static_cast<long>(UINT_MAX - seme)) {
+        scrivi_console("\nDal seme %u i semi di %ld giochi passerebbero il più grande, %u: il "
+                       "libro può averne al massimo %lu.\n",
+                       seme, totale, UINT_MAX, static_cast<unsigned long>(UINT_MAX - seme) + 1);
+        return 0;
     }
     struct stat st;
     if (mkdir(output, 0777) != 0 && (errno != EEXIST || stat(output, &st) != 0 || !S_ISDIR(st.st_mode))) {
@@ -363,7 +370,7 @@ static int fai_gioco(int (*una_corsa)(const char*), const char* nome, long i, un
                  file_svg ? svg.c_str() : nullptr, file_png ? png.c_str() : nullptr,
                  file_json ? json.c_str() : nullptr, file_html ? html.c_str() : nullptr);
     if (!frasi.empty()) {
-        int n = usa_frase(frasi[i].c_str());
+        int n = usa_frase(frasi[i]);
         if (n > massimo_pratico(dimensione))
             return ESCE_FRASE;
         imposta_soluzione(n);

@@ -128,7 +128,10 @@ static const char* const AIUTO =
     "      --secondi N       rinuncia dopo N secondi di ricerca (stato 1); 0 per nessun\n"
     "                        limite. Se lo standard input non è un terminale, il\n"
     "                        limite è di %ld secondi\n"
-    "  -o, --uscita FILE     file del risultato (se non indicato, \"output.txt\")\n"
+    "  -o, --uscita FILE     file del risultato (se non indicato, \"output.txt\");\n"
+    "                        \"-\" manda il risultato, il PDF, il JSON o la pagina\n"
+    "                        HTML (uno solo) sull'uscita standard, e i messaggi\n"
+    "                        sullo standard error\n"
     "      --pdf FILE        il gioco da stampare in PDF: due pagine, il gioco\n"
     "                        con l'elenco delle parole e la soluzione (tre se\n"
     "                        l'elenco non sta leggibile con la griglia); per un\n"
@@ -222,13 +225,13 @@ static int numero(const char* testo, long minimo, long massimo, long* valore)
 }
 
 // Keeps the phrase and its letters; their count, -1 when it is not valid UTF-8.
-static int lettere_della_frase(const char* testo)
+static int lettere_della_frase(const std::string& testo)
 {
     frase_scritta = testo;
     return lettere_frase(frase_scritta, &frase);
 }
 
-int usa_frase(const char* testo)
+int usa_frase(const std::string& testo)
 {
     int n = lettere_della_frase(testo);
     if (n > 0)
@@ -394,6 +397,33 @@ static int applica(int c, const char* valore)
     return -1;
 }
 
+static bool trattino(const char* nome)
+{
+    return nome && strcmp(nome, "-") == 0;
+}
+
+int su_uscita_standard()
+{
+    return trattino(output) || trattino(file_pdf) || trattino(file_json) || trattino(file_html);
+}
+
+// "-" names standard output: for one output at most, a single file, in a single run.
+static int uscite_standard()
+{
+    if (trattino(file_svg) || trattino(file_png))
+        return uso_errato("--%s non va sull'uscita standard (\"-\"): le pagine sono due file, scegli un nome.",
+                          trattino(file_svg) ? "svg" : "png");
+    const char* nomi[] = {output, file_pdf, file_json, file_html};
+    int quante = 0;
+    for (const char* n : nomi)
+        quante += trattino(n);
+    if (quante > 1)
+        return uso_errato("solo un'uscita per volta può andare sull'uscita standard (\"-\").");
+    if (quante && (quanti || file_frasi))
+        return uso_errato("un libro va in una cartella di file: \"-\" (l'uscita standard) non vale.");
+    return -1;
+}
+
 // Two output options naming the same file would overwrite one another, and
 // an output named as a word list would overwrite it: a usage error naming
 // them, else -1.
@@ -424,7 +454,7 @@ static void titolo_dal_tema()
     size_t punto = nome.find_last_of('.');
     if (punto != std::string::npos && punto > 0)
         nome.erase(punto);
-    if (nome.empty())
+    if (nome.empty() || !testo_valido(nome))  // a name with control characters is no title
         return;
     if (nome[0] >= 'a' && nome[0] <= 'z')
         nome[0] = static_cast<char>(nome[0] - 'a' + 'A');
@@ -434,7 +464,7 @@ static void titolo_dal_tema()
 // Checks the options against one another once all are read.
 static int accorda(const char* testo_frase)
 {
-    if (file_distinti() >= 0)
+    if (uscite_standard() >= 0 || file_distinti() >= 0)
         return 2;
     titolo_dal_tema();
     if (file_frasi && testo_frase)
@@ -450,6 +480,11 @@ static int accorda(const char* testo_frase)
         return uso_errato("--file-separati vale solo per un libro con --pdf.");
     if ((quanti || file_frasi) && !uscita_data)
         output = "libro";
+    // The puzzles' seeds run from S to S+N-1, all of them seeds a single run takes.
+    if (quanti && seme_dato && quanti - 1 > static_cast<long>(UINT_MAX - seme))
+        return uso_errato("con --seme %u un libro di %ld giochi passerebbe il seme più grande, %u: "
+                          "al massimo --quanti %lu.",
+                          seme, quanti, UINT_MAX, static_cast<unsigned long>(UINT_MAX - seme) + 1);
     if (testo_frase) {
         int n = lettere_della_frase(testo_frase);
         if (n < 0)
@@ -566,6 +601,10 @@ int leggi_opzioni(int* argc, char*** argv)
     int stato = accorda(testo_frase);
     if (stato >= 0)
         return stato;
+    // The options' order left the other arguments at the end: one dictionary at most.
+    if (*argc - optind > 1)
+        return uso_errato("un dizionario solo: \"%s\" e \"%s\" sono due.", (*argv)[optind],
+                          (*argv)[optind + 1]);
     char* programma = (*argv)[0];
     *argc -= optind - 1;
     *argv += optind - 1;

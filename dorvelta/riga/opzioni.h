@@ -36,6 +36,9 @@ extern long processi;              // puzzles of the book made at once, 0 for on
 // without it).
 int leggi_opzioni(int* argc, char*** argv);
 
+// 1 when an output is "-", standard output (then the console goes to standard error).
+int su_uscita_standard();
+
 // 1 when this build can draw pages.
 int stampa_disponibile();
 
@@ -49,8 +52,8 @@ void azzera_opzioni();
 
 // Makes the phrase of `testo` the solution's, its letters the number of
 // solution cells; returns that number, 0 when it has no letters, -1 when it
-// is not UTF-8 without control characters.
-int usa_frase(const char* testo);
+// is not UTF-8 without control characters (NUL included).
+int usa_frase(const std::string& testo);
 
 // For one puzzle of a book: its seed and the files it goes to (null for a page not asked).
 void cambia_corsa(unsigned int seme_nuovo, const char* risultato, const char* pdf, const char* svg,

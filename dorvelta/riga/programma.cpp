@@ -1,13 +1,16 @@
 // The generator's front end: start-up, dialogue and generation run.
 #include "dorvelta/riga/programma.h"
 #include <cstdio>
+#include <unistd.h>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include "dorvelta/vocabolario/apertura.h"
 #include "dorvelta/vocabolario/cache.h"
 #include "dorvelta/vocabolario/codifiche.h"
 #include "dorvelta/vocabolario/dizionario.h"
 #include "dorvelta/vocabolario/livelli.h"
+#include "dorvelta/vocabolario/elenchi.h"
 #include "dorvelta/uscite/esporta.h"
 #include "dorvelta/regole/frase.h"
 #include "dorvelta/regole/gioco.h"
@@ -29,6 +32,7 @@
 #include "dorvelta/ricerca/usate.h"
 #include "dorvelta/uscite/uscite.h"
 #include "dorvelta/regole/vincoli.h"
+#include "platform/file_sicuri.h"
 #include "platform/terminale.h"
 #include "platform/video.h"
 #include "textout/textout.h"
@@ -58,35 +62,33 @@ void disegna_intestazione()
     scrivi_console("\n\n");
 }
 
+// The dictionary when the command line names none: DORVELTA_DIZIONARIO (as
+// scripts/run sets it) or, when that is unset or empty, DIZIONARIO_PREDEFINITO.
+static const char* dizionario_senza_nome()
+{
+    const char* ambiente = getenv("DORVELTA_DIZIONARIO");
+    return ambiente && ambiente[0] ? ambiente : nullptr;
+}
+
 static FILE* apri_dizionario(int argc, char** argv, const char** nome)
 {
-    *nome = argc > 1 ? argv[1] : DIZIONARIO_PREDEFINITO;
+    const char* dall_ambiente = argc > 1 ? nullptr : dizionario_senza_nome();
+    *nome = argc > 1 ? argv[1] : dall_ambiente ? dall_ambiente : DIZIONARIO_PREDEFINITO;
     int motivo;
     FILE* f = apri_regolare(*nome, &motivo);
     // An installed program with no "dizio.txt" at hand takes the dictionary installed with it.
-    const char* installato =
-        !f && motivo == APERTURA_NON_ESISTE && argc <= 1 ? dizionario_installato() : nullptr;
+    const char* installato = !f && motivo == APERTURA_NON_ESISTE && argc <= 1 && !dall_ambiente
+                                 ? dizionario_installato()
+                                 : nullptr;
     if (installato) {
         *nome = installato;
         f = apri_regolare(*nome, &motivo);
     }
     if (f)
         return f;
-    if (motivo == APERTURA_NON_REGOLARE) {
-        scrivi_console("\nIl file \"%s\" non è un file regolare.\n", *nome);
-    } else if (motivo == APERTURA_PERMESSO) {
-        scrivi_console("\nNon ho il permesso di leggere il file \"%s\".\n"
-                       "Controlla i permessi del file e delle cartelle che lo contengono.\n", *nome);
-    } else if (motivo == APERTURA_COLLEGAMENTI) {
-        scrivi_console("\nIl nome \"%s\" passa per troppi collegamenti simbolici "
-                       "(forse uno rimanda a se stesso).\n", *nome);
-    } else if (motivo == APERTURA_ALTRO) {
-        scrivi_console("\nNon riesco ad aprire il file \"%s\".\n", *nome);
-    } else {
-        scrivi_console("\nNon esiste il file \"%s\".\n", *nome);
-        if (argc <= 1)
-            scrivi_console("Per usare un altro file:\n\n\tdorvelta nomefile.ext\n");
-    }
+    scrivi_apertura_fallita(*nome, motivo);
+    if (motivo == APERTURA_NON_ESISTE && argc <= 1)
+        scrivi_console("Per usare un altro file:\n\n\tdorvelta nomefile.ext\n");
     return nullptr;
 }
 
@@ -164,22 +166,39 @@ int chiedi_parametri()
     return 1;
 }
 
-// Dead ends of this run. Past INCARTAMENTI_SCRITTI, when the output is no
-// terminal, the attempts go on without a word, so that a log stays short.
+// Dead ends of this run. Past INCARTAMENTI_SCRITTI the attempts go on
+// without a word, so that a log stays short; a terminal instead sees their
+// running count on one line rewritten in place, so that the lines above it
+// (the hint of a slow search) stay on screen.
 static long incartamenti = 0;
 const long INCARTAMENTI_SCRITTI = 100;
+const double SECONDI_TRA_CONTI = 0.1;  // the count is rewritten at most this often
+static double conto_scritto = -1;      // when it last was, -1 not yet
 
 static int in_silenzio()
 {
-    return !uscita_terminale && incartamenti > INCARTAMENTI_SCRITTI;
+    return incartamenti > INCARTAMENTI_SCRITTI;
 }
 
-// Tells of one more dead end, unless past the ones written.
+// On a terminal past the dead ends written: their count, in place of the last
+// one shown, unless that is too recent (`sempre`: the final count).
+static void riscrivi_conto(bool sempre)
+{
+    const double ora = secondi_passati();
+    if (!uscita_terminale || (!sempre && conto_scritto >= 0 && ora - conto_scritto < SECONDI_TRA_CONTI))
+        return;
+    conto_scritto = ora;
+    scrivi_console("\rMi sono incartato %ld volte. Riprovo da capo...", incartamenti);
+}
+
+// Tells of one more dead end: in words up to the ones written, then by its count.
 static void incartato()
 {
     incartamenti++;
     if (!in_silenzio())
         scrivi_console_differita("\nMi sono incartato. Riprovo da capo...\n");
+    else
+        riscrivi_conto(false);
 }
 
 int spazzata()
@@ -351,8 +370,11 @@ int esegui_generazione()
 {
     avviso_dato = 0;
     incartamenti = 0;
+    conto_scritto = -1;
     long fatti = 0;
     int esito = generazione(&fatti);
+    if (in_silenzio())
+        riscrivi_conto(true);
     if (in_silenzio())
         scrivi_console("\nIn tutto %ld tentativi, con %ld vicoli ciechi: oltre i primi %ld "
                        "non li ho scritti.\n", fatti, incartamenti, INCARTAMENTI_SCRITTI);
@@ -413,7 +435,7 @@ static int scrivi_gioco(const char* nome)
     // The text read stays until the copy, which checks the file still holds it.
     int scritto = componi_risultato(nome);
     if (scritto)
-        annuncia_dopo("\nLa soluzione è nel file: " + std::string(output) + "\n");
+        annuncia_dopo("\nLa soluzione è " + luogo_uscita(output) + "\n");
     scritto = scritto && scrivi_pagine() && scrivi_esportazioni() && conferma_uscite();
     annulla_uscite();
     return scritto;
@@ -459,7 +481,7 @@ static FILE* dizionario_aperto = nullptr;
 static int un_gioco(const char* nome)
 {
     dichiara_uscite();
-    if (!controlla_uscite(fileno(dizionario_aperto), nome))
+    if (controlla_uscite(fileno(dizionario_aperto), nome))
         return 2;
     int stato = cerca_gioco() ? gioco_scritto(scrivi_gioco(nome)) : senza_gioco();
     salva_tabelle();
@@ -477,12 +499,26 @@ static void avvisa_simboli()
                        simboli.c_str(), soluzione_data);
 }
 
+// Memory run out where no caller tells it (the dictionary's load does): the
+// run ends at once, saying so, its temporary files removed.
+[[noreturn]] static void memoria_finita()
+{
+    static const char testo[] = "\ndorvelta: la memoria è finita: chiudi qualche programma e riprova.\n";
+    ssize_t scritti = write(STDERR_FILENO, testo, sizeof testo - 1);
+    (void)scritti;
+    rimuovi_provvisori();
+    exit(1);
+}
+
 int dorvelta_main(int argc, char** argv)
 {
+    std::set_new_handler(memoria_finita);
     int stato = leggi_opzioni(&argc, &argv);
     if (stato >= 0)
         return stato;
     semina(scegli_seme());
+    if (su_uscita_standard())
+        console_su_errori();
     // Tables changed by the setter's word choices, the vocabulary level, or
     // read another way, are not the file's own.
     const bool libro = quanti || file_frasi;
@@ -506,12 +542,16 @@ int dorvelta_main(int argc, char** argv)
         } else {
             dichiara_uscite();
         }
-        if (!controlla_uscite(fileno(f), nome)) {
+        stato = controlla_uscite(fileno(f), nome);
+        if (stato) {
             fclose(f);
-            return 2;
+            return stato;
         }
     }
     dizionario_aperto = f;
+    for (const char* elenco : {file_tema, file_escludi, file_preferite})
+        if (elenco && !elenco_apribile(elenco))
+            return 1;
     if (!carica_dizionario(nome, f) || !prepara_scelte() || !applica_vocabolario(nome, per_gioco))
         return 1;
     // The theme words go into the word table once the side tells which fit.

@@ -1,5 +1,6 @@
 // The puzzle for other programs and for the browser: the JSON export and the playable page.
 #include "dorvelta/uscite/esporta.h"
+#include <cerrno>
 #include <cstdio>
 #include "dorvelta/regole/frase.h"
 #include "dorvelta/riga/opzioni.h"
@@ -139,11 +140,12 @@ std::string testo_html(const contenuto_gioco& g)
 
 static int scrivi_una(const char* nome, const std::string& contenuto, const char* cosa)
 {
+    errno = 0;
     if (!scrivi_file_intero(nome, contenuto)) {
-        scrivi_console("\nNon riesco a scrivere il file \"%s\".\n", nome);
+        scrivi_non_scritto(nome, errno);
         return 0;
     }
-    annuncia_dopo("\n" + std::string(cosa) + " è nel file: " + nome + "\n");
+    annuncia_dopo("\n" + std::string(cosa) + " è " + luogo_uscita(nome) + "\n");
     return 1;
 }
 

@@ -1,6 +1,7 @@
 // The printable puzzle: the grid with its word list, and the answer key, drawn with cairo.
 #include "dorvelta/uscite/pagine.h"
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <strings.h>
 #include "dorvelta/regole/frase.h"
@@ -711,6 +712,7 @@ static void avvisa_elenco_a_parte(size_t quanti_giochi)
 
 static int scrivi_pdf(const char* nome)
 {
+    errno = 0;  // for the reason of a failed write
     flusso_pagina f = {inizia_uscita(nome), false, nullptr};
     if (f.fd < 0)
         return 0;
@@ -739,6 +741,7 @@ static int scrivi_pdf(const char* nome)
 // file is kept in memory, the text put in before its end, then written.
 static int scrivi_svg(const char* nome, int numero)
 {
+    errno = 0;  // for the reason of a failed write
     int fd = inizia_uscita(nome);
     if (fd < 0)
         return 0;
@@ -762,6 +765,7 @@ static int scrivi_svg(const char* nome, int numero)
 
 static int scrivi_png(const char* nome, int numero)
 {
+    errno = 0;  // for the reason of a failed write
     flusso_pagina f = {inizia_uscita(nome), false, nullptr};
     if (f.fd < 0)
         return 0;
@@ -786,7 +790,7 @@ static int scrivi_png(const char* nome, int numero)
 static int riuscito(int esito, const std::string& nome)
 {
     if (!esito)
-        scrivi_console("\nNon riesco a scrivere il file \"%s\".\n", nome.c_str());
+        scrivi_non_scritto(nome, errno);
     return esito;
 }
 
@@ -1048,7 +1052,7 @@ int scrivi_pagine()
         return 0;
     int esito = 1;
     if (file_pdf && (esito = riuscito(scrivi_pdf(file_pdf), file_pdf)))
-        annuncia_dopo("\nIl gioco da stampare è nel file: " + std::string(file_pdf) + "\n");
+        annuncia_dopo("\nIl gioco da stampare è " + luogo_uscita(file_pdf) + "\n");
     if (esito && file_svg)
         esito = scrivi_due(file_svg, scrivi_svg);
     if (esito && file_png)

@@ -17,6 +17,7 @@ long limite_scrittura = -1;
 struct uscita_limitata {
     int fd;
     long scritti;
+    int errore;  // the error given, which stdio does not always leave in errno
 };
 static uscita_limitata limitata;
 
@@ -25,11 +26,13 @@ static ssize_t scrivi_limitata(void* cookie, const char* dati, size_t n)
     uscita_limitata* u = static_cast<uscita_limitata*>(cookie);
     long spazio = limite_scrittura - u->scritti;
     if (spazio <= 0) {
-        errno = ENOSPC;
+        errno = u->errore = ENOSPC;
         return -1;
     }
-    if (n > static_cast<size_t>(spazio))
+    if (n > static_cast<size_t>(spazio)) {
         n = static_cast<size_t>(spazio);
+        u->errore = ENOSPC;  // stdio takes a short write for a failed one
+    }
     ssize_t fatti = write(u->fd, dati, n);
     if (fatti > 0)
         u->scritti += fatti;
@@ -47,6 +50,7 @@ FILE* apri_uscita(int fd)
         return fdopen(fd, "wb");
     limitata.fd = fd;
     limitata.scritti = 0;
+    limitata.errore = 0;
     cookie_io_functions_t funzioni = {nullptr, scrivi_limitata, nullptr, chiudi_limitata};
     return fopencookie(&limitata, "wb", funzioni);
 }
@@ -113,15 +117,21 @@ static FILE* flusso_nuovo(const char* nome)
 
 int componi_risultato(const char* dizionario)
 {
+    errno = 0;
     FILE* f = flusso_nuovo(output);
-    int esito = 0;
+    int esito = 0, errore = errno;
     if (f) {
         esito = scrivi_temporaneo(f, dizionario);
-        if (fclose(f) != 0 && esito > 0)
+        errore = errno;
+        if (fclose(f) != 0 && esito > 0) {
             esito = 0;
+            errore = errno;
+        }
     }
+    if (esito == 0 && limite_scrittura >= 0 && limitata.errore)
+        errore = limitata.errore;
     if (esito == 0)
-        scrivi_console("\nNon riesco a scrivere il file \"%s\".\n", output);
+        scrivi_non_scritto(output, errore);
     return esito > 0;
 }
 

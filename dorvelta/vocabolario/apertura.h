@@ -7,3 +7,6 @@
 // not even on a FIFO without a writer. Returns the stream, or null with
 // *motivo an APERTURA_ code telling why.
 FILE* apri_regolare(const char* nome, int* motivo);
+
+// Tells the user why `nome` did not open (an APERTURA_ code, not APERTURA_RIUSCITA).
+void scrivi_apertura_fallita(const char* nome, int motivo);

@@ -50,6 +50,7 @@ static chiave_cache chiave;
 static unsigned int righe_del_file = 0;  // the words that are lines of the file; any after them were added
 static bool chiave_pronta = false;
 static bool da_cache = false;
+static long controlli_in_cache = 0;  // lines with control characters in the text the cache holds
 
 // The dictionary's one opening, kept until chiudi_dizionario so the copy into
 // the result can check the file is still the one read.
@@ -540,13 +541,56 @@ static int inizio_sicuro(unsigned int w, size_t* inizio)
     return *inizio < byte_letti;
 }
 
+// A byte of the text that would be read as a letter though it is a control
+// character: DEL, and in a Latin-1 grid the C1 controls. (C0 controls are
+// never letters, and code page 437 has letters from 0x80 on.)
+static bool controllo_come_lettera(unsigned char c)
+{
+    return c == 0x7F || (c >= 0x80 && c < 0xA0 && codifica_dizionario == CODIFICA_LATIN1);
+}
+
+// The lines of the n bytes of `testo` holding such a byte: with `azzera`
+// (tables of our own) each is made a word never placed. Returns how many;
+// -1, without `azzera`, when one of them is a word that can be placed (a
+// table made before such lines were left out).
+static long righe_di_controllo(const unsigned char* testo, size_t n, bool azzera)
+{
+    const bool latina = codifica_dizionario == CODIFICA_LATIN1;
+    // Most dictionaries have none: one quick look over the text tells.
+    if (!memchr(testo, 0x7F, n) && !(latina && std::any_of(testo, testo + n, controllo_come_lettera)))
+        return 0;
+    long quante = 0;
+    for (size_t da = 0, w = 0; da < n && w < righe_del_file; w++) {
+        const void* a_capo = memchr(testo + da, '\n', n - da);
+        const size_t a = a_capo ? static_cast<size_t>(static_cast<const unsigned char*>(a_capo) - testo) : n;
+        if (std::any_of(testo + da, testo + a, controllo_come_lettera)) {
+            quante++;
+            if (azzera)
+                lunghezze_proprie[w] = 0;
+            else if (lunghezza[w] > 0)
+                return -1;
+        }
+        da = a + 1;
+    }
+    return quante;
+}
+
+static void scrivi_controlli(long quante)
+{
+    if (quante > 0)
+        scrivi_console("\nRighe del dizionario con caratteri di controllo, mai usate: %ld.\n", quante);
+}
+
 // 1 when word w of the cached table is what its line, from `da` to its line
 // feed at `a`, gives: a line with a byte above 0x7F in a text read as UTF-8
 // has letters converted after the text, the same as it would get now; any
-// other line is its own first letters, as many as a byte at a time reads.
+// other line is its own first letters, as many as a byte at a time reads;
+// one holding a control character read as a letter is no word.
 static bool parola_della_riga(unsigned int w, size_t da, size_t a)
 {
     const int n = lunghezza[w];
+    if (std::any_of(testo_letto + da, testo_letto + a, controllo_come_lettera))
+        return n == 0;
     const bool convertita = parola[w] - inizio_testo > byte_letti;
     const bool alta = std::find_if(testo_letto + da, testo_letto + a,
                                    [](unsigned char c) { return c >= 0x80; }) != testo_letto + a;
@@ -685,7 +729,8 @@ static int dalla_cache(int fd)
     parola = static_cast<const uint64_t*>(p);
     lettere_base = static_cast<const char*>(testo);
     inizio_testo = 0;
-    if (tabella_sana(byte_lunghezze, byte_posti))
+    controlli_in_cache = righe_di_controllo(static_cast<const unsigned char*>(testo), dati.testo, false);
+    if (controlli_in_cache >= 0 && tabella_sana(byte_lunghezze, byte_posti))
         return 1;
     scarta_cache();  // before libera_parole lets it go
     libera_parole();
@@ -732,6 +777,10 @@ static int dal_testo(const char* nome, int fd, int gia_letto)
         scrivi_memoria_insufficiente();
         return 0;
     }
+    const long controlli = righe_di_controllo(testo_letto, byte_letti, true);
+    if (controlli > 0)  // the longest word may have been one of them
+        maxlung = static_cast<unsigned int>(*std::max_element(lunghezza, lunghezza + numeroparole));
+    scrivi_controlli(controlli);
     if (maxlung < 4) {
         scrivi_console("\nIl dizionario non ha parole di almeno quattro lettere.\n");
         return 0;
@@ -767,6 +816,7 @@ int carica_dizionario(const char* nome, FILE* flusso)
     }
     if (da_cache) {
         scrivi_conteggio();
+        scrivi_controlli(controlli_in_cache);
         return 1;
     }
     return dal_testo(nome, fd, letto);

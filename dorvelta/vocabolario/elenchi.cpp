@@ -1,18 +1,16 @@
 // Word lists read whole, in the encoding their bytes show (or the one given).
 #include "dorvelta/vocabolario/elenchi.h"
+#include <algorithm>
 #include "dorvelta/vocabolario/apertura.h"
 #include "dorvelta/vocabolario/codifiche.h"
 #include "platform/terminale.h"
 
 static int leggi_tutto(const char* nome, std::string* testo)
 {
-    int non_regolare;
-    FILE* f = apri_regolare(nome, &non_regolare);
+    int motivo;
+    FILE* f = apri_regolare(nome, &motivo);
     if (!f) {
-        if (non_regolare)
-            scrivi_console("\nIl file \"%s\" non è un file regolare.\n", nome);
-        else
-            scrivi_console("\nNon riesco ad aprire il file \"%s\".\n", nome);
+        scrivi_apertura_fallita(nome, motivo);
         return 0;
     }
     char blocco[1 << 14];
@@ -26,14 +24,36 @@ static int leggi_tutto(const char* nome, std::string* testo)
     return !errore;
 }
 
+int elenco_apribile(const char* nome)
+{
+    int motivo;
+    FILE* f = apri_regolare(nome, &motivo);
+    if (!f) {
+        scrivi_apertura_fallita(nome, motivo);
+        return 0;
+    }
+    fclose(f);
+    return 1;
+}
+
 static bool spazio(long u)
 {
     return u == ' ' || u == '\t' || u == '\r' || u == 0xA0 || u == 0xFEFF;
 }
 
+// U+0000 to U+001F, U+007F to U+009F: no letter, and nothing a page may show.
+static bool controllo(long u)
+{
+    return (u >= 0 && u < 0x20) || (u >= 0x7F && u < 0xA0);
+}
+
 static voce_elenco voce(const std::vector<long>& caratteri)
 {
     voce_elenco v = {"", testo_console(caratteri), VOCE_BUONA};
+    if (std::any_of(caratteri.begin(), caratteri.end(), controllo)) {
+        v.stato = VOCE_CONTROLLO;
+        return v;
+    }
     for (long u : caratteri) {
         int b = u > 0x40 ? byte_griglia(static_cast<uint32_t>(u)) : -1;
         if (u < 0 || b == CARATTERE_ASSENTE) {

@@ -1,5 +1,6 @@
 // The setter's choices of words, put to the word table before the search.
 #include "dorvelta/vocabolario/scelte.h"
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -51,6 +52,11 @@ static int leggi(const char* nome, std::vector<voce_elenco>* voci)
     if (!leggi_elenco(nome, voci, &codifica))
         return 0;
     scrivi_codifica(("Il file \"" + std::string(nome) + "\"").c_str(), codifica, true);
+    long controlli = std::count_if(voci->begin(), voci->end(),
+                                   [](const voce_elenco& v) { return v.stato == VOCE_CONTROLLO; });
+    if (controlli > 0)
+        scrivi_console("\nRighe del file \"%s\" con caratteri di controllo, lasciate fuori: %ld.\n",
+                       nome, controlli);
     return 1;
 }
 
@@ -90,6 +96,8 @@ static int leggi_parole(const char* nome, const char* di, std::vector<voce_elenc
             lasciata_fuori(di, v.mostrata, "ha caratteri che non sono lettere");
         else if (v.stato == VOCE_ASSENTE)
             lasciata_fuori(di, v.mostrata, "ha una lettera che la griglia non ha");
+        else if (v.stato == VOCE_CONTROLLO)
+            lasciata_fuori(di, v.mostrata, "ha caratteri di controllo");
         else
             lette->push_back(v);
     }
@@ -182,11 +190,17 @@ int scelte_per_lato()
                        lunghezza_minima, massima_per_lato(dimensione));
         return 0;
     }
-    if (tema_letto.empty() && preferite_lette.empty())
+    if (!file_tema && tema_letto.empty() && preferite_lette.empty())
         return 1;
     std::vector<std::pair<std::string, std::string>> tenute;
     std::vector<std::string> parole = per_lato(tema_letto, "del tema", &tenute);
     std::vector<std::string> preferite = per_lato(preferite_lette, "preferita", &tenute);
+    // A puzzle without any of its theme's words is not the puzzle asked for.
+    if (file_tema && parole.empty()) {
+        scrivi_console("\nNessuna parola del tema \"%s\" può entrare nel gioco.\n"
+                       "Correggi il file del tema o scegli un lato più grande.\n", file_tema);
+        return 0;
+    }
     std::unordered_set<std::string> chiavi;
     for (const auto& t : tenute)
         chiavi.insert(t.first);
