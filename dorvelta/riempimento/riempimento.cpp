@@ -54,6 +54,21 @@ struct via {
 
 // The square as the solver sees it, [x][y]: 0 for a cell still empty.
 static uint32_t vista[LATO_GRIGLIA][LATO_GRIGLIA];
+// For each letter's low five bits, the cells of the view that hold such a
+// letter (bit x * LATO_GRIGLIA + y): where a word's reading may start.
+const int BLOCCHI_VISTA = (LATO_GRIGLIA * LATO_GRIGLIA + 63) / 64;
+static uint64_t celle_con[32][BLOCCHI_VISTA];
+
+// Sets the view's cell (x, y) to u (0 to empty it), keeping celle_con in step.
+static void metti_vista(int x, int y, uint32_t u)
+{
+    const int c = x * LATO_GRIGLIA + y;
+    if (vista[x][y] != 0)
+        celle_con[vista[x][y] & 31][c / 64] &= ~(1ull << (c % 64));
+    vista[x][y] = u;
+    if (u != 0)
+        celle_con[u & 31][c / 64] |= 1ull << (c % 64);
+}
 static std::vector<stesa> posate;
 static int vie_per_casella[LATO_GRIGLIA][LATO_GRIGLIA];  // paths through each free cell, for the attempt
 static unsigned int parole_di_lunghezza[LETTERE_MASSIME + 1];  // words of each length the table may place
@@ -142,8 +157,10 @@ static bool palindroma(const std::vector<uint32_t>& l)
 static int letture(const std::vector<uint32_t>& lettere)
 {
     int volte = 0;
-    for (int x = 1; x <= dimensione; x++)
-        for (int y = 1; y <= dimensione; y++) {
+    const uint64_t* celle = celle_con[lettere[0] & 31];
+    for (int b = 0; b < BLOCCHI_VISTA && volte < 4; b++)
+        for (uint64_t m = celle[b]; m && volte < 4; m &= m - 1) {
+            int c = b * 64 + __builtin_ctzll(m), x = c / LATO_GRIGLIA, y = c % LATO_GRIGLIA;
             if (vista[x][y] != lettere[0])
                 continue;
             for (int d = 0; d < 8 && volte < 4; d++)
@@ -201,7 +218,7 @@ static void scrivi_vista(const via& t, const std::vector<uint32_t>& l, std::vect
 {
     for (int i = 0, x = t.x, y = t.y; i < t.n; i++, x += passo_x[t.d], y += passo_y[t.d])
         if (vista[x][y] == 0) {
-            vista[x][y] = l[static_cast<size_t>(i)];
+            metti_vista(x, y, l[static_cast<size_t>(i)]);
             nuove->push_back(x * LATO_GRIGLIA + y);
         }
 }
@@ -209,7 +226,7 @@ static void scrivi_vista(const via& t, const std::vector<uint32_t>& l, std::vect
 static void cancella_vista(const std::vector<int>& celle)
 {
     for (int c : celle)
-        vista[c / LATO_GRIGLIA][c % LATO_GRIGLIA] = 0;
+        metti_vista(c / LATO_GRIGLIA, c % LATO_GRIGLIA, 0);
 }
 
 // 1 when word w may lie along t: it lies over no other word whole, it reads
@@ -373,7 +390,7 @@ static void togli(size_t k)
     togli_parola(static_cast<int>(p.w));
     for (int i = 0, x = p.x, y = p.y; i < p.n; i++, x += passo_x[p.d], y += passo_y[p.d])
         if (griglia[x][y] == 0)
-            vista[x][y] = 0;
+            metti_vista(x, y, 0);
 }
 
 // Clears the words (theme words apart) that cover a cell within `raggio` of
@@ -455,9 +472,13 @@ static void leggi_griglia()
 {
     conta_lunghezze();
     quadro q = quadro_del_solutore();
+    for (int x = 0; x < LATO_GRIGLIA; x++)
+        for (int y = 0; y < LATO_GRIGLIA; y++)
+            vista[x][y] = 0;
+    std::fill(&celle_con[0][0], &celle_con[0][0] + 32 * BLOCCHI_VISTA, 0ull);
     for (int y = 1; y <= dimensione; y++)
         for (int x = 1; x <= dimensione; x++)
-            vista[x][y] = q.celle[static_cast<size_t>((y - 1) * dimensione + (x - 1))];
+            metti_vista(x, y, q.celle[static_cast<size_t>((y - 1) * dimensione + (x - 1))]);
     for (int x = 1; x <= dimensione; x++)
         for (int y = 1; y <= dimensione; y++)
             vie_per_casella[x][y] = griglia[x][y] == BLOCCATA ? 0 : static_cast<int>(tratti_per(x, y).size());
