@@ -20,6 +20,7 @@
 const int CANDIDATE_PER_TRATTO = 6;    // words tried on one path before the next path
 const int RIPARAZIONI_PER_CASELLA = 3; // mendings of the whole square, per cell, before giving up
 const int PROVE_DI_MIGLIORIA = 2;     // tries per cell at doing better around a short word once the square is full
+const int PROVE_MINIME = 1200;        // and at least these, which a smaller square has time for
 const size_t VIE_LUNGHE_PROVATE = 40; // best paths tried for each long word laid first
 const int MEDIA_CERCATA = 7;          // the shortest of the words laid first, where they fill most cells
 const uint32_t SCOSSA_LUNGHE = 16 * 4;  // long paths up to 4 units of weight apart are tried in mixed order
@@ -29,6 +30,7 @@ const int RIEMPIMENTI = 10;
 const double TOLLERANZA = 0;
 const int RAGGIO = 1;       // how much worse a square the first tries at doing better keep
 const int CORSA_STRETTA = 6;          // a cell whose longest path is shorter is covered before the long words
+const int PESO_CORTISSIMA = 6;        // letters a word of the shortest length counts against the square
 const int POCHE_VIE = 4;              // a cell with no more paths than this is covered before any other            // whole fills made, the best of which is then improved
 
 // A word in the grid: its number, its path, and its letters as the solver reads them.
@@ -518,7 +520,7 @@ static double valore()
     long lettere = 0, corte = 0;
     for (const stesa& p : posate) {
         lettere += p.n;
-        corte += p.n <= corta() ? 2 : p.n <= corta() + 1;
+        corte += p.n <= corta() ? PESO_CORTISSIMA : p.n <= corta() + 1;
     }
     return posate.empty() ? 0 : (static_cast<double>(lettere) - corte) / static_cast<double>(posate.size());
 }
@@ -753,5 +755,6 @@ int riempi_lungo(int (*interrompi)())
     if (meglio < 0)
         return 0;
     ridisponi(base, migliore);
-    return migliora(base, PROVE_DI_MIGLIORIA * dimensione * dimensione, interrompi);
+    const int prove = PROVE_DI_MIGLIORIA * dimensione * dimensione;
+    return migliora(base, prove > PROVE_MINIME ? prove : PROVE_MINIME, interrompi);
 }
