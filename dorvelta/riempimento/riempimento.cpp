@@ -31,6 +31,7 @@ const double TOLLERANZA = 0;
 const int RAGGIO = 1;       // how much worse a square the first tries at doing better keep
 const int CORSA_STRETTA = 6;          // a cell whose longest path is shorter is covered before the long words
 const int PESO_CORTISSIMA = 6;        // letters a word of the shortest length counts against the square
+const long VIE_VIVE_CONTATE = 12;     // paths that words still fit counted for a cell, with long words only
 const int POCHE_VIE = 4;              // a cell with no more paths than this is covered before any other            // whole fills made, the best of which is then improved
 
 // A word in the grid: its number, its path, and its letters as the solver reads them.
@@ -274,6 +275,32 @@ static long candidata(unsigned int inizio, const via& t)
 }
 
 // Tries a few words along t, from a random one on; 1 when one was laid.
+static long vie_vive(int x, int y);
+static void togli(size_t k);
+
+// With long words only: 1 when an empty cell in line with the word just laid
+// on t, near enough for one of its paths to cross it, has no path left that
+// a free word fits: a hole no later word could cover.
+static bool lascia_buchi(const via& t)
+{
+    if (corta() <= LUNGHEZZA_MINIMA)
+        return false;
+    static unsigned long vista_quando[LATO_GRIGLIA][LATO_GRIGLIA];  // the check that last looked at a cell
+    static unsigned long controllo = 0;
+    controllo++;
+    for (int i = 0, x = t.x, y = t.y; i < t.n; i++, x += passo_x[t.d], y += passo_y[t.d])
+        for (int d = 0; d < 8; d++)
+            for (int k = 1, vx = x + passo_x[d], vy = y + passo_y[d]; k < corta() && griglia[vx][vy] != BLOCCATA;
+                 k++, vx += passo_x[d], vy += passo_y[d]) {
+                if (griglia[vx][vy] != 0 || vista_quando[vx][vy] == controllo)
+                    continue;
+                vista_quando[vx][vy] = controllo;
+                if (vie_vive(vx, vy) == 0)
+                    return true;
+            }
+    return false;
+}
+
 static int prova_tratto(const via& t)
 {
     unsigned int inizio = static_cast<unsigned int>(casuale()) % numeroparole;
@@ -287,7 +314,9 @@ static int prova_tratto(const via& t)
         std::vector<uint32_t> l = lettere_solutore(static_cast<unsigned int>(w));
         if (ammessa(static_cast<unsigned int>(w), t, l)) {
             posa(static_cast<unsigned int>(w), t, l);
-            return 1;
+            if (!lascia_buchi(t))
+                return 1;
+            togli(posate.size() - 1);
         }
         inizio = static_cast<unsigned int>(w) + 1 < numeroparole ? static_cast<unsigned int>(w) + 1 : 0;
     }
@@ -350,8 +379,12 @@ static int vuote_in_fila(int x, int y, int d)
 // How free the empty cell (x, y) still is: the empty cells in line with it in
 // the directions allowed, then the paths through it. The fewer, the sooner it
 // must be covered, while some word can still come through it.
+static long vie_vive(int x, int y);
+
 static long liberta(int x, int y)
 {
+    if (corta() > LUNGHEZZA_MINIMA)
+        return vie_vive(x, y);
     long vuote = 0;
     for (int d = 0; d < 8; d++)
         if (permessa(d) || permessa((d + 4) % 8))
@@ -360,6 +393,16 @@ static long liberta(int x, int y)
     if (vie_per_casella[x][y] <= POCHE_VIE)
         return vie_per_casella[x][y];
     return POCHE_VIE + 1 + vuote * 4096 + vie_per_casella[x][y];
+}
+
+// The paths through the empty cell (x, y) that some free word still fits, up to VIE_VIVE_CONTATE.
+static long vie_vive(int x, int y)
+{
+    long vive = 0;
+    for (const via& t : tratti_per(x, y))
+        if (candidata(0, t) >= 0 && ++vive >= VIE_VIVE_CONTATE)
+            break;
+    return vive;
 }
 
 // The empty cell least free, ties drawn at random; 0 when none is empty.
