@@ -785,17 +785,20 @@ int riempi_lungo(int (*interrompi)())
     posa_preferite();
     const size_t base = posate.size();
     std::vector<stesa> migliore;
-    double meglio = -1;
+    bool pieno = false;  // some fill filled the square
+    double meglio = 0;
     for (int k = 0; k < RIEMPIMENTI; k++) {
         svuota(base);
-        if (riempi_una_volta(interrompi) && valore() > meglio) {
+        // A square of short words only is worth less than nothing, and still a square.
+        if (riempi_una_volta(interrompi) && (!pieno || valore() > meglio)) {
+            pieno = true;
             meglio = valore();
             migliore.assign(posate.begin() + static_cast<long>(base), posate.end());
         }
         if (interrompi && interrompi())
             return 0;
     }
-    if (meglio < 0)
+    if (!pieno)
         return 0;
     ridisponi(base, migliore);
     const int prove = PROVE_DI_MIGLIORIA * dimensione * dimensione;
