@@ -32,6 +32,7 @@ const int RAGGIO = 1;       // how much worse a square the first tries at doing 
 const int CORSA_STRETTA = 6;          // a cell whose longest path is shorter is covered before the long words
 const int PESO_CORTISSIMA = 6;        // letters a word of the shortest length counts against the square
 const long VIE_VIVE_CONTATE = 12;     // paths that words still fit counted for a cell, with long words only
+const int CORTA_DA_PREVEDERE = 6;     // the shortest length from which only long words are allowed
 const int POCHE_VIE = 4;              // a cell with no more paths than this is covered before any other            // whole fills made, the best of which is then improved
 
 // A word in the grid: its number, its path, and its letters as the solver reads them.
@@ -79,6 +80,14 @@ static unsigned int parole_di_lunghezza[LETTERE_MASSIME + 1];  // words of each 
 static int corta()
 {
     return lunghezza_minima;
+}
+
+// 1 when the setter allows only long words (--minima 6 or more): then the
+// fill looks ahead for cells no word could cover any more, and mends less
+// before starting afresh.
+static bool solo_lunghe()
+{
+    return corta() >= CORTA_DA_PREVEDERE;
 }
 
 static int lunga()
@@ -283,7 +292,7 @@ static void togli(size_t k);
 // a free word fits: a hole no later word could cover.
 static bool lascia_buchi(const via& t)
 {
-    if (corta() <= LUNGHEZZA_MINIMA)
+    if (!solo_lunghe())
         return false;
     static unsigned long vista_quando[LATO_GRIGLIA][LATO_GRIGLIA];  // the check that last looked at a cell
     static unsigned long controllo = 0;
@@ -383,7 +392,7 @@ static long vie_vive(int x, int y);
 
 static long liberta(int x, int y)
 {
-    if (corta() > LUNGHEZZA_MINIMA)
+    if (solo_lunghe())
         return vie_vive(x, y);
     long vuote = 0;
     for (int d = 0; d < 8; d++)
@@ -774,7 +783,8 @@ static int riempi_una_volta(int (*interrompi)())
 {
     copri_strette();
     posa_lunghe(interrompi);
-    return copri_tutte(corta(), RIPARAZIONI_PER_CASELLA * dimensione * dimensione, interrompi);
+    const int celle = dimensione * dimensione;
+    return copri_tutte(corta(), solo_lunghe() ? celle / 4 : RIPARAZIONI_PER_CASELLA * celle, interrompi);
 }
 
 int riempi_lungo(int (*interrompi)())
@@ -801,6 +811,11 @@ int riempi_lungo(int (*interrompi)())
     if (!pieno)
         return 0;
     ridisponi(base, migliore);
-    const int prove = PROVE_DI_MIGLIORIA * dimensione * dimensione;
-    return migliora(base, prove > PROVE_MINIME ? prove : PROVE_MINIME, interrompi);
+    // Longer shortest words make each try dearer: the smaller squares' extra
+    // tries are for the usual lengths, and with long words only one per cell is enough.
+    const int celle = dimensione * dimensione;
+    int prove = solo_lunghe() ? celle : PROVE_DI_MIGLIORIA * celle;
+    if (corta() == LUNGHEZZA_MINIMA && prove < PROVE_MINIME)
+        prove = PROVE_MINIME;
+    return migliora(base, prove, interrompi);
 }
