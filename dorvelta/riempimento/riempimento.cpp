@@ -20,7 +20,7 @@
 const int CANDIDATE_PER_TRATTO = 6;    // words tried on one path before the next path
 const int RIPARAZIONI_PER_CASELLA = 3; // mendings of the whole square, per cell, before giving up
 const int PROVE_DI_MIGLIORIA = 2;     // tries per cell at doing better around a short word once the square is full
-const int PROVE_MINIME = 1200;        // and at least these, which a smaller square has time for
+const int PROVE_PER_CELLE = 400000;   // and as many as this over the cells, which a smaller square has time for
 const size_t VIE_LUNGHE_PROVATE = 40; // best paths tried for each long word laid first
 const int MEDIA_CERCATA = 7;          // the shortest of the words laid first, where they fill most cells
 const uint32_t SCOSSA_LUNGHE = 16 * 4;  // long paths up to 4 units of weight apart are tried in mixed order
@@ -815,7 +815,7 @@ int riempi_lungo(int (*interrompi)())
     // tries are for the usual lengths, and with long words only one per cell is enough.
     const int celle = dimensione * dimensione;
     int prove = solo_lunghe() ? celle : PROVE_DI_MIGLIORIA * celle;
-    if (corta() == LUNGHEZZA_MINIMA && prove < PROVE_MINIME)
-        prove = PROVE_MINIME;
+    if (corta() == LUNGHEZZA_MINIMA && prove < PROVE_PER_CELLE / celle)
+        prove = PROVE_PER_CELLE / celle;
     return migliora(base, prove, interrompi);
 }
