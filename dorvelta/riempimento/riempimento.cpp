@@ -447,24 +447,41 @@ static void togli(size_t k)
             metti_vista(x, y, 0);
 }
 
+// 1 when `vale` holds for some cell of the path from (x, y) in direction d, n cells long.
+template <typename Prova>
+static bool qualche_cella(int x, int y, int d, int n, Prova vale)
+{
+    for (int i = 0; i < n; i++, x += passo_x[d], y += passo_y[d])
+        if (vale(x, y))
+            return true;
+    return false;
+}
+
+// Takes out the words laid (kept ones apart) that `tocca` picks, last laid
+// first; each goes to *tolte when given. Returns how many.
+template <typename Prova>
+static int togli_dove(Prova tocca, std::vector<stesa>* tolte = nullptr)
+{
+    int quante = 0;
+    for (size_t k = posate.size(); k-- > 0;) {
+        if (parola_tenuta(posate[k].w) || !tocca(posate[k]))
+            continue;
+        if (tolte)
+            tolte->push_back(posate[k]);
+        togli(k);
+        quante++;
+    }
+    return quante;
+}
+
 // Clears the words (theme words apart) that cover a cell within `raggio` of
 // (x, y), so that the cell can be covered afresh; 0 when there was none.
 static int sgombra(int x, int y, int raggio)
 {
-    int tolte = 0;
-    for (size_t k = posate.size(); k-- > 0;) {
-        const stesa& p = posate[k];
-        if (parola_tenuta(p.w))
-            continue;
-        bool vicina = false;
-        for (int i = 0, px = p.x, py = p.y; i < p.n && !vicina; i++, px += passo_x[p.d], py += passo_y[p.d])
-            vicina = abs(px - x) <= raggio && abs(py - y) <= raggio;
-        if (vicina) {
-            togli(k);
-            tolte++;
-        }
-    }
-    return tolte;
+    return togli_dove([&](const stesa& p) {
+        return qualche_cella(p.x, p.y, p.d, p.n,
+                             [&](int px, int py) { return abs(px - x) <= raggio && abs(py - y) <= raggio; });
+    });
 }
 
 // How many words of each length the table has, counted once for the table.
@@ -494,21 +511,11 @@ static int sgombra_via(int x, int y, int minima)
     if (tratti.empty())
         return 0;
     const via t = tratti[static_cast<size_t>(casuale()) % tratti.size()];
-    int tolte = 0;
-    for (size_t k = posate.size(); k-- > 0;) {
-        const stesa& p = posate[k];
-        if (parola_tenuta(p.w))
-            continue;
-        bool incrocia = false;
-        for (int i = 0, px = p.x, py = p.y; i < p.n && !incrocia; i++, px += passo_x[p.d], py += passo_y[p.d])
-            for (int j = 0, tx = t.x, ty = t.y; j < t.n && !incrocia; j++, tx += passo_x[t.d], ty += passo_y[t.d])
-                incrocia = px == tx && py == ty;
-        if (incrocia) {
-            togli(k);
-            tolte++;
-        }
-    }
-    return tolte;
+    return togli_dove([&](const stesa& p) {
+        return qualche_cella(p.x, p.y, p.d, p.n, [&](int px, int py) {
+            return qualche_cella(t.x, t.y, t.d, t.n, [&](int tx, int ty) { return px == tx && py == ty; });
+        });
+    });
 }
 
 // Clears around the hole (x, y), the `volta`-th met: across one of its paths
@@ -598,19 +605,15 @@ static long vittima()
 static void sgombra_intorno(size_t k, std::vector<stesa>* tolte)
 {
     const stesa v = posate[k];
-    for (size_t j = posate.size(); j-- > 0;) {
-        const stesa& p = posate[j];
-        if (parola_tenuta(p.w))
-            continue;
-        bool vicina = false;
-        for (int i = 0, px = p.x, py = p.y; i < p.n && !vicina; i++, px += passo_x[p.d], py += passo_y[p.d])
-            for (int h = 0, vx = v.x, vy = v.y; h < v.n && !vicina; h++, vx += passo_x[v.d], vy += passo_y[v.d])
-                vicina = abs(px - vx) <= RAGGIO && abs(py - vy) <= RAGGIO;
-        if (vicina) {
-            tolte->push_back(p);
-            togli(j);
-        }
-    }
+    togli_dove(
+        [&](const stesa& p) {
+            return qualche_cella(p.x, p.y, p.d, p.n, [&](int px, int py) {
+                return qualche_cella(v.x, v.y, v.d, v.n, [&](int vx, int vy) {
+                    return abs(px - vx) <= RAGGIO && abs(py - vy) <= RAGGIO;
+                });
+            });
+        },
+        tolte);
 }
 
 // Lays the words `parole` again, in place of all but the first `base`.
