@@ -17,23 +17,22 @@
 #include "dorvelta/vocabolario/lettere.h"
 #include "platform/casuale.h"
 
-const int CANDIDATE_PER_TRATTO = 6;    // words tried on one path before the next path
-const int RIPARAZIONI_PER_CASELLA = 3; // mendings of the whole square, per cell, before giving up
-const int PROVE_DI_MIGLIORIA = 2;     // tries per cell at doing better around a short word once the square is full
-const int PROVE_PER_CELLE = 400000;   // and as many as this over the cells, which a smaller square has time for
-const size_t VIE_LUNGHE_PROVATE = 40; // best paths tried for each long word laid first
-const int MEDIA_CERCATA = 7;          // the shortest of the words laid first, where they fill most cells
-const uint32_t SCOSSA_LUNGHE = 16 * 4;  // long paths up to 4 units of weight apart are tried in mixed order
+const int CANDIDATE_PER_TRATTO = 6;      // words tried on one path before the next path
+const int RIPARAZIONI_PER_CASELLA = 3;   // mendings of the whole square, per cell, before giving up
+const int PROVE_DI_MIGLIORIA = 2;        // tries per cell at doing better around a short word once the square is full
+const int PROVE_PER_CELLE = 400000;      // and as many as this over the cells, which a smaller square has time for
+const int RAGGIO = 1;                    // a try at doing better clears the words this near a short word
+const size_t VIE_LUNGHE_PROVATE = 40;    // best paths tried for each long word laid first
+const int MEDIA_CERCATA = 7;             // the shortest of the words laid first, where they fill most cells
+const uint32_t SCOSSA_LUNGHE = 16 * 4;   // long paths up to 4 units of weight apart are tried in mixed order
 // Lengths with fewer words than this are not laid first: the same few would come back in puzzle after puzzle.
 const unsigned int PAROLE_PER_LUNGHEZZA_PRIMA = 60;
-const int RIEMPIMENTI = 10;
-const double TOLLERANZA = 0;
-const int RAGGIO = 1;       // how much worse a square the first tries at doing better keep
-const int CORSA_STRETTA = 6;          // a cell whose longest path is shorter is covered before the long words
-const int PESO_CORTISSIMA = 6;        // letters a word of the shortest length counts against the square
-const long VIE_VIVE_CONTATE = 12;     // paths that words still fit counted for a cell, with long words only
-const int CORTA_DA_PREVEDERE = 6;     // the shortest length from which only long words are allowed
-const int POCHE_VIE = 4;              // a cell with no more paths than this is covered before any other            // whole fills made, the best of which is then improved
+const int RIEMPIMENTI = 10;              // whole fills made, the best of which is then improved
+const int CORSA_STRETTA = 6;             // a cell whose longest path is shorter is covered before the long words
+const int POCHE_VIE = 4;                 // so is a cell with no more paths than this, before any other
+const int PESO_CORTISSIMA = 6;           // letters a word of the shortest length counts against the square
+const int CORTA_DA_PREVEDERE = 6;        // the shortest length from which only long words are allowed
+const long VIE_VIVE_CONTATE = 12;        // paths that words still fit counted for a cell, with long words only
 
 // A word in the grid: its number, its path, and its letters as the solver reads them.
 struct stesa {
@@ -73,6 +72,7 @@ static void metti_vista(int x, int y, uint32_t u)
     if (u != 0)
         celle_con[u & 31][c / 64] |= 1ull << (c % 64);
 }
+
 static std::vector<stesa> posate;
 static int vie_per_casella[LATO_GRIGLIA][LATO_GRIGLIA];  // paths through each free cell, for the attempt
 static unsigned int parole_di_lunghezza[LETTERE_MASSIME + 1];  // words of each length the table may place
@@ -241,9 +241,9 @@ static void cancella_vista(const std::vector<int>& celle)
         metti_vista(c / LATO_GRIGLIA, c % LATO_GRIGLIA, 0);
 }
 
-// 1 when word w may lie along t: it lies over no other word whole, it reads
+// 1 when a word of the letters l may lie along t: it lies over no other word whole, it reads
 // there only, and no word laid reads anew across the cells it fills.
-static bool ammessa(unsigned int w, const via& t, const std::vector<uint32_t>& l)
+static bool ammessa(const via& t, const std::vector<uint32_t>& l)
 {
     for (const stesa& p : posate)
         if (contiene(t, p))
@@ -258,7 +258,6 @@ static bool ammessa(unsigned int w, const via& t, const std::vector<uint32_t>& l
                 break;
             }
     cancella_vista(nuove);
-    (void)w;
     return buona;
 }
 
@@ -283,7 +282,6 @@ static long candidata(unsigned int inizio, const via& t)
                            : cerca_parola(inizio, lettere, conteggi, t.n, 0);
 }
 
-// Tries a few words along t, from a random one on; 1 when one was laid.
 static long vie_vive(int x, int y);
 static void togli(size_t k);
 
@@ -310,6 +308,7 @@ static bool lascia_buchi(const via& t)
     return false;
 }
 
+// Tries a few words along t, from a random one on; 1 when one was laid.
 static int prova_tratto(const via& t)
 {
     unsigned int inizio = static_cast<unsigned int>(casuale()) % numeroparole;
@@ -321,7 +320,7 @@ static int prova_tratto(const via& t)
         if (prima < 0)
             prima = w;
         std::vector<uint32_t> l = lettere_solutore(static_cast<unsigned int>(w));
-        if (ammessa(static_cast<unsigned int>(w), t, l)) {
+        if (ammessa(t, l)) {
             posa(static_cast<unsigned int>(w), t, l);
             if (!lascia_buchi(t))
                 return 1;
@@ -616,53 +615,40 @@ static void sgombra_intorno(size_t k, std::vector<stesa>* tolte)
         tolte);
 }
 
-// Lays the words `parole` again, in place of all but the first `base`.
-static void ridisponi(size_t base, const std::vector<stesa>& parole)
+// Takes out every word laid but the first `base` (the theme's, the preferred ones).
+static void svuota(size_t base)
 {
     while (posate.size() > base)
         togli(posate.size() - 1);
+}
+
+// Lays the words `parole` again where they were, in place of all but the
+// first `base`: the square as it was before a try that did no better, or the
+// best of the whole fills.
+static void rimetti(size_t base, const std::vector<stesa>& parole)
+{
+    svuota(base);
     for (const stesa& p : parole)
         posa(p.w, {p.x, p.y, p.d, p.n}, p.lettere);
 }
 
-// Puts the square back as it was before a try that did no better: the words
-// laid since (from `base` on) go, the ones cleared come back where they were.
-static void rimetti(size_t base, const std::vector<stesa>& tolte)
-{
-    while (posate.size() > base)
-        togli(posate.size() - 1);
-    for (const stesa& p : tolte)
-        posa(p.w, {p.x, p.y, p.d, p.n}, p.lettere);
-}
-
 // Tries `prove` times to do better around a short word: its surroundings
-// cleared and covered afresh, kept when the square is worth no less (a little
-// less at first); the best square met stays. The first `tema` words are the theme's.
-static int migliora(size_t tema, int prove, int (*interrompi)())
+// cleared and covered afresh, kept when the square is worth no less.
+static int migliora(int prove, int (*interrompi)())
 {
-    double meglio = valore();
-    std::vector<stesa> migliore(posate.begin() + static_cast<long>(tema), posate.end());
     for (int i = 0; i < prove; i++) {
         if (interrompi && interrompi())
             return 0;
         long k = vittima();
         if (k < 0)
             break;
-        // Early on a square a little worse is kept too, so that the search
-        // does not stop at the first arrangement no single step improves.
-        double prima = valore() - TOLLERANZA * (prove - i) / prove;
+        double prima = valore();
         std::vector<stesa> tolte;
         sgombra_intorno(static_cast<size_t>(k), &tolte);
         size_t base = posate.size();
         if (!copri_tutte(corta(), 0, interrompi) || valore() < prima)
             rimetti(base, tolte);
-        if (valore() > meglio) {
-            meglio = valore();
-            migliore.assign(posate.begin() + static_cast<long>(tema), posate.end());
-        }
     }
-    if (valore() < meglio)
-        ridisponi(tema, migliore);
     return 1;
 }
 
@@ -763,7 +749,7 @@ static void posa_preferite()
                     if (!permessa(d) || corsa(x - passo_x[d], y - passo_y[d], d) < t.n)
                         continue;
                     int k = dove_sta(lettere, t);
-                    if (k > meglio && ammessa(w, t, l)) {
+                    if (k > meglio && ammessa(t, l)) {
                         meglio = k;
                         migliore = t;
                     }
@@ -771,13 +757,6 @@ static void posa_preferite()
         if (meglio >= 0)
             posa(w, migliore, l);
     }
-}
-
-// Takes out every word but the theme's, from the first `base` words on.
-static void svuota(size_t base)
-{
-    while (posate.size() > base)
-        togli(posate.size() - 1);
 }
 
 // One whole fill from the square as left by the theme: long words first, then
@@ -813,12 +792,12 @@ int riempi_lungo(int (*interrompi)())
     }
     if (!pieno)
         return 0;
-    ridisponi(base, migliore);
+    rimetti(base, migliore);
     // Longer shortest words make each try dearer: the smaller squares' extra
     // tries are for the usual lengths, and with long words only one per cell is enough.
     const int celle = dimensione * dimensione;
     int prove = solo_lunghe() ? celle : PROVE_DI_MIGLIORIA * celle;
     if (corta() == LUNGHEZZA_MINIMA && prove < PROVE_PER_CELLE / celle)
         prove = PROVE_PER_CELLE / celle;
-    return migliora(base, prove, interrompi);
+    return migliora(prove, interrompi);
 }
