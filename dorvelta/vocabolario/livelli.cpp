@@ -78,20 +78,27 @@ elenco_vietate leggi_vietate(const std::string& testo)
         if (radice)
             voce.pop_back();
         std::string k = chiave_utf8(voce);
-        if (!k.empty())
-            (radice ? elenco.radici : elenco.parole).push_back(k);
+        if (k.empty())
+            continue;
+        (radice ? elenco.radici : elenco.parole).push_back(k);
+        (radice ? elenco.insieme_radici : elenco.insieme_parole).insert(k);
+        if (radice && k.size() > elenco.radice_piu_lunga)
+            elenco.radice_piu_lunga = k.size();
     }
     return elenco;
 }
 
 int vietata(const elenco_vietate& elenco, const std::string& chiave)
 {
-    for (const std::string& p : elenco.parole)
-        if (p == chiave)
+    if (elenco.insieme_parole.count(chiave))
+        return 1;
+    // Each beginning of the key that a stem could be.
+    std::string inizio;
+    for (size_t n = 0; n < chiave.size() && n < elenco.radice_piu_lunga; n++) {
+        inizio.push_back(chiave[n]);
+        if (elenco.insieme_radici.count(inizio))
             return 1;
-    for (const std::string& r : elenco.radici)
-        if (chiave.compare(0, r.size(), r) == 0)
-            return 1;
+    }
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 enum { LIVELLO_NESSUNO = -1, LIVELLO_FACILE, LIVELLO_NORMALE, LIVELLO_AMPIO };
@@ -39,6 +40,9 @@ int livello_toglie(int livello);
 struct elenco_vietate {
     std::vector<std::string> parole;
     std::vector<std::string> radici;
+    // The same, to look a key up at once: a level screens every word of the dictionary.
+    std::unordered_set<std::string> insieme_parole, insieme_radici;
+    size_t radice_piu_lunga = 0;
 };
 
 // The screening lists built in: never at any level (volgari), nor at facile
