@@ -30,6 +30,14 @@ uint32_t come_letta(uint32_t u)
     return senza_accenti ? lettera_piana(u) : u;
 }
 
+std::vector<uint32_t> lettere_lette(unsigned int w)
+{
+    std::vector<uint32_t> l;
+    for (int i = 0; i < lunghezza[w]; i++)
+        l.push_back(come_letta(lettera_griglia(static_cast<unsigned char>(lettere_di(w)[i]))));
+    return l;
+}
+
 quadro quadro_del_solutore()
 {
     quadro q = {dimensione, std::vector<uint32_t>(), std::vector<char>()};
@@ -59,8 +67,7 @@ std::vector<parola_posata> parole_posate(std::vector<int>* numeri)
         if (!c || c->direzione < 0)
             continue;
         parola_posata p;
-        for (int i = 0; i < lunghezza[w]; i++)
-            p.lettere.push_back(come_letta(lettera_griglia(static_cast<unsigned char>(lettere_di(w)[i]))));
+        p.lettere = lettere_lette(w);
         p.posto = {c->x - 1, c->y - 1, c->direzione};
         posate.push_back(p);
         numeri->push_back(static_cast<int>(w));

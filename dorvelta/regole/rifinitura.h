@@ -13,6 +13,9 @@ int gioco_chiesto();
 // A letter as the solver reads it: without its accent after --senza-accenti.
 uint32_t come_letta(uint32_t u);
 
+// Word w's letters as the solver reads them.
+std::vector<uint32_t> lettere_lette(unsigned int w);
+
 // The square as the solver sees it: the grid's letters, the phrase's letters
 // in the reserved cells in reading order (none without a phrase).
 quadro quadro_del_solutore();

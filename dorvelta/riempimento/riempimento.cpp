@@ -217,14 +217,6 @@ static bool contiene(const via& t, const stesa& p)
     return inizio && fine;
 }
 
-static std::vector<uint32_t> lettere_solutore(unsigned int w)
-{
-    std::vector<uint32_t> l;
-    for (int i = 0; i < lunghezza[w]; i++)
-        l.push_back(come_letta(lettera_griglia(static_cast<unsigned char>(lettere_di(w)[i]))));
-    return l;
-}
-
 // Writes the word's letters into the view's empty cells of path t; the cells written go to *nuove.
 static void scrivi_vista(const via& t, const std::vector<uint32_t>& l, std::vector<int>* nuove)
 {
@@ -319,7 +311,7 @@ static int prova_tratto(const via& t)
             return 0;
         if (prima < 0)
             prima = w;
-        std::vector<uint32_t> l = lettere_solutore(static_cast<unsigned int>(w));
+        std::vector<uint32_t> l = lettere_lette(static_cast<unsigned int>(w));
         if (ammessa(t, l)) {
             posa(static_cast<unsigned int>(w), t, l);
             if (!lascia_buchi(t))
@@ -545,7 +537,7 @@ static void leggi_griglia()
     posate.clear();
     for (const cammino_posato& c : cammini_delle_parole())
         if (c.via.direzione >= 0) {
-            std::vector<uint32_t> l = lettere_solutore(c.parola);
+            std::vector<uint32_t> l = lettere_lette(c.parola);
             posate.push_back({c.parola, c.via.x, c.via.y, c.via.direzione, lunghezza[c.parola], l,
                               impronta_di(l)});
         }
@@ -739,7 +731,7 @@ static void posa_preferite()
         if (parolausata[w] || lunghezza[w] < corta() || lunghezza[w] > lunga())
             continue;
         preleva(lettere, lunghezza[w], w);
-        std::vector<uint32_t> l = lettere_solutore(w);
+        std::vector<uint32_t> l = lettere_lette(w);
         via migliore = {0, 0, 0, 0};
         int meglio = -1;
         for (int x = 1; x <= dimensione; x++)
