@@ -239,7 +239,8 @@ std::string riga_di_comando(const richiesta_gioco& r)
     std::string riga = "dorvelta";
     for (const std::string& a : r.opzioni)
         riga += " " + citato(a);
-    for (const std::string& a : r.uscite)
+    // The puzzle shown in the page is the one to print.
+    for (const std::string& a : r.uscita == USCITA_VISTA ? std::vector<std::string>{"--pdf", "gioco.pdf"} : r.uscite)
         riga += " " + citato(a);
     return riga;
 }

@@ -247,6 +247,9 @@ static int gioco_chiesto(const httplib::Request& req, httplib::Response& res, us
     }
     *e = fai_gioco(*r);
     lascia_posto();
+    // A program without --forma reads it as the abbreviation of --formato: the shape is what is wrong.
+    if (e->errore.campo == "formato" && uscita != USCITA_PDF)
+        e->errore.campo = "forma";
     if (!e->riuscito) {
         errore_json(res, e->errore.campo.empty() && e->errore.testo.find("guasto") != std::string::npos ? 500 : 422,
                     e->errore, altro);
