@@ -92,11 +92,11 @@ static int leggi_tema(const std::string& testo, richiesta_gioco* r, messaggio_ca
 }
 
 // A text field: at most `massimo` bytes of UTF-8 without control characters.
-static int testo_buono(const std::string& valore, const char* nome, const char* detto, size_t massimo,
-                       messaggio_campo* e)
+static int testo_buono(const std::string& valore, const char* nome, const char* detto, const char* lungo,
+                       size_t massimo, messaggio_campo* e)
 {
     if (valore.size() > massimo)
-        return sbagliato(e, nome, std::string(detto) + " è troppo lungo: al massimo " +
+        return sbagliato(e, nome, std::string(detto) + " è " + lungo + ": al massimo " +
                                       std::to_string(massimo) + " caratteri.");
     if (!testo_valido(valore))
         return sbagliato(e, nome, std::string(detto) + " non è un testo UTF-8 senza caratteri di controllo.");
@@ -170,8 +170,8 @@ int leggi_richiesta(const std::multimap<std::string, std::string>& campi, uscita
     *r = richiesta_gioco();
     r->uscita = uscita;
     std::string titolo = senza_spazi(campo(campi, "titolo")), frase = senza_spazi(campo(campi, "frase"));
-    if (!testo_buono(titolo, "titolo", "Il titolo", BYTE_TITOLO, e) ||
-        !testo_buono(frase, "frase", "La frase", BYTE_FRASE, e) || !numeri_buoni(campi, e) ||
+    if (!testo_buono(titolo, "titolo", "Il titolo", "troppo lungo", BYTE_TITOLO, e) ||
+        !testo_buono(frase, "frase", "La frase", "troppo lunga", BYTE_FRASE, e) || !numeri_buoni(campi, e) ||
         !leggi_tema(campo(campi, "parole"), r, e))
         return 0;
     if (!titolo.empty())
