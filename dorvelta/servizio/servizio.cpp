@@ -42,7 +42,9 @@ extern const char* const PAGINA_CSS;
 const long SECONDI_GIOCO = 5;         // each puzzle's time limit, unless --secondi says otherwise
 const size_t BYTE_RICHIESTA = 32768;  // a request's body, at most
 const int SECONDI_RETE = 5;           // reading or writing a request, at most this between bytes
-const double SECONDI_IN_CODA = 2;     // a request waits this long for a worker, then is turned away
+// A request waits this long in line for a worker, then is turned away: long
+// enough for a line as long as it may be (4 a processor) to go through.
+const double SECONDI_IN_CODA = 10;
 const size_t BYTE_FILE = 16 << 20;    // a worker's file read back, at most
 
 // Every answer's headers: nothing runs or loads but the page's own script and style.
