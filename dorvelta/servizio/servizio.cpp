@@ -24,6 +24,7 @@ int avvia_servizio(int, char**, int (*)(int, char**))
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <list>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -63,31 +64,43 @@ static std::string dizionario;       // the dictionary the workers get, "" for t
 static long secondi_gioco = SECONDI_GIOCO;
 
 // The puzzles made at once, no more than the processors; the others wait in
-// line a little, and past that (or when the line is long) are turned away.
+// line, first come first served, a little, and past that (or when the line
+// is long) are turned away.
 static std::mutex banco;
 static std::condition_variable banco_libero;
-static int in_lavoro = 0, in_coda = 0, posti = 1;
+static int in_lavoro = 0, posti = 1;
+static std::list<bool*> fila;  // those waiting, each told here when its turn comes
 
 static bool prendi_posto()
 {
     std::unique_lock<std::mutex> l(banco);
-    if (in_coda >= 4 * posti)
+    if (in_lavoro < posti && fila.empty()) {
+        in_lavoro++;
+        return true;
+    }
+    if (fila.size() >= static_cast<size_t>(4 * posti))
         return false;
-    in_coda++;
-    bool preso = banco_libero.wait_for(l, std::chrono::duration<double>(SECONDI_IN_CODA),
-                                       [] { return in_lavoro < posti; });
-    in_coda--;
-    in_lavoro += preso;
-    return preso;
+    bool turno = false;
+    auto io = fila.insert(fila.end(), &turno);
+    banco_libero.wait_for(l, std::chrono::duration<double>(SECONDI_IN_CODA), [&] { return turno; });
+    if (!turno)
+        fila.erase(io);
+    return turno;
 }
 
+// The place goes to the first in line, if any.
 static void lascia_posto()
 {
     {
         std::lock_guard<std::mutex> l(banco);
-        in_lavoro--;
+        if (fila.empty()) {
+            in_lavoro--;
+        } else {
+            *fila.front() = true;
+            fila.pop_front();
+        }
     }
-    banco_libero.notify_one();
+    banco_libero.notify_all();
 }
 
 // The page with the shapes' list in its place.
