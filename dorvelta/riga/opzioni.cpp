@@ -619,7 +619,7 @@ int leggi_opzioni(int* argc, char*** argv)
     while ((c = getopt_long(*argc, *argv, ":l:s:f:o:hV", opzioni_lunghe, nullptr)) != -1) {
         const char* scritta = (*argv)[optind - 1];
         opzioni_date++;
-        opzioni_servi += c == OPZ_SERVI || c == OPZ_INDIRIZZO || c == OPZ_SECONDI || c == OPZ_SENZA_CACHE;
+        opzioni_servi += c == OPZ_SERVI || c == OPZ_INDIRIZZO || c == OPZ_SECONDI;
         // A long option without a value given one ("--help=x") comes back as its own letter.
         if (c == '?' && optopt && strncmp(scritta, "--", 2) == 0)
             return uso_errato("l'opzione \"--%s\" non vuole un valore.", nome_lungo(optopt));

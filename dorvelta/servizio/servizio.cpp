@@ -118,6 +118,16 @@ static std::string componi_pagina()
     return p;
 }
 
+// The notices of a run as a JSON array.
+static std::string avvisi_json(const std::string& console)
+{
+    std::string avvisi;
+    for (const messaggio_campo& a : avvisi_della_corsa(console))
+        avvisi += std::string(avvisi.empty() ? "" : ",") + "{\"campo\":" + stringa_json(a.campo) +
+                  ",\"testo\":" + stringa_json(a.testo) + "}";
+    return "[" + avvisi + "]";
+}
+
 static void errore_json(httplib::Response& res, int stato, const messaggio_campo& e,
                         const std::string& altro = "")
 {
@@ -267,7 +277,7 @@ static int gioco_chiesto(const httplib::Request& req, httplib::Response& res, us
         e->errore.campo = "forma";
     if (!e->riuscito) {
         errore_json(res, e->errore.campo.empty() && e->errore.testo.find("guasto") != std::string::npos ? 500 : 422,
-                    e->errore, altro);
+                    e->errore, altro + ",\"avvisi\":" + avvisi_json(e->console));
         return 0;
     }
     return 1;
@@ -279,12 +289,9 @@ static void crea(const httplib::Request& req, httplib::Response& res)
     esito_gioco e;
     if (!gioco_chiesto(req, res, USCITA_VISTA, &r, &e))
         return;
-    std::string avvisi;
-    for (const messaggio_campo& a : avvisi_della_corsa(e.console))
-        avvisi += std::string(avvisi.empty() ? "" : ",") + "{\"campo\":" + stringa_json(a.campo) +
-                  ",\"testo\":" + stringa_json(a.testo) + "}";
     res.set_content("{\"seme\":" + std::to_string(r.seme) + ",\"comando\":" +
-                        stringa_json(riga_di_comando(r)) + ",\"avvisi\":[" + avvisi + "],\"gioco\":" + e.file + "}",
+                        stringa_json(riga_di_comando(r)) + ",\"avvisi\":" + avvisi_json(e.console) +
+                        ",\"gioco\":" + e.file + "}",
                     "application/json; charset=utf-8");
 }
 

@@ -112,7 +112,8 @@ async function scarica(p, uscita) {
   throw new Error("nessun file scaricato per " + uscita);
 }
 
-const TEMA = { titolo: "Al mare <b>", parole: "ombrellone, sabbia\nconchiglia\nonda", frase: "buone vacanze", lato: "15" };
+const TEMA = { titolo: "Al mare <b>", parole: "ombrellone, sabbia\nconchiglia\nonda, precipitevolissimevolmente",
+               frase: "buone vacanze", lato: "15" };
 
 test("a themed puzzle with a phrase, shown with its words, seed and command line; then another", async () => {
   const p = await apri(1280);
@@ -124,12 +125,15 @@ test("a themed puzzle with a phrase, shown with its words, seed and command line
   assert.ok(m.righe.every((r) => r.length === 15 && r.every((l) => l.length === 1)));
   for (const t of ["OMBRELLONE", "SABBIA", "CONCHIGLIA", "ONDA"]) assert.ok(m.parole.includes(t), t);
   assert.equal(m.seme, "41");
+  // The word too long for the side is left out, and the page says so under the theme words.
+  assert.match(await p.pagina.$eval("#nota-parole", (e) => e.textContent),
+               /^Parola del tema lasciata fuori: "precipitevolissimevolmente" \(è più lunga del lato, 15\)\.$/);
   assert.match(m.comando, /^dorvelta --titolo 'Al mare <b>' --lato 15 --frase 'buone vacanze' --tema tema.txt --seme 41 --pdf gioco.pdf$/);
   // The title is text, not markup.
   assert.equal(await p.pagina.$eval("#titolo-gioco", (e) => e.textContent), "Al mare <b>");
   assert.equal(await p.pagina.$$eval("#titolo-gioco b", (b) => b.length), 0);
   // The same puzzle as the command line makes.
-  fs.writeFileSync(path.join(cartella, "tema.txt"), "ombrellone\nsabbia\nconchiglia\nonda\n");
+  fs.writeFileSync(path.join(cartella, "tema.txt"), "ombrellone\nsabbia\nconchiglia\nonda\nprecipitevolissimevolmente\n");
   execFileSync(programma, ["--titolo", "Al mare <b>", "--lato", "15", "--frase", "buone vacanze", "--tema", "tema.txt",
                            "--seme", "41", "--json", "cli.json", dizionario],
                { cwd: cartella, stdio: ["ignore", "ignore", "ignore"] });

@@ -13,7 +13,18 @@
 
   function pulisciErrori() {
     for (const p of document.querySelectorAll(".errore")) p.textContent = "";
+    for (const p of document.querySelectorAll(".nota")) svuota(p);
     for (const c of document.querySelectorAll(".sbagliato")) c.classList.remove("sbagliato");
+  }
+
+  // The run's notices (theme words left out, a phrase's symbols) under their field.
+  function mostraAvvisi(avvisi) {
+    for (const a of avvisi || []) {
+      const posto = $("nota-" + a.campo) || $("nota-");
+      const p = document.createElement("p");
+      p.textContent = a.testo;
+      posto.appendChild(p);
+    }
   }
 
   // A message beside its field (or below the buttons when it concerns none).
@@ -101,17 +112,6 @@
     $("titolo-parole").textContent = "Parole da trovare (" + parole.length + ")";
   }
 
-  function mostraAvvisi(avvisi) {
-    const posto = $("avvisi");
-    svuota(posto);
-    for (const a of avvisi || []) {
-      const p = document.createElement("p");
-      p.className = "avviso";
-      p.textContent = a.testo;
-      posto.appendChild(p);
-    }
-  }
-
   function mostraGioco(r, dati) {
     $("titolo-gioco").textContent = r.gioco.titolo || "Crucipuzzle";
     $("attesa").hidden = true;
@@ -142,6 +142,7 @@
     if (r.errori) {
       $("attesa").textContent = "Il gioco non è stato fatto: correggi quanto indicato e premi di nuovo Crea.";
       for (const e of r.errori) mostraErrore(e.campo, e.testo);
+      mostraAvvisi(r.avvisi);
       return;
     }
     mostraGioco(r, dati);
