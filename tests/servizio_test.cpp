@@ -343,7 +343,6 @@ TEST(Servizio, BadRequestsGetFourHundredsAndTheServerGoesOn)
     EXPECT_EQ(o->status, 403);
     // A request line that is not HTTP, then one that never ends: the server answers or drops them, and goes on.
     for (const std::string& grezza : {std::string("NIENTE\r\n\r\n"), std::string("GET /") + std::string(20000, 'a')}) {
-        httplib::Client g("127.0.0.1", s.porta);
         int fd = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a = {};
         a.sin_family = AF_INET;
@@ -355,8 +354,9 @@ TEST(Servizio, BadRequestsGetFourHundredsAndTheServerGoesOn)
         char risposta[64] = {};
         ssize_t n = read(fd, risposta, sizeof risposta - 1);
         close(fd);
-        if (n > 0)
+        if (n > 0) {
             EXPECT_EQ(std::string(risposta).compare(0, 10, "HTTP/1.1 4"), 0) << risposta;
+        }
     }
     auto ancora = cliente.Get("/");
     ASSERT_TRUE(ancora);
