@@ -23,7 +23,7 @@ let cartella, servizio, indirizzo, browser;
 // Starts the server on a free port and waits for the address it tells.
 function avviaServizio() {
   return new Promise((fatto, fallito) => {
-    servizio = spawn(programma, ["--servi", "0", dizionario], { cwd: cartella, stdio: ["ignore", "pipe", "inherit"] });
+    servizio = spawn(programma, ["--servi", "0", "--secondi", "120", dizionario], { cwd: cartella, stdio: ["ignore", "pipe", "inherit"] });
     let detto = "";
     servizio.stdout.on("data", (d) => {
       detto += d;
