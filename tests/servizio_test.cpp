@@ -337,10 +337,14 @@ TEST(Servizio, BadRequestsGetFourHundredsAndTheServerGoesOn)
     auto d = cliente.Delete("/");
     ASSERT_TRUE(d);
     EXPECT_EQ(d->status, 405);
-    httplib::Headers altrove = {{"Origin", "http://esempio.example"}};
-    auto o = cliente.Post("/crea", altrove, "frase=ciao", "application/x-www-form-urlencoded");
-    ASSERT_TRUE(o);
-    EXPECT_EQ(o->status, 403);
+    // Another site's page, and a page of a name made to point here (Host), are turned away.
+    for (const httplib::Headers& altrove : {httplib::Headers{{"Origin", "http://esempio.example"}},
+                                            httplib::Headers{{"Host", "esempio.example"}}}) {
+        auto o = cliente.Post("/crea", altrove, "frase=ciao", "application/x-www-form-urlencoded");
+        ASSERT_TRUE(o);
+        EXPECT_EQ(o->status, 403);
+        EXPECT_FALSE(o->get_header_value("Content-Security-Policy").empty());
+    }
     // A request line that is not HTTP, then one that never ends: the server answers or drops them, and goes on.
     for (const std::string& grezza : {std::string("NIENTE\r\n\r\n"), std::string("GET /") + std::string(20000, 'a')}) {
         int fd = socket(AF_INET, SOCK_STREAM, 0);

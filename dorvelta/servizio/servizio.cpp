@@ -62,6 +62,7 @@ static const httplib::Headers INTESTAZIONI = {
 static std::string pagina;           // the page, its shapes in place
 static std::string dizionario;       // the dictionary the workers get, "" for the program's own
 static long secondi_gioco = SECONDI_GIOCO;
+static int porta_aperta = 0;         // the port listened on
 
 // The puzzles made at once, no more than the processors; the others wait in
 // line, first come first served, a little, and past that (or when the line
@@ -314,6 +315,29 @@ static void scarica(const httplib::Request& req, httplib::Response& res)
     res.set_content(e.file, tipi[uscita]);
 }
 
+// On a loopback address a request must name this server in its Host: the
+// page of a site whose name was made to point here is turned away.
+static bool nome_ammesso(const std::string& host)
+{
+    const std::string a = indirizzo_servi, porta = ":" + std::to_string(porta_aperta);
+    const bool locale = a.compare(0, 4, "127.") == 0 || a == "::1" || a == "localhost";
+    if (!locale)
+        return true;
+    for (const std::string& nome : {std::string("127.0.0.1"), std::string("localhost"), std::string("[::1]"),
+                                    a.find(':') != std::string::npos ? "[" + a + "]" : a})
+        if (host == nome + porta || (porta_aperta == 80 && host == nome))
+            return true;
+    return false;
+}
+
+static httplib::Server::HandlerResponse prima_di_tutto(const httplib::Request& req, httplib::Response& res)
+{
+    if (nome_ammesso(req.get_header_value("Host")))
+        return httplib::Server::HandlerResponse::Unhandled;
+    errore_json(res, 403, {"", "Apri la pagina dall'indirizzo che il servizio ha scritto all'avvio."});
+    return httplib::Server::HandlerResponse::Handled;
+}
+
 static void metodo_errato(const httplib::Request&, httplib::Response& res)
 {
     res.status = 405;
@@ -322,6 +346,7 @@ static void metodo_errato(const httplib::Request&, httplib::Response& res)
 
 static void instrada(httplib::Server& s)
 {
+    s.set_pre_routing_handler(prima_di_tutto);
     s.Get("/", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(pagina, "text/html; charset=utf-8");
     });
@@ -424,6 +449,7 @@ int avvia_servizio(int argc, char** argv, int (*corsa)(int, char**))
     int porta = static_cast<int>(porta_servi);
     bool legato = porta == 0 ? (porta = s.bind_to_any_port(indirizzo_servi)) > 0
                              : s.bind_to_port(indirizzo_servi, porta);
+    porta_aperta = porta;
     if (!legato) {
         fprintf(stderr, "dorvelta: non riesco ad ascoltare su %s porta %ld: forse è già in uso. "
                         "Prova un'altra porta (dorvelta --servi 8081).\n",
