@@ -77,8 +77,7 @@ static int leggi_tema(const std::string& testo, richiesta_gioco* r, messaggio_ca
         if (parola.empty())
             continue;
         if (!testo_valido(parola))
-            return sbagliato(e, "parole", "La parola del tema \"" + std::string(parola.size() > 20 ? "" : parola) +
-                                              "\" non è un testo UTF-8 senza caratteri di controllo.");
+            return sbagliato(e, "parole", "Una parola del tema non è un testo UTF-8 senza caratteri di controllo.");
         if (parola.size() > BYTE_PAROLA)
             return sbagliato(e, "parole", "La parola del tema \"" + parola.substr(0, 20) +
                                               "...\" è troppo lunga: al massimo " +

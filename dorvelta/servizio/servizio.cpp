@@ -21,6 +21,7 @@ int avvia_servizio(int, char**, int (*)(int, char**))
 #include <sys/stat.h>
 #include <unistd.h>
 #include <httplib.h>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -183,16 +184,17 @@ static int scrivi_file(const std::string& nome, const std::string& testo)
 }
 
 // What a worker gave back.
-struct esito_gioco {
+struct gioco_fatto {
     int riuscito = 0;
+    int guasto = 0;  // 1 when the worker broke or could not start: the server's fault, not the request's
     std::string file, console, errori;
     messaggio_campo errore;  // why not, when not
 };
 
 // The puzzle of `r` made by a worker in a folder of its own, removed after.
-static esito_gioco fai_gioco(const richiesta_gioco& r)
+static gioco_fatto fai_gioco(const richiesta_gioco& r)
 {
-    esito_gioco e;
+    gioco_fatto e;
     std::string cartella = nuova_cartella();
     if (cartella.empty() || (!r.tema.empty() && !scrivi_file(cartella + "/tema.txt", r.tema))) {
         if (!cartella.empty())
@@ -216,8 +218,10 @@ static esito_gioco fai_gioco(const richiesta_gioco& r)
     if (fine == LAVORO_SCADUTO)
         e.errore = {"", "Tempo scaduto: nessun dorvelta trovato in " + std::to_string(secondi_gioco) +
                             " secondi. Prova con una frase più corta, meno parole del tema o un lato più grande."};
-    else if (fine == LAVORO_INTERROTTO || fine == LAVORO_NON_AVVIATO)
+    else if (fine == LAVORO_INTERROTTO || fine == LAVORO_NON_AVVIATO) {
+        e.guasto = 1;
         e.errore = {"", "Il gioco non è riuscito per un guasto del programma: riprova."};
+    }
     else if (!e.riuscito)
         e.errore = errore_della_corsa(e.errori, e.console);
     return e;
@@ -255,7 +259,7 @@ static unsigned int seme_a_caso()
 // place taken, the puzzle made; 1 with *e and *r set when made, else 0
 // with the answer set.
 static int gioco_chiesto(const httplib::Request& req, httplib::Response& res, uscita_richiesta uscita,
-                         richiesta_gioco* r, esito_gioco* e)
+                         richiesta_gioco* r, gioco_fatto* e)
 {
     if (!stessa_origine(req, res) || !campi_del_modulo(req, res))
         return 0;
@@ -277,8 +281,7 @@ static int gioco_chiesto(const httplib::Request& req, httplib::Response& res, us
     if (e->errore.campo == "formato" && uscita != USCITA_PDF)
         e->errore.campo = "forma";
     if (!e->riuscito) {
-        errore_json(res, e->errore.campo.empty() && e->errore.testo.find("guasto") != std::string::npos ? 500 : 422,
-                    e->errore, altro + ",\"avvisi\":" + avvisi_json(e->console));
+        errore_json(res, e->guasto ? 500 : 422, e->errore, altro + ",\"avvisi\":" + avvisi_json(e->console));
         return 0;
     }
     return 1;
@@ -287,7 +290,7 @@ static int gioco_chiesto(const httplib::Request& req, httplib::Response& res, us
 static void crea(const httplib::Request& req, httplib::Response& res)
 {
     richiesta_gioco r;
-    esito_gioco e;
+    gioco_fatto e;
     if (!gioco_chiesto(req, res, USCITA_VISTA, &r, &e))
         return;
     res.set_content("{\"seme\":" + std::to_string(r.seme) + ",\"comando\":" +
@@ -307,7 +310,7 @@ static void scarica(const httplib::Request& req, httplib::Response& res)
         return;
     }
     richiesta_gioco r;
-    esito_gioco e;
+    gioco_fatto e;
     if (!gioco_chiesto(req, res, uscita, &r, &e))
         return;
     res.set_header("Content-Disposition", "attachment; filename=\"dorvelta-" + std::to_string(r.seme) + "." +
@@ -408,11 +411,16 @@ static int trova_dizionario(int argc, char** argv)
     return 1;
 }
 
-// Waits for SIGINT or SIGTERM (blocked in every thread), then stops the server.
+static std::atomic<bool> ascolto_finito(false);  // set once the server has stopped listening
+
+// Waits for SIGINT or SIGTERM (blocked in every thread), then stops the
+// server, once it listens: a stop asked before would be lost.
 static void attendi_segnale(httplib::Server* s, const sigset_t* segnali)
 {
     int preso;
     sigwait(segnali, &preso);
+    while (!s->is_running() && !ascolto_finito)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     s->stop();
 }
 
@@ -426,14 +434,45 @@ static std::string indirizzo_da_aprire(int porta)
     return "http://" + a + ":" + std::to_string(porta) + "/";
 }
 
+// Binds the server to its address and port: 1 when it can listen, else 0 after telling.
+static int lega(httplib::Server& s)
+{
+    int porta = static_cast<int>(porta_servi);
+    bool legato = porta == 0 ? (porta = s.bind_to_any_port(indirizzo_servi)) > 0
+                             : s.bind_to_port(indirizzo_servi, porta);
+    porta_aperta = porta;
+    if (legato)
+        return 1;
+    fprintf(stderr, "dorvelta: non riesco ad ascoltare su %s porta %ld: forse è già in uso. "
+                    "Prova un'altra porta (dorvelta --servi 8081).\n",
+            indirizzo_servi, porta_servi);
+    return 0;
+}
+
+// Listens until SIGINT or SIGTERM, which the thread of attendi_segnale alone takes.
+static void ascolta(httplib::Server& s, const sigset_t* segnali)
+{
+    printf("Pagina per comporre i giochi: apri %s nel browser.\n"
+           "Ogni gioco ha al massimo %ld secondi, %d alla volta. Ctrl-C chiude il servizio.\n",
+           indirizzo_da_aprire(porta_aperta).c_str(), secondi_gioco, posti);
+    fflush(stdout);
+    std::thread guardia(attendi_segnale, &s, segnali);
+    s.listen_after_bind();
+    ascolto_finito = true;
+    // The guard may still be waiting, when the server stopped by itself.
+    pthread_kill(guardia.native_handle(), SIGTERM);
+    guardia.join();
+}
+
 int avvia_servizio(int argc, char** argv, int (*corsa)(int, char**))
 {
     if (!trova_dizionario(argc, argv))
         return 1;
     secondi_gioco = limite_secondi > 0 ? limite_secondi : SECONDI_GIOCO;
-    posti = processori();
+    posti = static_cast<int>(processori());
     pagina = componi_pagina();
     signal(SIGPIPE, SIG_IGN);
+    // The forking process first, while this one has no thread.
     if (!avvia_forno(corsa, secondi_gioco)) {
         fprintf(stderr, "dorvelta: non riesco ad avviare i processi che fanno i giochi.\n");
         return 1;
@@ -446,29 +485,13 @@ int avvia_servizio(int argc, char** argv, int (*corsa)(int, char**))
     httplib::Server s;
     regola(s);
     instrada(s);
-    int porta = static_cast<int>(porta_servi);
-    bool legato = porta == 0 ? (porta = s.bind_to_any_port(indirizzo_servi)) > 0
-                             : s.bind_to_port(indirizzo_servi, porta);
-    porta_aperta = porta;
-    if (!legato) {
-        fprintf(stderr, "dorvelta: non riesco ad ascoltare su %s porta %ld: forse è già in uso. "
-                        "Prova un'altra porta (dorvelta --servi 8081).\n",
-                indirizzo_servi, porta_servi);
-        ferma_forno();
-        return 1;
-    }
-    printf("Pagina per comporre i giochi: apri %s nel browser.\n"
-           "Ogni gioco ha al massimo %ld secondi, %d alla volta. Ctrl-C chiude il servizio.\n",
-           indirizzo_da_aprire(porta).c_str(), secondi_gioco, posti);
-    fflush(stdout);
-    std::thread guardia(attendi_segnale, &s, &segnali);
-    s.listen_after_bind();
-    // The guard may still be waiting, when the server stopped by itself.
-    pthread_kill(guardia.native_handle(), SIGTERM);
-    guardia.join();
+    int legato = lega(s);
+    if (legato)
+        ascolta(s, &segnali);
     ferma_forno();
-    printf("Servizio chiuso.\n");
-    return 0;
+    if (legato)
+        printf("Servizio chiuso.\n");
+    return legato ? 0 : 1;
 }
 
 #endif
