@@ -89,14 +89,12 @@ TEST(Richiesta, FieldsOutOfBoundsOrChoicesNotOffered)
     EXPECT_FALSE(leggi_richiesta(modulo({{"frase", "ciao"}, {"parole", cento + "altra"}}), USCITA_VISTA, 1, &r, &e));
 }
 
-TEST(Richiesta, QuotedForAShellAndEscapedForJson)
+TEST(Richiesta, QuotedForAShell)
 {
     richiesta_gioco r;
     messaggio_campo e;
     ASSERT_TRUE(leggi_richiesta(modulo({{"frase", "l'amico $HOME `x`"}}), USCITA_SVG, 0, &r, &e));
     EXPECT_EQ(riga_di_comando(r), "dorvelta --lato 15 --frase 'l'\\''amico $HOME `x`' --seme 0 --svg gioco.svg");
-    EXPECT_EQ(stringa_json("a\"b\\c\n<script>&\x01"), "\"a\\\"b\\\\c\\u000a\\u003cscript\\u003e\\u0026\\u0001\"");
-    EXPECT_EQ(stringa_json("città \xff\xc3"), "\"città \\ufffd\\ufffd\"");
 }
 
 TEST(Richiesta, TheConsolesWordsGoToTheirField)

@@ -1,6 +1,7 @@
 // The setter's page's requests: fields to options, the equivalent command line, messages to fields.
 #include "dorvelta/servizio/richiesta.h"
-#include <cstdio>
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include "dorvelta/regole/frase.h"
 
@@ -336,44 +337,4 @@ std::vector<messaggio_campo> avvisi_della_corsa(const std::string& console)
             avvisi.push_back({"frase", unite({r, i + 1 < tutte.size() ? tutte[i + 1] : ""})});
     }
     return avvisi;
-}
-
-// The length of the UTF-8 character at t[p], 0 when none starts there.
-static size_t carattere_utf8(const std::string& t, size_t p)
-{
-    const unsigned char c = static_cast<unsigned char>(t[p]);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (n == 0 || p + n > t.size())
-        return 0;
-    for (size_t k = 1; k < n; k++)
-        if ((static_cast<unsigned char>(t[p + k]) & 0xC0) != 0x80)
-            return 0;
-    return n;
-}
-
-std::string stringa_json(const std::string& testo)
-{
-    std::string j = "\"";
-    for (size_t p = 0; p < testo.size();) {
-        const unsigned char c = static_cast<unsigned char>(testo[p]);
-        size_t n = carattere_utf8(testo, p);
-        if (n == 0) {
-            j += "\\ufffd";
-            p++;
-        } else if (c == '"' || c == '\\') {
-            j += '\\';
-            j += static_cast<char>(c);
-            p++;
-        } else if (c < 0x20 || c == '<' || c == '>' || c == '&') {
-            // Markup characters escaped too, should the text ever be read as HTML.
-            char u[8];
-            snprintf(u, sizeof u, "\\u%04x", c);
-            j += u;
-            p++;
-        } else {
-            j += testo.substr(p, n);
-            p += n;
-        }
-    }
-    return j + "\"";
 }

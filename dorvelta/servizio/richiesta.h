@@ -63,6 +63,3 @@ messaggio_campo errore_della_corsa(const std::string& errori, const std::string&
 // From a run that made its puzzle: the notices worth showing beside their
 // field (theme words left out, a phrase's symbols).
 std::vector<messaggio_campo> avvisi_della_corsa(const std::string& console);
-
-// `testo` as a JSON string, quotes included; bytes that are not UTF-8 become U+FFFD.
-std::string stringa_json(const std::string& testo);

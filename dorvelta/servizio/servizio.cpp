@@ -35,6 +35,7 @@ int avvia_servizio(int, char**, int (*)(int, char**))
 #include "dorvelta/riga/limiti.h"
 #include "dorvelta/servizio/forno.h"
 #include "dorvelta/servizio/richiesta.h"
+#include "dorvelta/uscite/esporta.h"
 #include "platform/fili.h"
 
 extern const char* const PAGINA_HTML;
@@ -120,13 +121,19 @@ static std::string componi_pagina()
     return p;
 }
 
+// Text for the page's JSON, the characters of markup escaped as well.
+static std::string testo_json(const std::string& testo)
+{
+    return stringa_json(testo, true);
+}
+
 // The notices of a run as a JSON array.
 static std::string avvisi_json(const std::string& console)
 {
     std::string avvisi;
     for (const messaggio_campo& a : avvisi_della_corsa(console))
-        avvisi += std::string(avvisi.empty() ? "" : ",") + "{\"campo\":" + stringa_json(a.campo) +
-                  ",\"testo\":" + stringa_json(a.testo) + "}";
+        avvisi += std::string(avvisi.empty() ? "" : ",") + "{\"campo\":" + testo_json(a.campo) +
+                  ",\"testo\":" + testo_json(a.testo) + "}";
     return "[" + avvisi + "]";
 }
 
@@ -134,7 +141,7 @@ static void errore_json(httplib::Response& res, int stato, const messaggio_campo
                         const std::string& altro = "")
 {
     res.status = stato;
-    res.set_content("{\"errori\":[{\"campo\":" + stringa_json(e.campo) + ",\"testo\":" + stringa_json(e.testo) +
+    res.set_content("{\"errori\":[{\"campo\":" + testo_json(e.campo) + ",\"testo\":" + testo_json(e.testo) +
                         "}]" + altro + "}",
                     "application/json; charset=utf-8");
 }
@@ -269,7 +276,7 @@ static int gioco_chiesto(const httplib::Request& req, httplib::Response& res, us
         return 0;
     }
     const std::string altro = ",\"seme\":" + std::to_string(r->seme) + ",\"comando\":" +
-                              stringa_json(riga_di_comando(*r));
+                              testo_json(riga_di_comando(*r));
     if (!prendi_posto()) {
         res.set_header("Retry-After", "1");
         errore_json(res, 503, {"", "troppe richieste, riprova"}, altro);
@@ -294,7 +301,7 @@ static void crea(const httplib::Request& req, httplib::Response& res)
     if (!gioco_chiesto(req, res, USCITA_VISTA, &r, &e))
         return;
     res.set_content("{\"seme\":" + std::to_string(r.seme) + ",\"comando\":" +
-                        stringa_json(riga_di_comando(r)) + ",\"avvisi\":" + avvisi_json(e.console) +
+                        testo_json(riga_di_comando(r)) + ",\"avvisi\":" + avvisi_json(e.console) +
                         ",\"gioco\":" + e.file + "}",
                     "application/json; charset=utf-8");
 }
