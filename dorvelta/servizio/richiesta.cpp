@@ -1,5 +1,6 @@
 // The setter's page's requests: fields to options, the equivalent command line, messages to fields.
 #include "dorvelta/servizio/richiesta.h"
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
