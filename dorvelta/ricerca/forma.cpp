@@ -89,7 +89,7 @@ static bool stella(double u, double v)
     double px[10], py[10];
     for (int k = 0; k < 10; k++) {
         double r = k % 2 ? raggio * 0.48 : raggio, a = -M_PI / 2 + k * M_PI / 5;
-        px[k] = r * std::cos(a) * larga * 1.02;
+        px[k] = r * std::cos(a) * larga * 1.12;
         py[k] = centro + r * std::sin(a) * 1.02;
     }
     return nel_poligono(px, py, 10, u, v);
@@ -100,10 +100,10 @@ static bool albero(double u, double v)
 {
     if (v >= 0.68)
         return std::fabs(u) <= 0.2;
-    const double cima[3] = {-1.0, -0.56, -0.1}, base[3] = {-0.38, 0.14, 0.7}, largo[3] = {0.56, 0.8, 1.0};
+    const double cima[3] = {-1.0, -0.6, -0.15}, base[3] = {-0.3, 0.2, 0.72}, largo[3] = {0.55, 0.8, 1.06};
     for (int i = 0; i < 3; i++)
         if (v >= cima[i] && v <= base[i] &&
-            std::fabs(u) <= 0.12 + (largo[i] - 0.12) * (v - cima[i]) / (base[i] - cima[i]))
+            std::fabs(u) <= 0.1 + (largo[i] - 0.1) * (v - cima[i]) / (base[i] - cima[i]))
             return true;
     return false;
 }
@@ -130,11 +130,18 @@ maschera disegna_forma(const char* nome, int larghezza, int altezza)
     m.larghezza = larghezza;
     m.altezza = altezza;
     m.nome = nome;
+    // A cell is the shape's when half of it is: so many points of it tried, row by row.
+    const int PUNTI = 4;
     for (int r = 0; r < altezza; r++)
         for (int c = 0; c < larghezza; c++) {
-            // The cell's centre, in the square the shape is drawn in.
-            double u = (c + 0.5) / larghezza * 2 - 1, v = (r + 0.5) / altezza * 2 - 1;
-            m.celle.push_back(prova(u, v));
+            int dentro = 0;
+            for (int i = 0; i < PUNTI; i++)
+                for (int j = 0; j < PUNTI; j++) {
+                    double u = (c + (j + 0.5) / PUNTI) / larghezza * 2 - 1;
+                    double v = (r + (i + 0.5) / PUNTI) / altezza * 2 - 1;
+                    dentro += prova(u, v);
+                }
+            m.celle.push_back(2 * dentro >= PUNTI * PUNTI);
         }
     return m;
 }
