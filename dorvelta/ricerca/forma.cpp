@@ -100,7 +100,7 @@ static bool albero(double u, double v)
 {
     if (v >= 0.68)
         return std::fabs(u) <= 0.2;
-    const double cima[3] = {-1.0, -0.6, -0.15}, base[3] = {-0.3, 0.2, 0.72}, largo[3] = {0.55, 0.8, 1.06};
+    const double cima[3] = {-1.0, -0.6, -0.15}, base[3] = {-0.3, 0.2, 0.72}, largo[3] = {0.55, 0.82, 1.2};
     for (int i = 0; i < 3; i++)
         if (v >= cima[i] && v <= base[i] &&
             std::fabs(u) <= 0.1 + (largo[i] - 0.1) * (v - cima[i]) / (base[i] - cima[i]))
