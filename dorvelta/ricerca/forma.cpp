@@ -60,13 +60,18 @@ static bool triangolo(double u, double v)
     return std::fabs(u) <= (v + 1) / 2 + 0.04;
 }
 
-// The heart's curve (x² + y² - 1)³ = x² y³, which spans x in about
-// [-1.14, 1.14] and y in [-1, 1.24], stretched over the square.
+// A heart: two round lobes over a point, the notch between them a fifth of
+// its height deep; the sides below the lobes bulge a little on their way down.
 static bool cuore(double u, double v)
 {
-    const double x = u * 1.16, y = 1.26 - (v + 1) * 1.13;
-    const double a = x * x + y * y - 1;
-    return a * a * a - x * x * y * y * y <= 0;
+    const double centro = -0.46, raggio = 0.52, lobo = 0.48;
+    const double du = std::fabs(u) - lobo, dv = v - centro;
+    if (du * du + dv * dv <= raggio * raggio)
+        return true;
+    if (v < centro || v > 1)
+        return false;
+    const double t = (v - centro) / (1 - centro);  // 0 at the lobes' centres, 1 at the point
+    return std::fabs(u) <= (lobo + raggio) * (1 - t) * (1 + 0.35 * t);
 }
 
 // 1 when (u, v) lies inside the polygon of n corners (even-odd rule).
