@@ -10,7 +10,6 @@
 #define FORME_PNG 1
 #endif
 #include "dorvelta/regole/vincoli.h"
-#include "dorvelta/riga/opzioni.h"
 #include "dorvelta/ricerca/parametri.h"
 #include "platform/terminale.h"
 
@@ -158,43 +157,38 @@ static std::string nome_del_file(const char* nome)
     return punto != std::string::npos && punto > 0 ? s.substr(0, punto) : s;
 }
 
-static int forma_errata(const char* nome, const std::string& perche)
+int leggi_forma_data(const char* valore, std::string* errore, int* uso)
 {
-    fprintf(stderr, "dorvelta: la forma \"%s\" %s.\n", nome, perche.c_str());
+    *uso = 0;
+    if (forma_per_nome(valore))
+        return 1;
+    std::string testo;
+    if (!leggi_tutto(valore, &testo)) {
+        *uso = !strchr(valore, '/') && !strchr(valore, '.');
+        *errore = *uso ? "--forma vuole " + nomi_delle_forme() + ", o il nome di un file di testo o PNG, non \"" +
+                             valore + "\"."
+                       : std::string("non si legge: ") + strerror(errno);
+        return 0;
+    }
+    if (testo.size() > TESTO_MASSIMO) {
+        *errore = "\xc3\xa8 troppo lunga per essere una forma";
+        return 0;
+    }
+    da_file = true;
+    di_testo = testo.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0;
+    if (di_testo ? !maschera_da_testo(testo, &letta, errore) : !maschera_da_png(valore, &letta, errore))
+        return 0;
+    letta.nome = nome_del_file(valore);
     return 1;
 }
 
-int leggi_forma_data(const char* valore)
+int misura_del_disegno(int* larga, int* alta)
 {
-    if (forma_per_nome(valore))
-        return -1;
-    std::string testo;
-    if (!leggi_tutto(valore, &testo)) {
-        if (!strchr(valore, '/') && !strchr(valore, '.'))
-            return uso_errato("--forma vuole %s, o il nome di un file di testo o PNG, non \"%s\".",
-                              nomi_delle_forme().c_str(), valore);
-        return forma_errata(valore, std::string("non si legge: ") + strerror(errno));
-    }
-    if (testo.size() > TESTO_MASSIMO)
-        return forma_errata(valore, "\xc3\xa8 troppo lunga per essere una forma");
-    std::string errore;
-    da_file = true;
-    di_testo = testo.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0;
-    if (di_testo ? !maschera_da_testo(testo, &letta, &errore) : !maschera_da_png(valore, &letta, &errore))
-        return forma_errata(valore, errore);
-    letta.nome = nome_del_file(valore);
-    if (!di_testo || lato_dato)
-        return -1;
-    // A text file is drawn cell by cell: its size is the grid's.
-    if (letta.larghezza < LATO_MINIMO || letta.altezza < LATO_MINIMO || letta.larghezza > LATO_MASSIMO_GIOCO ||
-        letta.altezza > LATO_MASSIMO_GIOCO)
-        return forma_errata(valore, "\xc3\xa8 di " + std::to_string(letta.larghezza) + " colonne per " +
-                                        std::to_string(letta.altezza) + " righe: ognuna va da 5 a 30 (con --lato "
-                                        "la forma viene portata a quella misura)");
-    lato_dato = std::max(letta.larghezza, letta.altezza);
-    larghezza_data = letta.larghezza;
-    altezza_data = letta.altezza;
-    return -1;
+    if (!da_file || !di_testo)
+        return 0;
+    *larga = letta.larghezza;
+    *alta = letta.altezza;
+    return 1;
 }
 
 std::string perche_forma_inadatta(const maschera& m, int minima, unsigned int direzioni)
@@ -219,28 +213,27 @@ std::string perche_forma_inadatta(const maschera& m, int minima, unsigned int di
 // The grid's columns and rows: the rectangle asked; else, for a file drawn
 // to a square side, the side for its longer way and its proportions for the
 // other; else the square.
-static void misura(int* larga, int* alta)
+static void misura(int larghezza, int altezza, int* larga, int* alta)
 {
-    *larga = larghezza_data ? larghezza_data : dimensione;
-    *alta = altezza_data ? altezza_data : dimensione;
-    if (larghezza_data || !da_file || letta.larghezza == letta.altezza)
+    *larga = larghezza ? larghezza : dimensione;
+    *alta = altezza ? altezza : dimensione;
+    if (larghezza || !da_file || letta.larghezza == letta.altezza)
         return;
-    int corto = (dimensione * std::min(letta.larghezza, letta.altezza) + std::max(letta.larghezza, letta.altezza) / 2) /
-                std::max(letta.larghezza, letta.altezza);
-    corto = std::max(corto, LATO_MINIMO);
+    const int lungo = std::max(letta.larghezza, letta.altezza);
+    const int corto = std::max(LATO_MINIMO, (dimensione * std::min(letta.larghezza, letta.altezza) + lungo / 2) / lungo);
     (letta.larghezza > letta.altezza ? *alta : *larga) = corto;
 }
 
-int prepara_forma()
+int prepara_forma(const char* nome, int larghezza, int altezza)
 {
     azzera_forma();
-    if (!forma_data && !larghezza_data)
+    if (!nome && !larghezza)
         return 1;
     int larga, alta;
-    misura(&larga, &alta);
-    maschera m = !forma_data ? rettangolo(larga, alta)
-                 : da_file   ? scala_maschera(letta, larga, alta)
-                             : disegna_forma(forma_data, larga, alta);
+    misura(larghezza, altezza, &larga, &alta);
+    maschera m = !nome     ? rettangolo(larga, alta)
+                 : da_file ? scala_maschera(letta, larga, alta)
+                           : disegna_forma(nome, larga, alta);
     const std::string perche = perche_forma_inadatta(m, lunghezza_minima, direzioni_permesse);
     if (!perche.empty()) {
         scrivi_console("\n%s\n", perche.c_str());

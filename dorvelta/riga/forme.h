@@ -15,16 +15,22 @@ int maschera_da_testo(const std::string& testo, maschera* m, std::string* errore
 // build, or this system, has no libpng).
 int maschera_da_png(const char* nome, maschera* m, std::string* errore);
 
-// --forma's value: a shape's name, kept for later, or a file, read now; a
-// text file gives the grid its size when --lato did not. -1 to go on, else
-// the exit status after telling on standard error what is wrong.
-int leggi_forma_data(const char* valore);
+// --forma's value: a shape's name, known without reading, or a file, read
+// now and kept. 1 when it is either; 0 with *errore in Italian (to follow the
+// file's name, or, with *uso set, a whole usage message).
+int leggi_forma_data(const char* valore, std::string* errore, int* uso);
 
-// Once the side is known: the mask of the shape or rectangle asked, made to
-// the grid's size, checked and put in force (the square's side then its
-// bounding square's); 1 when there is none to make or it is in force, 0
-// after telling the user why the shape cannot hold words, and where.
-int prepara_forma();
+// The columns and rows of the text file read, which a grid takes as its own
+// when no side was given; 0 when no text file was read.
+int misura_del_disegno(int* larga, int* alta);
+
+// Once the side is known (dimensione): the mask of the shape `nome` (as
+// --forma gave it, null for none) or of the rectangle `larghezza` by
+// `altezza` (0 for a square), made to the grid's size, checked and put in
+// force, the square's side then its bounding square's. 1 when there is none
+// to make or it is in force, 0 after telling the user why the shape cannot
+// hold words, and where.
+int prepara_forma(const char* nome, int larghezza, int altezza);
 
 // The message for a mask that cannot hold words of `minima` letters: "" when it can.
 std::string perche_forma_inadatta(const maschera& m, int minima, unsigned int direzioni);

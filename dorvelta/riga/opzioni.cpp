@@ -12,7 +12,6 @@
 #include "dorvelta/vocabolario/codifiche.h"
 #include "dorvelta/vocabolario/livelli.h"
 #include "dorvelta/regole/frase.h"
-#include "dorvelta/regole/rifinitura.h"
 #include "dorvelta/riga/forme.h"
 #include "dorvelta/riga/limiti.h"
 #include "dorvelta/ricerca/massimi.h"
@@ -510,14 +509,36 @@ static int accorda_forma()
 {
     if (!forma_data && !larghezza_data && lato_dato <= LATO_MASSIMO)
         return -1;
-    if (!gioco_chiesto() && !quanti && !file_frasi) {
+    const bool gioco = !frase.empty() || file_pdf || file_svg || file_png || file_json || file_html;
+    if (!gioco && !quanti && !file_frasi) {
         const char* cosa = forma_data ? "--forma" : larghezza_data ? "un rettangolo" : "un lato oltre 20";
         return uso_errato("%s vale per i giochi: chiedi anche --frase, --pdf, --svg, --png, --json o --html, "
                           "o un libro con --quanti o --frasi.", cosa);
     }
     if (forma_data && forma_data[0] == 0)
         return uso_errato("--forma vuole il nome di una forma o di un file.");
-    return forma_data ? leggi_forma_data(forma_data) : -1;
+    std::string errore;
+    int uso = 0;
+    if (forma_data && !leggi_forma_data(forma_data, &errore, &uso)) {
+        if (uso)
+            return uso_errato("%s", errore.c_str());
+        fprintf(stderr, "dorvelta: la forma \"%s\" %s.\n", forma_data, errore.c_str());
+        return 1;
+    }
+    int larga, alta;
+    if (lato_dato || !misura_del_disegno(&larga, &alta))
+        return -1;
+    // A text file is drawn cell by cell: its size is the grid's.
+    if (larga < LATO_MINIMO || alta < LATO_MINIMO || larga > LATO_MASSIMO_GIOCO || alta > LATO_MASSIMO_GIOCO) {
+        fprintf(stderr, "dorvelta: la forma \"%s\" \xc3\xa8 di %d colonne per %d righe: ognuna va da %d a %d "
+                        "(con --lato la forma viene portata a quella misura).\n",
+                forma_data, larga, alta, LATO_MINIMO, LATO_MASSIMO_GIOCO);
+        return 1;
+    }
+    lato_dato = larga > alta ? larga : alta;
+    larghezza_data = larga;
+    altezza_data = alta;
+    return -1;
 }
 
 // Checks the options against one another once all are read.

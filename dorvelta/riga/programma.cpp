@@ -153,7 +153,7 @@ int chiedi_parametri()
         scrivi_console("\nMisura errata!\n");
         return 0;
     }
-    if (!prepara_forma())
+    if (!prepara_forma(forma_data, larghezza_data, altezza_data))
         return 0;
     chiedi("\nLunghezza soluzione?\n", soluzione_data, &caselle);
     imposta_soluzione(caselle);
