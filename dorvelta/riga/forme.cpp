@@ -241,6 +241,8 @@ int prepara_forma(const char* nome, int larghezza, int altezza)
     }
     imposta_forma(m);
     imposta_dimensione(std::max(larga, alta));
+    scrivi_console("Griglia: %s, %d colonne per %d righe, %d caselle\n", m.nome.c_str(), larga, alta,
+                   celle_della_maschera(m));
     return 1;
 }
 
