@@ -14,6 +14,7 @@
 #include "dorvelta/uscite/esporta.h"
 #include "dorvelta/regole/frase.h"
 #include "dorvelta/regole/gioco.h"
+#include "dorvelta/ricerca/forma.h"
 #include "dorvelta/ricerca/griglia.h"
 #include "dorvelta/ricerca/indice.h"
 #include "dorvelta/riga/forme.h"
@@ -161,7 +162,11 @@ int chiedi_parametri()
     const int massimo = massimo_della_griglia();
     if (soluzione < 1 || soluzione > massimo) {
         scrivi_console("\nLunghezza soluzione errata: deve essere da 1 a %d.\n", massimo);
-        if (soluzione > massimo && soluzione <= massimo_soluzione(dimensione) && !forma_attiva)
+        if (soluzione > massimo && forma_attiva)
+            scrivi_console("La griglia ha %d caselle: ne tiene al massimo una ogni %d per la soluzione. "
+                           "Scegli meno caselle o un lato più grande.\n",
+                           celle_della_maschera(forma), PRESENTI_PER_CASELLA);
+        else if (soluzione > massimo && soluzione <= massimo_soluzione(dimensione))
             scrivi_console("Con lato %d e più di %d caselle la ricerca non finisce in tempi "
                            "ragionevoli: scegli meno caselle%s.\n",
                            dimensione, massimo, dimensione < LATO_MASSIMO ? " o un lato più grande" : "");
