@@ -353,3 +353,23 @@ TEST(Forme, AShapeInPiecesIsRefusedBeforeTheSearch)
     EXPECT_NE(uscita.find("quello che comincia alla riga 6, colonna 8 ha solo 1 casella"), std::string::npos) << uscita;
     EXPECT_EQ(leggi_file(cartella + "/g.json"), "");
 }
+
+TEST(Forme, EveryPuzzleOfABookTakesTheShape)
+{
+    cartella_provvisoria provvisoria;
+    const std::string cartella = provvisoria.percorso;
+    std::string uscita;
+    const std::string comando = std::string("--quanti 3 --seme 20 --soluzione 3 --lato 11x9 --forma rombo --json g.json -o libro '") +
+                                DORVELTA_DIZIONARIO_PREDEFINITO + "'";
+    ASSERT_EQ(esegui_programma(cartella, comando, "", &uscita, 120), 0) << uscita;
+    maschera m = disegna_forma("rombo", 11, 9);
+    for (const char* n : {"001", "002", "003"}) {
+        const std::string json = leggi_file(cartella + "/libro/puzzle-" + n + ".json");
+        EXPECT_NE(json.find("\"forma\": {\"nome\": \"rombo\", \"larghezza\": 11, \"altezza\": 9}"), std::string::npos) << n;
+        esportato e = leggi_esportato(json);
+        ASSERT_EQ(e.righe.size(), 9u) << n;
+        for (int r = 0; r < 9; r++)
+            for (int k = 0; k < 11; k++)
+                EXPECT_EQ(e.righe[r][k] == '?', !in_maschera(m, r, k)) << n << " " << r << "," << k;
+    }
+}
