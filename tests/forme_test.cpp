@@ -194,6 +194,8 @@ TEST(Forme, SideAndRectangleOptionsTakeFiveToThirtyForPuzzlesOnly)
         {"--lato 21x --json g.json", 2, "come 20x12"},
         {"--forma quadrifoglio --json g.json", 2, "cerchio, cuore, stella, rombo, croce, triangolo, ovale o albero"},
         {"--forma ./nessuna.txt --json g.json", 1, "non si legge"},
+        {"--forma g.json --json g.json", 2, "--json e --forma indicano lo stesso file"},
+        {"--forma cuore -o cuore --json g.json", -1, ""},
     };
     for (const riga& r : righe) {
         std::string errori;

@@ -307,10 +307,11 @@ int leggi_lato(const char* testo, int* larghezza, int* altezza)
 {
     long n = 0, a = 0;
     const char* per = strpbrk(testo, "xX");
-    if (!per)
-        return numero(testo, LATO_MINIMO, LATO_MASSIMO_GIOCO, &n) ? (*larghezza = *altezza = static_cast<int>(n), 1) : 0;
-    std::string prima(testo, static_cast<size_t>(per - testo));
-    if (!numero(prima.c_str(), LATO_MINIMO, LATO_MASSIMO_GIOCO, &n) || !numero(per + 1, LATO_MINIMO, LATO_MASSIMO_GIOCO, &a))
+    const std::string prima = per ? std::string(testo, static_cast<size_t>(per - testo)) : testo;
+    if (!numero(prima.c_str(), LATO_MINIMO, LATO_MASSIMO_GIOCO, &n))
+        return 0;
+    a = n;
+    if (per && !numero(per + 1, LATO_MINIMO, LATO_MASSIMO_GIOCO, &a))
         return 0;
     *larghezza = static_cast<int>(n);
     *altezza = static_cast<int>(a);
@@ -472,7 +473,8 @@ static int file_distinti()
 {
     // The files written, then the word lists read: one of those would be lost.
     const char* nomi[] = {output,    file_pdf,  file_svg,     file_png,       file_json,
-                          file_html, file_tema, file_escludi, file_preferite, forma_data};
+                          file_html, file_tema, file_escludi, file_preferite,
+                          forma_data && !forma_per_nome(forma_data) ? forma_data : nullptr};
     const char* opzioni[] = {"uscita", "pdf", "svg", "png", "json", "html", "tema", "escludi", "preferite", "forma"};
     const int scritti = 6, tutti = 10;
     for (int i = 0; i < scritti; i++)
@@ -515,8 +517,6 @@ static int accorda_forma()
         return uso_errato("%s vale per i giochi: chiedi anche --frase, --pdf, --svg, --png, --json o --html, "
                           "o un libro con --quanti o --frasi.", cosa);
     }
-    if (forma_data && forma_data[0] == 0)
-        return uso_errato("--forma vuole il nome di una forma o di un file.");
     std::string errore;
     int uso = 0;
     if (forma_data && !leggi_forma_data(forma_data, &errore, &uso)) {
