@@ -1,6 +1,7 @@
 // The puzzle's shape as asked: a name, a text file or a PNG, made into the mask in force.
 #include "dorvelta/riga/forme.h"
 #include <dlfcn.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
