@@ -379,6 +379,8 @@ TEST(LibroRegistro, ARecordComesBackAsWrittenAndACutOneIsRefused)
     g.frase = "\xc3\xa8!";
     g.parole = {{"AB", "AB", 0, 1, 6, 2, true}, {"ZETA", "ZETA", -1, -1, -1, 4, false}};
     g.versi = "in orizzontale";
+    g.forma = "cuore";
+    g.assente = {{0, 0}, {0, 1}};
     std::string r = registra_gioco(41, g) + registra_gioco(7, g);
     size_t p = 0;
     long n = 0;
@@ -387,6 +389,8 @@ TEST(LibroRegistro, ARecordComesBackAsWrittenAndACutOneIsRefused)
     EXPECT_EQ(n, 41);
     EXPECT_EQ(registra_gioco(41, letto), registra_gioco(41, g));
     EXPECT_EQ(letto.griglia, g.griglia);
+    EXPECT_EQ(letto.forma, "cuore");
+    EXPECT_EQ(letto.assente, g.assente);
     ASSERT_EQ(letto.parole.size(), 2u);
     EXPECT_TRUE(letto.parole[0].tema);
     EXPECT_EQ(letto.parole[1].riga, -1);

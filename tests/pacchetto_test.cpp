@@ -125,8 +125,7 @@ TEST(Pacchetto, DependsOnEveryLibraryTheProgramLoads)
     std::string elenco;
     for (const std::string& d : dipende)
         elenco += d + " ";
-    // libpng serves only the toolkit demo, which is not in the package.
-    EXPECT_EQ(dipende.count("libpng16-16"), 0u) << elenco;
+    // libpng, opened for a shape drawn in a PNG, is among the libraries named in the program (below).
     std::vector<std::string> attese = {"libc6", "libstdc++6"};
 #ifdef DORVELTA_CAIRO
     attese.insert(attese.end(), {"libcairo2", "libfontconfig1"});

@@ -548,7 +548,7 @@ static void leggi_griglia()
 // their surroundings. 1 when the square is full.
 static int copri_tutte(int minima, int riparazioni, int (*interrompi)())
 {
-    int fatte = 0, x, y;
+    int fatte = 0, x = 0, y = 0;
     while (piu_stretta(&x, &y)) {
         if (interrompi && interrompi())
             return 0;

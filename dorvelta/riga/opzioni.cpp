@@ -12,6 +12,7 @@
 #include "dorvelta/vocabolario/codifiche.h"
 #include "dorvelta/vocabolario/livelli.h"
 #include "dorvelta/regole/frase.h"
+#include "dorvelta/riga/forme.h"
 #include "dorvelta/riga/limiti.h"
 #include "dorvelta/ricerca/massimi.h"
 #include "dorvelta/ricerca/parametri.h"
@@ -24,6 +25,9 @@ static const char* const TITOLO_PREDEFINITO = "Crucipuzzle";
 
 int opzioni_date = 0;
 int lato_dato = 0;
+int larghezza_data = 0;
+int altezza_data = 0;
+const char* forma_data = nullptr;
 int soluzione_data = 0;
 int seme_dato = 0;
 unsigned int seme = 0;
@@ -73,7 +77,7 @@ enum {
     OPZ_SEME = 256, OPZ_TENTATIVI, OPZ_SECONDI, OPZ_PDF, OPZ_SVG, OPZ_PNG, OPZ_JSON, OPZ_HTML,
     OPZ_TITOLO, OPZ_TEMA, OPZ_ESCLUDI, OPZ_MINIMA, OPZ_MASSIMA, OPZ_DIREZIONI, OPZ_CODIFICA,
     OPZ_SENZA_CACHE, OPZ_QUANTI, OPZ_FRASI, OPZ_PROCESSI, OPZ_RIEMPIMENTO, OPZ_VOCABOLARIO, OPZ_PREFERITE,
-    OPZ_FORMATO, OPZ_FILE_SEPARATI, OPZ_SENZA_ACCENTI, OPZ_SERVI, OPZ_INDIRIZZO
+    OPZ_FORMATO, OPZ_FILE_SEPARATI, OPZ_SENZA_ACCENTI, OPZ_FORMA, OPZ_SERVI, OPZ_INDIRIZZO
 };
 
 static const option opzioni_lunghe[] = {
@@ -106,6 +110,7 @@ static const option opzioni_lunghe[] = {
     {"formato", required_argument, nullptr, OPZ_FORMATO},
     {"file-separati", no_argument, nullptr, OPZ_FILE_SEPARATI},
     {"senza-accenti", no_argument, nullptr, OPZ_SENZA_ACCENTI},
+    {"forma", required_argument, nullptr, OPZ_FORMA},
     {"servi", optional_argument, nullptr, OPZ_SERVI},
     {"indirizzo", required_argument, nullptr, OPZ_INDIRIZZO},
     {"help", no_argument, nullptr, 'h'},
@@ -120,7 +125,15 @@ static const char* const AIUTO =
     "alla soluzione. Il risultato va in un file di testo: la griglia e le righe\n"
     "del dizionario delle parole usate.\n"
     "\n"
-    "  -l, --lato N          lato del quadrato, da %d a %d (allora non viene chiesto)\n"
+    "  -l, --lato N          lato del quadrato, da %d a %d (allora non viene chiesto);\n"
+    "                        per un gioco fino a 30, o LxA (come 20x12) per un\n"
+    "                        rettangolo di L colonne e A righe, ognuna da 5 a 30\n"
+    "      --forma F         per un gioco, la griglia a forma di cerchio, cuore,\n"
+    "                        stella, rombo, croce, triangolo, ovale o albero, grande\n"
+    "                        quanto il lato; o la forma di un file: di testo, righe\n"
+    "                        con # (o una lettera) per una casella e . o spazio per\n"
+    "                        nessuna, oppure un PNG in bianco e nero (il nero sono\n"
+    "                        le caselle) portato alla misura del lato\n"
     "  -s, --soluzione N     caselle della soluzione, da 1 al massimo del lato (allora\n"
     "                        non viene chiesto); i massimi sono nel manuale\n"
     "  -f, --frase TESTO     la frase della soluzione: le sue lettere (spazi,\n"
@@ -330,17 +343,44 @@ static int accorda_servi(int argc, char** argv)
     return -1;
 }
 
+int leggi_lato(const char* testo, int* larghezza, int* altezza)
+{
+    long n = 0, a = 0;
+    const char* per = strpbrk(testo, "xX");
+    const std::string prima = per ? std::string(testo, static_cast<size_t>(per - testo)) : testo;
+    if (!numero(prima.c_str(), LATO_MINIMO, LATO_MASSIMO_GIOCO, &n))
+        return 0;
+    a = n;
+    if (per && !numero(per + 1, LATO_MINIMO, LATO_MASSIMO_GIOCO, &a))
+        return 0;
+    *larghezza = static_cast<int>(n);
+    *altezza = static_cast<int>(a);
+    return 1;
+}
+
+// --lato: a side, or a rectangle's width and height.
+static int applica_lato(const char* valore)
+{
+    int larga = 0, alta = 0;
+    if (!leggi_lato(valore, &larga, &alta)) {
+        if (!strpbrk(valore, "xX"))
+            return uso_errato("--lato vuole un numero da %d a %d, non \"%s\".", LATO_MINIMO, LATO_MASSIMO, valore);
+        return uso_errato("--lato vuole larghezza per altezza, ognuna da %d a %d, come 20x12, non \"%s\".",
+                          LATO_MINIMO, LATO_MASSIMO_GIOCO, valore);
+    }
+    lato_dato = larga > alta ? larga : alta;
+    larghezza_data = larga != alta ? larga : 0;
+    altezza_data = larga != alta ? alta : 0;
+    return -1;
+}
+
 // One option with its value; -1 to go on, else the exit status.
 static int applica(int c, const char* valore)
 {
     long n = 0;
     switch (c) {
     case 'l':
-        if (!numero(valore, LATO_MINIMO, LATO_MASSIMO, &n))
-            return uso_errato("--lato vuole un numero da %d a %d, non \"%s\".", LATO_MINIMO,
-                              LATO_MASSIMO, valore);
-        lato_dato = static_cast<int>(n);
-        return -1;
+        return applica_lato(valore);
     case 's':
         if (!numero(valore, 1, massimo_pratico(LATO_MASSIMO), &n))
             return uso_errato("--soluzione vuole un numero da 1 a %d, non \"%s\".",
@@ -441,6 +481,8 @@ static int applica(int c, const char* valore)
         file_escludi = valore;
     else if (c == OPZ_PREFERITE)
         file_preferite = valore;
+    else if (c == OPZ_FORMA)
+        forma_data = valore;
     return -1;
 }
 
@@ -477,10 +519,11 @@ static int uscite_standard()
 static int file_distinti()
 {
     // The files written, then the word lists read: one of those would be lost.
-    const char* nomi[] = {output,    file_pdf,  file_svg,  file_png,    file_json,
-                          file_html, file_tema, file_escludi, file_preferite};
-    const char* opzioni[] = {"uscita", "pdf", "svg", "png", "json", "html", "tema", "escludi", "preferite"};
-    const int scritti = 6, tutti = 9;
+    const char* nomi[] = {output,    file_pdf,  file_svg,     file_png,       file_json,
+                          file_html, file_tema, file_escludi, file_preferite,
+                          forma_data && !forma_per_nome(forma_data) ? forma_data : nullptr};
+    const char* opzioni[] = {"uscita", "pdf", "svg", "png", "json", "html", "tema", "escludi", "preferite", "forma"};
+    const int scritti = 6, tutti = 10;
     for (int i = 0; i < scritti; i++)
         for (int j = i + 1; j < tutti; j++)
             if (nomi[i] && nomi[j] && strcmp(nomi[i], nomi[j]) == 0)
@@ -506,6 +549,43 @@ static void titolo_dal_tema()
     if (nome[0] >= 'a' && nome[0] <= 'z')
         nome[0] = static_cast<char>(nome[0] - 'a' + 'A');
     titolo = nome.c_str();
+}
+
+// A shape, a rectangle or a side above LATO_MASSIMO make a puzzle: a run
+// that makes none is told so. A shape's file is read here. -1 to go on,
+// else the exit status.
+static int accorda_forma()
+{
+    if (!forma_data && !larghezza_data && lato_dato <= LATO_MASSIMO)
+        return -1;
+    const bool gioco = !frase.empty() || file_pdf || file_svg || file_png || file_json || file_html;
+    if (!gioco && !quanti && !file_frasi) {
+        const char* cosa = forma_data ? "--forma" : larghezza_data ? "un rettangolo" : "un lato oltre 20";
+        return uso_errato("%s vale per i giochi: chiedi anche --frase, --pdf, --svg, --png, --json o --html, "
+                          "o un libro con --quanti o --frasi.", cosa);
+    }
+    std::string errore;
+    int uso = 0;
+    if (forma_data && !leggi_forma_data(forma_data, &errore, &uso)) {
+        if (uso)
+            return uso_errato("%s", errore.c_str());
+        fprintf(stderr, "dorvelta: la forma \"%s\" %s.\n", forma_data, errore.c_str());
+        return 1;
+    }
+    int larga, alta;
+    if (lato_dato || !misura_del_disegno(&larga, &alta))
+        return -1;
+    // A text file is drawn cell by cell: its size is the grid's.
+    if (larga < LATO_MINIMO || alta < LATO_MINIMO || larga > LATO_MASSIMO_GIOCO || alta > LATO_MASSIMO_GIOCO) {
+        fprintf(stderr, "dorvelta: la forma \"%s\" \xc3\xa8 di %d colonne per %d righe: ognuna va da %d a %d "
+                        "(con --lato la forma viene portata a quella misura).\n",
+                forma_data, larga, alta, LATO_MINIMO, LATO_MASSIMO_GIOCO);
+        return 1;
+    }
+    lato_dato = larga > alta ? larga : alta;
+    larghezza_data = larga;
+    altezza_data = alta;
+    return -1;
 }
 
 // Checks the options against one another once all are read.
@@ -543,6 +623,12 @@ static int accorda(const char* testo_frase)
                               soluzione_data, testo_frase, n);
         soluzione_data = n;
     }
+    int stato_forma = accorda_forma();
+    if (stato_forma >= 0)
+        return stato_forma;
+    // A shape's or a larger grid's room is known once its cells are: chiedi_parametri checks it.
+    if (forma_data || larghezza_data || lato_dato > LATO_MASSIMO)
+        return accorda_lunghezze();
     const int lato = lato_dato ? lato_dato : LATO_MASSIMO;
     const int massimo = massimo_pratico(lato);
     const char* piu_grande = lato < LATO_MASSIMO ? " o un lato più grande" : "";
@@ -577,6 +663,9 @@ void azzera_opzioni()
 {
     opzioni_date = 0;
     lato_dato = soluzione_data = seme_dato = 0;
+    larghezza_data = altezza_data = 0;
+    forma_data = nullptr;
+    azzera_forme();
     seme = 0;
     file_pdf = file_svg = file_png = file_json = file_html = nullptr;
     titolo = TITOLO_PREDEFINITO;

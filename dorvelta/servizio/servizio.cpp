@@ -284,9 +284,6 @@ static int gioco_chiesto(const httplib::Request& req, httplib::Response& res, us
     }
     *e = fai_gioco(*r);
     lascia_posto();
-    // A program without --forma reads it as the abbreviation of --formato: the shape is what is wrong.
-    if (e->errore.campo == "formato" && uscita != USCITA_PDF)
-        e->errore.campo = "forma";
     if (!e->riuscito) {
         errore_json(res, e->guasto ? 500 : 422, e->errore, altro + ",\"avvisi\":" + avvisi_json(e->console));
         return 0;

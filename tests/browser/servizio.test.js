@@ -185,14 +185,17 @@ test("an error is shown beside the field it concerns, in the console's words", a
   await p.contesto.close();
 });
 
-test("a shape changes the puzzle, or says beside the shape why it cannot", async () => {
+test("a shape changes the puzzle: its cells outside are blank, and the command line names it", async () => {
   const p = await apri(1280);
   await compila(p.pagina, { frase: "buon natale", lato: "15", forma: "albero", seme: "3" });
   await premi(p.pagina, "#crea");
   const m = await mostrato(p.pagina);
-  const assenti = await p.pagina.$$eval("#griglia td.assente", (t) => t.length);
-  assert.ok(assenti > 0 || (m.errori.forma && m.errori.forma.length > 0), JSON.stringify(m.errori));
-  if (assenti > 0) assert.match(m.comando, /--forma albero/);
+  assert.deepEqual(m.errori, {});
+  const assenti = await p.pagina.$$eval("#griglia td.assente", (t) => t.map((c) => c.textContent));
+  assert.ok(assenti.length > 0);
+  assert.ok(assenti.every((t) => t === ""));
+  assert.match(m.comando, /--forma albero/);
+  await p.pagina.screenshot({ path: path.join(schermate, "servizio-forma-1280.png"), fullPage: true });
   await p.contesto.close();
 });
 
