@@ -138,7 +138,7 @@ TEST(Pacchetto, DependsOnEveryLibraryTheProgramLoads)
     int stato;
     std::istringstream nomi(esegui("dpkg-deb --fsys-tarfile '" + deb +
                                        "' | tar -xOf - ./usr/bin/dorvelta | grep -aoE "
-                                       "'lib[A-Za-z0-9_+.-]*\\.so\\.[0-9]+' | sort -u",
+                                       "'lib[A-Za-z0-9_+.-]*\\.so(\\.[0-9]+)+' | sort -u",
                                    &stato));
     int viste = 0;
     for (std::string libreria; std::getline(nomi, libreria); viste++) {

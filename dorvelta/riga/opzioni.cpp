@@ -51,6 +51,10 @@ int formato_pagine = 0;
 int file_separati = 0;
 int titolo_dato = 0;
 int senza_accenti = 0;
+int servi = 0;
+long porta_servi = 8080;
+const char* indirizzo_servi = "127.0.0.1";
+static int opzioni_servi = 0;  // of the options given, those that go with --servi
 static int uscita_data = 0;  // 1 when -o was given
 
 static int minima_data = 0, massima_data = 0;  // word lengths given, 0 when not
@@ -73,7 +77,7 @@ enum {
     OPZ_SEME = 256, OPZ_TENTATIVI, OPZ_SECONDI, OPZ_PDF, OPZ_SVG, OPZ_PNG, OPZ_JSON, OPZ_HTML,
     OPZ_TITOLO, OPZ_TEMA, OPZ_ESCLUDI, OPZ_MINIMA, OPZ_MASSIMA, OPZ_DIREZIONI, OPZ_CODIFICA,
     OPZ_SENZA_CACHE, OPZ_QUANTI, OPZ_FRASI, OPZ_PROCESSI, OPZ_RIEMPIMENTO, OPZ_VOCABOLARIO, OPZ_PREFERITE,
-    OPZ_FORMATO, OPZ_FILE_SEPARATI, OPZ_SENZA_ACCENTI, OPZ_FORMA
+    OPZ_FORMATO, OPZ_FILE_SEPARATI, OPZ_SENZA_ACCENTI, OPZ_FORMA, OPZ_SERVI, OPZ_INDIRIZZO
 };
 
 static const option opzioni_lunghe[] = {
@@ -107,6 +111,8 @@ static const option opzioni_lunghe[] = {
     {"file-separati", no_argument, nullptr, OPZ_FILE_SEPARATI},
     {"senza-accenti", no_argument, nullptr, OPZ_SENZA_ACCENTI},
     {"forma", required_argument, nullptr, OPZ_FORMA},
+    {"servi", optional_argument, nullptr, OPZ_SERVI},
+    {"indirizzo", required_argument, nullptr, OPZ_INDIRIZZO},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0}};
@@ -200,6 +206,11 @@ static const char* const AIUTO =
     "      --senza-cache     non usa e non scrive le tabelle del dizionario tenute\n"
     "                        fra una corsa e l'altra (in $XDG_CACHE_HOME/dorvelta,\n"
     "                        altrimenti ~/.cache/dorvelta)\n"
+    "      --servi [PORTA]   apre la pagina per comporre i giochi nel browser\n"
+    "                        all'indirizzo http://127.0.0.1:PORTA/ (8080 se non\n"
+    "                        indicata); Ctrl-C la chiude. Con --secondi N, il tempo\n"
+    "                        massimo di ogni gioco (5 secondi se non indicato)\n"
+    "      --indirizzo A     con --servi, l'indirizzo su cui ascoltare (127.0.0.1)\n"
     "  -h, --help            mostra questo aiuto ed esce\n"
     "  -V, --version         mostra la versione ed esce\n"
     "\n"
@@ -303,6 +314,35 @@ static int accorda_lunghezze()
     return -1;
 }
 
+// --servi and its port, when one is given; -1 to go on, else the exit status.
+static int porta_data(const char* valore)
+{
+    servi = 1;
+    if (valore && !numero(valore, 0, 65535, &porta_servi))
+        return uso_errato("--servi vuole una porta da 1 a 65535, non \"%s\".", valore);
+    return -1;
+}
+
+// With --servi the puzzle's options are chosen in the page: only the
+// address, the seconds and the dictionary go with it. A number first among
+// the other arguments is the port (--servi 8080).
+static int accorda_servi(int argc, char** argv)
+{
+    if (!servi)
+        return -1;
+    if (opzioni_date > opzioni_servi)
+        return uso_errato("con --servi le opzioni del gioco si scelgono nella pagina: valgono solo "
+                          "--indirizzo, --secondi e il dizionario.");
+    if (argc > optind && argv[optind][0] >= '0' && argv[optind][0] <= '9') {
+        if (porta_data(argv[optind]) >= 0)
+            return 2;
+        optind++;
+    }
+    if (limite_secondi == 0)
+        return uso_errato("con --servi, --secondi vuole un numero da 1 in su: ogni gioco ha un tempo massimo.");
+    return -1;
+}
+
 int leggi_lato(const char* testo, int* larghezza, int* altezza)
 {
     long n = 0, a = 0;
@@ -398,6 +438,13 @@ static int applica(int c, const char* valore)
             quanti = n;
         else
             processi = n;
+        return -1;
+    case OPZ_SERVI:
+        return porta_data(valore);
+    case OPZ_INDIRIZZO:
+        if (valore[0] == 0 || !testo_valido(valore))
+            return uso_errato("--indirizzo vuole un indirizzo, come 127.0.0.1 o 0.0.0.0.");
+        indirizzo_servi = valore;
         return -1;
     case OPZ_TENTATIVI:
         if (!numero(valore, 1, INT_MAX, &n))
@@ -630,6 +677,9 @@ void azzera_opzioni()
     quanti = processi = 0;
     riempimento_classico = 0;
     formato_pagine = file_separati = titolo_dato = senza_accenti = 0;
+    servi = opzioni_servi = 0;
+    porta_servi = 8080;
+    indirizzo_servi = "127.0.0.1";
     file_frasi = nullptr;
     uscita_data = 0;
     output = "output.txt";
@@ -658,6 +708,7 @@ int leggi_opzioni(int* argc, char*** argv)
     while ((c = getopt_long(*argc, *argv, ":l:s:f:o:hV", opzioni_lunghe, nullptr)) != -1) {
         const char* scritta = (*argv)[optind - 1];
         opzioni_date++;
+        opzioni_servi += c == OPZ_SERVI || c == OPZ_INDIRIZZO || c == OPZ_SECONDI;
         // A long option without a value given one ("--help=x") comes back as its own letter.
         if (c == '?' && optopt && strncmp(scritta, "--", 2) == 0)
             return uso_errato("l'opzione \"--%s\" non vuole un valore.", nome_lungo(optopt));
@@ -688,6 +739,8 @@ int leggi_opzioni(int* argc, char*** argv)
             return stato;
     }
     int stato = accorda(testo_frase);
+    if (stato < 0)
+        stato = accorda_servi(*argc, *argv);
     if (stato >= 0)
         return stato;
     // The options' order left the other arguments at the end: one dictionary at most.

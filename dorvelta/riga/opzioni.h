@@ -31,6 +31,9 @@ extern int file_separati;          // 1 after --file-separati: a book's puzzles 
 extern int senza_accenti;          // 1 after --senza-accenti: the grid's letters printed without accents
 extern int titolo_dato;            // 1 when --titolo was given
 extern long processi;              // puzzles of the book made at once, 0 for one per processor
+extern int servi;                  // 1 after --servi: the setter's page is served
+extern long porta_servi;           // its port (8080 when not given, 0 for any free one)
+extern const char* indirizzo_servi;  // the address it listens on
 
 // Reads the options and leaves in *argc, *argv the program name followed by
 // the other arguments (the dictionary first). Returns -1 when the run is to

@@ -29,6 +29,7 @@
 #include "dorvelta/regole/rifinitura.h"
 #include "dorvelta/riempimento/riempimento.h"
 #include "dorvelta/vocabolario/scelte.h"
+#include "dorvelta/servizio/servizio.h"
 #include "dorvelta/uscite/scrittura.h"
 #include "dorvelta/regole/tema.h"
 #include "dorvelta/ricerca/usate.h"
@@ -525,6 +526,8 @@ int dorvelta_main(int argc, char** argv)
     int stato = leggi_opzioni(&argc, &argv);
     if (stato >= 0)
         return stato;
+    if (servi)
+        return avvia_servizio(argc, argv, dorvelta_main);
     semina(scegli_seme());
     if (su_uscita_standard())
         console_su_errori();
