@@ -74,6 +74,53 @@ static void metti_vista(int x, int y, uint32_t u)
 }
 
 static std::vector<stesa> posate;
+
+// The book's share of the words (see dividi_parole); giochi_libro 0 when there is no book.
+static unsigned int seme_libro = 0;
+static long giochi_libro = 0, numero_libro = 0;
+static std::vector<uint32_t> primo_gioco;  // the puzzle each word falls to first, for the table below
+static const uint64_t* divisa = nullptr;   // the word table primo_gioco was made for
+static unsigned int divise = 0;
+
+void dividi_parole(unsigned int seme, long giochi, long numero)
+{
+    if (seme != seme_libro || giochi != giochi_libro)
+        divisa = nullptr;
+    seme_libro = seme;
+    giochi_libro = giochi;
+    numero_libro = numero;
+}
+
+// The puzzle word w falls to first: a hash of the book's seed and the word's
+// letters (the same letters, the same puzzle, whichever entry holds them).
+static uint32_t primo_di(unsigned int w)
+{
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ seme_libro;
+    const char* l = lettere_di(w);
+    for (int i = 0; i < lunghezza[w]; i++) {
+        h = (h ^ static_cast<unsigned char>(l[i])) * 0x100000001B3ull;
+        h ^= h >> 29;
+    }
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+    return static_cast<uint32_t>(h % static_cast<uint64_t>(giochi_libro));
+}
+
+// 1 when word w is in this puzzle's share of the book.
+static bool nella_quota(unsigned int w)
+{
+    if (giochi_libro <= 1)
+        return true;
+    if (divisa != parola || divise != numeroparole) {
+        primo_gioco.resize(numeroparole);
+        for (unsigned int v = 0; v < numeroparole; v++)
+            primo_gioco[v] = lunghezza[v] > 0 ? primo_di(v) : 0;
+        divisa = parola;
+        divise = numeroparole;
+    }
+    const long volte = giochi_libro / 10 > 1 ? giochi_libro / 10 : 1;  // the puzzles a word may be in
+    return (numero_libro - static_cast<long>(primo_gioco[w]) + giochi_libro) % giochi_libro < volte;
+}
 static int vie_per_casella[LATO_GRIGLIA][LATO_GRIGLIA];  // paths through each free cell, for the attempt
 static unsigned int parole_di_lunghezza[LETTERE_MASSIME + 1];  // words of each length the table may place
 
@@ -264,14 +311,22 @@ static void posa(unsigned int w, const via& t, const std::vector<uint32_t>& l)
     posate.push_back({w, t.x, t.y, t.d, t.n, l, impronta_di(l)});
 }
 
-// The first free word of n letters from `inizio` on that agrees with the path's letters; -1 when none.
+// The first free word of n letters from `inizio` on, in cyclic order and in
+// the book's share, that agrees with the path's letters; -1 when none.
 static long candidata(unsigned int inizio, const via& t)
 {
     char lettere[LETTERE_MASSIME + 1];
     unsigned char conteggi[LETTERE_MASSIME + 1];
     basegriglia(t.x, t.y, t.d, t.n, lettere, 0, conteggi, 0);
-    return indice_pronto() ? indice_cerca(inizio, lettere, conteggi, t.n, 0)
-                           : cerca_parola(inizio, lettere, conteggi, t.n, 0);
+    long prima = -1;
+    for (;;) {
+        long w = indice_pronto() ? indice_cerca(inizio, lettere, conteggi, t.n, 0)
+                                 : cerca_parola(inizio, lettere, conteggi, t.n, 0);
+        if (w < 0 || w == prima || nella_quota(static_cast<unsigned int>(w)))
+            return w == prima ? -1 : w;
+        prima = prima < 0 ? w : prima;
+        inizio = static_cast<unsigned int>(w) + 1 < numeroparole ? static_cast<unsigned int>(w) + 1 : 0;
+    }
 }
 
 static long vie_vive(int x, int y);
@@ -728,7 +783,7 @@ static void posa_preferite()
 {
     char lettere[LETTERE_MASSIME + 1];
     for (unsigned int w : parole_preferite) {
-        if (parolausata[w] || lunghezza[w] < corta() || lunghezza[w] > lunga())
+        if (parolausata[w] || lunghezza[w] < corta() || lunghezza[w] > lunga() || !nella_quota(w))
             continue;
         preleva(lettere, lunghezza[w], w);
         std::vector<uint32_t> l = lettere_lette(w);
