@@ -329,7 +329,7 @@ static long candidata(unsigned int inizio, const via& t)
     }
 }
 
-static long vie_vive(int x, int y);
+static long vie_vive(int x, int y, long fino);
 static void togli(size_t k);
 
 // With long words only: 1 when an empty cell in line with the word just laid
@@ -349,7 +349,7 @@ static bool lascia_buchi(const via& t)
                 if (griglia[vx][vy] != 0 || vista_quando[vx][vy] == controllo)
                     continue;
                 vista_quando[vx][vy] = controllo;
-                if (vie_vive(vx, vy) == 0)
+                if (vie_vive(vx, vy, 1) == 0)
                     return true;
             }
     return false;
@@ -433,13 +433,13 @@ static int vuote_in_fila(int x, int y, int d)
 
 // How free the empty cell (x, y) still is: the empty cells in line with it in
 // the directions allowed, then the paths through it. The fewer, the sooner it
-// must be covered, while some word can still come through it.
-static long vie_vive(int x, int y);
-
-static long liberta(int x, int y)
+// must be covered, while some word can still come through it. With long
+// words only, the paths that words still fit, counted up to `fino` at most:
+// a cell with more than the least freedom found so far need not be counted out.
+static long liberta(int x, int y, long fino)
 {
     if (solo_lunghe())
-        return vie_vive(x, y);
+        return vie_vive(x, y, fino);
     long vuote = 0;
     for (int d = 0; d < 8; d++)
         if (permessa(d) || permessa((d + 4) % 8))
@@ -450,12 +450,14 @@ static long liberta(int x, int y)
     return POCHE_VIE + 1 + vuote * 4096 + vie_per_casella[x][y];
 }
 
-// The paths through the empty cell (x, y) that some free word still fits, up to VIE_VIVE_CONTATE.
-static long vie_vive(int x, int y)
+// The paths through the empty cell (x, y) that some free word still fits,
+// counted up to VIE_VIVE_CONTATE or `fino`, whichever is fewer.
+static long vie_vive(int x, int y, long fino)
 {
+    const long tetto = fino < VIE_VIVE_CONTATE ? fino : VIE_VIVE_CONTATE;
     long vive = 0;
     for (const via& t : tratti_per(x, y))
-        if (candidata(0, t) >= 0 && ++vive >= VIE_VIVE_CONTATE)
+        if (candidata(0, t) >= 0 && ++vive >= tetto)
             break;
     return vive;
 }
@@ -469,7 +471,7 @@ static int piu_stretta(int* cx, int* cy)
         for (int y = 1; y <= dimensione; y++) {
             if (griglia[x][y] != 0)
                 continue;
-            long n = liberta(x, y);
+            long n = liberta(x, y, meno >= 0 ? meno + 1 : VIE_VIVE_CONTATE);
             if (meno >= 0 && n > meno)
                 continue;
             pari = meno == n ? pari + 1 : 1;
