@@ -157,19 +157,31 @@ static int corsa(int x, int y, int d)
     return n;
 }
 
-// Every path of an allowed length and direction through the free cell (x, y).
-static std::vector<via> tratti_per(int x, int y)
+// Calls `basta` on every path of an allowed length and direction through the
+// free cell (x, y), always in the same order, until it returns true; 1 when it did.
+template <typename Prova>
+static bool qualche_tratto(int x, int y, Prova basta)
 {
-    std::vector<via> tratti;
     for (int d = 0; d < 8; d++) {
         if (!permessa(d))
             continue;
         int prima = corsa(x, y, (d + 4) % 8), dopo = corsa(x, y, d);
         for (int n = corta(); n <= lunga() && n <= prima + dopo + 1; n++)
             for (int k = 0; k < n; k++)
-                if (k <= prima && n - 1 - k <= dopo)
-                    tratti.push_back({x - passo_x[d] * k, y - passo_y[d] * k, d, n});
+                if (k <= prima && n - 1 - k <= dopo && basta(via{x - passo_x[d] * k, y - passo_y[d] * k, d, n}))
+                    return true;
     }
+    return false;
+}
+
+// Every path of an allowed length and direction through the free cell (x, y).
+static std::vector<via> tratti_per(int x, int y)
+{
+    std::vector<via> tratti;
+    qualche_tratto(x, y, [&](const via& t) {
+        tratti.push_back(t);
+        return false;
+    });
     return tratti;
 }
 
@@ -189,7 +201,7 @@ int caselle_coperibili()
 {
     for (int x = 1; x <= dimensione; x++)
         for (int y = 1; y <= dimensione; y++)
-            if (griglia[x][y] != BLOCCATA && tratti_per(x, y).empty())
+            if (griglia[x][y] != BLOCCATA && !qualche_tratto(x, y, [](const via&) { return true; }))
                 return 0;
     return 1;
 }
@@ -456,9 +468,7 @@ static long vie_vive(int x, int y, long fino)
 {
     const long tetto = fino < VIE_VIVE_CONTATE ? fino : VIE_VIVE_CONTATE;
     long vive = 0;
-    for (const via& t : tratti_per(x, y))
-        if (candidata(0, t) >= 0 && ++vive >= tetto)
-            break;
+    qualche_tratto(x, y, [&](const via& t) { return candidata(0, t) >= 0 && ++vive >= tetto; });
     return vive;
 }
 
