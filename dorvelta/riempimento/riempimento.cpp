@@ -249,7 +249,13 @@ static bool letta_altrove(const stesa& p, int cx, int cy)
     for (int i = 0; i < p.n; i++) {
         if (p.lettere[i] != vista[cx][cy])
             continue;
+        const size_t k = static_cast<size_t>(i);
+        const uint32_t dopo = i + 1 < p.n ? p.lettere[k + 1] : 0, prima = i > 0 ? p.lettere[k - 1] : 0;
         for (int d = 0; d < 8; d++) {
+            // The letters either side of the cell rule out most directions at once.
+            if ((dopo && vista[cx + passo_x[d]][cy + passo_y[d]] != dopo) ||
+                (prima && vista[cx - passo_x[d]][cy - passo_y[d]] != prima))
+                continue;
             int x = cx - passo_x[d] * i, y = cy - passo_y[d] * i;
             bool sua = (x == p.x && y == p.y && d == p.d) ||
                        (x == fine_x && y == fine_y && d == (p.d + 4) % 8);
