@@ -235,7 +235,7 @@ static int letture(const std::vector<uint32_t>& lettere)
             if (vista[x][y] != lettere[0])
                 continue;
             for (int d = 0; d < 8 && volte < 4; d++)
-                volte += si_legge(lettere, x, y, d);
+                volte += vista[x + passo_x[d]][y + passo_y[d]] == lettere[1] && si_legge(lettere, x, y, d);
         }
     return palindroma(lettere) ? volte / 2 : volte;
 }
