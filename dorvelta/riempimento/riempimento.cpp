@@ -19,8 +19,8 @@
 
 const int CANDIDATE_PER_TRATTO = 6;      // words tried on one path before the next path
 const int RIPARAZIONI_PER_CASELLA = 3;   // mendings of the whole square, per cell, before giving up
-const int PROVE_DI_MIGLIORIA = 2;        // tries per cell at doing better around a short word once the square is full
-const int PROVE_PER_CELLE = 320000;      // and as many as this over the cells, which a smaller square has time for
+const int PROVE_DI_MIGLIORIA = 3;        // tries per cell at doing better around a short word once the square is full
+const int PROVE_PER_CELLE = 480000;      // and as many as this over the cells, which a smaller square has time for
 const int RAGGIO = 1;                    // a try at doing better clears the words this near a short word
 const size_t VIE_LUNGHE_PROVATE = 40;    // best paths tried for each long word laid first
 const int MEDIA_CERCATA = 7;             // the shortest of the words laid first, where they fill most cells
