@@ -103,12 +103,13 @@ TEST(Libro, TheLongFillSharesTheWordsOutAndEachPuzzleIsTheSameWhoeverMakesIt)
                                   " --json g.json " + dizionario;
         std::string uscita;
         ASSERT_EQ(esegui_programma(c, "--processi 3 -o libro " + libro, "", &uscita), 0) << uscita;
-        if (k.altri_operai)
+        if (k.altri_operai) {
             ASSERT_EQ(esegui_programma(c, std::string("--processi ") + k.altri_operai + " -o altro " + libro, "",
                                        &uscita),
                       0)
                 << uscita;
-        std::map<std::string, int> volte;
+        }
+        std::map<std::string, int> volte, del_tema;
         for (int i = 1; i <= k.giochi; i++) {
             std::string json = leggi_file(c + "/" + numerato(i, ".json"));
             ASSERT_FALSE(json.empty()) << k.giochi << " " << i;
@@ -117,14 +118,14 @@ TEST(Libro, TheLongFillSharesTheWordsOutAndEachPuzzleIsTheSameWhoeverMakesIt)
                 EXPECT_EQ(leggi_file(c + "/altro/" + numerato(i).substr(6)), leggi_file(c + "/" + numerato(i))) << i;
             }
             for (const auto& p : parole_del_json(json))
-                volte[p.first] += p.second ? 0 : 1;
+                (p.second ? del_tema : volte)[p.first]++;
         }
         const int al_piu = k.giochi >= 10 ? k.giochi / 10 : 1;
         for (const auto& v : volte)
             EXPECT_LE(v.second, al_piu) << k.giochi << " puzzles: " << v.first;
         if (k.altri_operai) {
             for (const char* t : {"VIOLINO", "ARPA", "FLAUTO"})
-                EXPECT_EQ(volte.count(t), 1u) << t;  // in every puzzle, as the theme
+                EXPECT_EQ(del_tema[t], k.giochi) << t;  // in every puzzle, as the theme
         }
     }
 }
