@@ -92,13 +92,13 @@ void dividi_parole(unsigned int seme, long giochi, long numero)
 }
 
 // The puzzle word w falls to first: a hash of the book's seed and the word's
-// letters (the same letters, the same puzzle, whichever entry holds them).
+// letters as the solver reads them (the same word on the page, the same
+// puzzle, whichever entry of the dictionary holds it).
 static uint32_t primo_di(unsigned int w)
 {
     uint64_t h = 0x9E3779B97F4A7C15ull ^ seme_libro;
-    const char* l = lettere_di(w);
-    for (int i = 0; i < lunghezza[w]; i++) {
-        h = (h ^ static_cast<unsigned char>(l[i])) * 0x100000001B3ull;
+    for (uint32_t u : lettere_lette(w)) {
+        h = (h ^ u) * 0x100000001B3ull;
         h ^= h >> 29;
     }
     h *= 0xBF58476D1CE4E5B9ull;
