@@ -28,6 +28,7 @@
 #include "dorvelta/ricerca/parametri.h"
 #include "dorvelta/regole/frase.h"
 #include "dorvelta/regole/gioco.h"
+#include "dorvelta/riempimento/riempimento.h"
 #include "dorvelta/uscite/pagine.h"
 #include "dorvelta/uscite/uscite.h"
 #include "platform/file_sicuri.h"
@@ -391,6 +392,8 @@ static int fai_gioco(int (*una_corsa)(const char*), const char* nome, long i, un
             return ESCE_FRASE;
         imposta_soluzione(n);
     }
+    // The long fill lays only this puzzle's share of the words, so that none comes back too often.
+    dividi_parole(primo, totale, i);
     semina(seme_gioco);
     errno = 0;
     int esito = una_corsa(nome);
@@ -767,4 +770,5 @@ void azzera_libro()
     righe_frasi.clear();
     totale = 0;
     cartella.clear();
+    dividi_parole(0, 0, 0);
 }
