@@ -128,15 +128,14 @@ TEST(Forme, APngDrawingReadsBackAsItsDarkCells)
     ASSERT_TRUE(png_image_write_to_file(&immagine, nome.c_str(), 0, punti.data(), 0, nullptr));
     maschera m;
     std::string errore;
-    ASSERT_EQ(maschera_da_png(nome.c_str(), &m, &errore), 1) << errore;
+    ASSERT_EQ(maschera_da_png(leggi_file(nome), &m, &errore), 1) << errore;
     ASSERT_EQ(m.larghezza, 40);
     ASSERT_EQ(m.altezza, 40);
     maschera s = scala_maschera(m, 8, 8);
     for (int r = 0; r < 8; r++)
         for (int c = 0; c < 8; c++)
             EXPECT_EQ(in_maschera(s, r, c), (r >= 3 && r < 5) || (c >= 3 && c < 5)) << r << "," << c;
-    scrivi_file(nome, "non un PNG");
-    EXPECT_EQ(maschera_da_png(nome.c_str(), &m, &errore), 0);
+    EXPECT_EQ(maschera_da_png("non un PNG", &m, &errore), 0);
 }
 #endif
 
@@ -193,7 +192,7 @@ TEST(Forme, SideAndRectangleOptionsTakeFiveToThirtyForPuzzlesOnly)
         {"--lato 40x12 --json g.json", 2, "ognuna da 5 a 30"},
         {"--lato 21x --json g.json", 2, "come 20x12"},
         {"--forma quadrifoglio --json g.json", 2, "cerchio, cuore, stella, rombo, croce, triangolo, ovale o albero"},
-        {"--forma ./nessuna.txt --json g.json", 1, "non si legge"},
+        {"--forma ./nessuna.txt --json g.json", 1, "non esiste"},
         {"--forma g.json --json g.json", 2, "--json e --forma indicano lo stesso file"},
         {"--forma cuore -o cuore --json g.json", -1, ""},
     };

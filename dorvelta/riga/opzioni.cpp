@@ -324,7 +324,8 @@ static int applica_lato(const char* valore)
     int larga = 0, alta = 0;
     if (!leggi_lato(valore, &larga, &alta)) {
         if (!strpbrk(valore, "xX"))
-            return uso_errato("--lato vuole un numero da %d a %d, non \"%s\".", LATO_MINIMO, LATO_MASSIMO, valore);
+            return uso_errato("--lato vuole un numero da %d a %d (fino a %d per un gioco), non \"%s\".", LATO_MINIMO,
+                              LATO_MASSIMO, LATO_MASSIMO_GIOCO, valore);
         return uso_errato("--lato vuole larghezza per altezza, ognuna da %d a %d, come 20x12, non \"%s\".",
                           LATO_MINIMO, LATO_MASSIMO_GIOCO, valore);
     }
