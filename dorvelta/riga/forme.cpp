@@ -231,7 +231,8 @@ int leggi_forma_data(const char* valore, std::string* errore, int* uso)
     std::string testo;
     if (!leggi_tutto(valore, &testo, errore)) {
         // A word that is no file is more likely a shape's name mistyped.
-        *uso = access(valore, F_OK) != 0 && !strchr(valore, '/') && !strchr(valore, '.');
+        struct stat st;
+        *uso = lstat(valore, &st) != 0 && !strchr(valore, '/') && !strchr(valore, '.');
         if (*uso)
             *errore = "--forma vuole " + nomi_delle_forme() + ", o il nome di un file di testo o PNG, non \"" +
                       valore + "\".";

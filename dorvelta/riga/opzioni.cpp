@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
 #include <ctime>
 #include "dorvelta/vocabolario/codifiche.h"
 #include "dorvelta/vocabolario/livelli.h"
@@ -467,6 +468,16 @@ static int uscite_standard()
     return -1;
 }
 
+// 1 when writing an output named `scritto` would replace the file `letto`:
+// the same name, or another name for it ("./", a link to it given as
+// `letto`). An output that is itself a link is replaced, not followed.
+static bool e_lo_stesso(const char* scritto, const char* letto)
+{
+    struct stat a, b;
+    return strcmp(scritto, letto) == 0 ||
+           (lstat(scritto, &a) == 0 && stat(letto, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino);
+}
+
 // Two output options naming the same file would overwrite one another, and
 // an output named as a word list would overwrite it: a usage error naming
 // them, else -1.
@@ -480,7 +491,7 @@ static int file_distinti()
     const int scritti = 6, tutti = 10;
     for (int i = 0; i < scritti; i++)
         for (int j = i + 1; j < tutti; j++)
-            if (nomi[i] && nomi[j] && strcmp(nomi[i], nomi[j]) == 0)
+            if (nomi[i] && nomi[j] && (j < scritti ? strcmp(nomi[i], nomi[j]) == 0 : e_lo_stesso(nomi[i], nomi[j])))
                 return uso_errato("--%s e --%s indicano lo stesso file \"%s\".", opzioni[i],
                                   opzioni[j], nomi[i]);
     return -1;
