@@ -99,7 +99,7 @@ struct libreria_png {
 
 static bool apri_png(libreria_png* l)
 {
-    void* h = dlopen("libpng16.so.16", RTLD_NOW | RTLD_LOCAL);
+    static void* h = dlopen("libpng16.so.16", RTLD_NOW | RTLD_LOCAL);  // opened once, kept for the run
     if (!h)
         return false;
     l->inizia = reinterpret_cast<int (*)(png_imagep, png_const_voidp, size_t)>(dlsym(h, "png_image_begin_read_from_memory"));
