@@ -448,6 +448,22 @@ TEST(FormeOstili, WhatIsNoShapeFileIsRefusedAtOnceSayingWhy)
     EXPECT_EQ(leggi_file(cartella + "/quadro.txt"), "#####\n#####\n#####\n#####\n#####\n");
 }
 
+TEST(FormeOstili, AFileNameThatIsNoTextGivesTheShapeAPlainName)
+{
+    cartella_provvisoria provvisoria;
+    const std::string cartella = provvisoria.percorso;
+    // Bytes that are no UTF-8 and a control character (given through a glob): the export would be no
+    // JSON, the console garbled.
+    scrivi_file(cartella + "/\xff\x01z.txt", "#####\n#####\n#####\n#####\n#####\n");
+    std::string uscita;
+    const std::string comando = std::string("--seme 5 --forma *z.txt --frase roma --json g.json '") +
+                                DORVELTA_DIZIONARIO_PREDEFINITO + "'";
+    ASSERT_EQ(esegui_programma(cartella, comando, "", &uscita, 60), 0) << uscita;
+    EXPECT_NE(uscita.find("Griglia: disegno, 5 colonne per 5 righe"), std::string::npos) << uscita;
+    EXPECT_NE(leggi_file(cartella + "/g.json").find("\"forma\": {\"nome\": \"disegno\", \"larghezza\": 5"),
+              std::string::npos);
+}
+
 #ifdef PROVA_PNG
 // The CRC of a PNG chunk's type and data.
 static unsigned int crc_png(const std::string& dati)

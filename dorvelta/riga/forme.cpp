@@ -13,6 +13,7 @@
 #include <png.h>
 #define FORME_PNG 1
 #endif
+#include "dorvelta/regole/frase.h"
 #include "dorvelta/regole/vincoli.h"
 #include "dorvelta/ricerca/parametri.h"
 #include "platform/terminale.h"
@@ -214,13 +215,15 @@ static std::string nomi_delle_forme()
     return s;
 }
 
-// The shape's name for the outputs: the file's, without folders and extension.
+// The shape's name for the outputs: the file's, without folders and extension;
+// "disegno" for a name that is no text the outputs could show (bytes not UTF-8, control characters).
 static std::string nome_del_file(const char* nome)
 {
     std::string s = nome;
     s = s.substr(s.find_last_of('/') + 1);
     size_t punto = s.find_last_of('.');
-    return punto != std::string::npos && punto > 0 ? s.substr(0, punto) : s;
+    s = punto != std::string::npos && punto > 0 ? s.substr(0, punto) : s;
+    return s.empty() || !testo_valido(s) ? "disegno" : s;
 }
 
 int leggi_forma_data(const char* valore, std::string* errore, int* uso)
