@@ -421,6 +421,7 @@ TEST(FormeOstili, WhatIsNoShapeFileIsRefusedAtOnceSayingWhy)
     ASSERT_EQ(symlink("nessuno", (cartella + "/rotto").c_str()), 0);
     scrivi_file(cartella + "/lunga.txt", std::string(2 << 20, '#'));
     scrivi_file(cartella + "/quadro.txt", "#####\n#####\n#####\n#####\n#####\n");
+    scrivi_file(cartella + "/uno.txt", "...\n.#.\n");
     struct caso {
         const char* opzioni;
         int stato;
@@ -435,6 +436,7 @@ TEST(FormeOstili, WhatIsNoShapeFileIsRefusedAtOnceSayingWhy)
         {"--forma ./nessuna.txt", 1, "non esiste"},
         {"--forma nessuna", 2, "--forma vuole cerchio"},
         {"--forma lunga.txt", 1, "troppo lunga per essere una forma"},
+        {"--forma uno.txt", 1, "\"uno.txt\" \xc3\xa8 di 1 colonna per 1 riga: ognuna va da 5 a 30"},
         // Written over, the drawing would be lost: under another name it is the same file.
         {"--forma quadro.txt --pdf ./quadro.txt", 2, "--pdf e --forma indicano lo stesso file"},
     };

@@ -542,9 +542,10 @@ static int accorda_forma()
         return -1;
     // A text file is drawn cell by cell: its size is the grid's.
     if (larga < LATO_MINIMO || alta < LATO_MINIMO || larga > LATO_MASSIMO_GIOCO || alta > LATO_MASSIMO_GIOCO) {
-        fprintf(stderr, "dorvelta: la forma \"%s\" \xc3\xa8 di %d colonne per %d righe: ognuna va da %d a %d "
+        fprintf(stderr, "dorvelta: la forma \"%s\" \xc3\xa8 di %d %s per %d %s: ognuna va da %d a %d "
                         "(con --lato la forma viene portata a quella misura).\n",
-                forma_data, larga, alta, LATO_MINIMO, LATO_MASSIMO_GIOCO);
+                forma_data, larga, larga == 1 ? "colonna" : "colonne", alta, alta == 1 ? "riga" : "righe",
+                LATO_MINIMO, LATO_MASSIMO_GIOCO);
         return 1;
     }
     lato_dato = larga > alta ? larga : alta;
