@@ -1,6 +1,8 @@
 // Shaped and rectangular puzzles: the masks, their refusals, the files they
 // come from, the options, and whole puzzles checked from their exports.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -128,15 +130,14 @@ TEST(Forme, APngDrawingReadsBackAsItsDarkCells)
     ASSERT_TRUE(png_image_write_to_file(&immagine, nome.c_str(), 0, punti.data(), 0, nullptr));
     maschera m;
     std::string errore;
-    ASSERT_EQ(maschera_da_png(nome.c_str(), &m, &errore), 1) << errore;
+    ASSERT_EQ(maschera_da_png(leggi_file(nome), &m, &errore), 1) << errore;
     ASSERT_EQ(m.larghezza, 40);
     ASSERT_EQ(m.altezza, 40);
     maschera s = scala_maschera(m, 8, 8);
     for (int r = 0; r < 8; r++)
         for (int c = 0; c < 8; c++)
             EXPECT_EQ(in_maschera(s, r, c), (r >= 3 && r < 5) || (c >= 3 && c < 5)) << r << "," << c;
-    scrivi_file(nome, "non un PNG");
-    EXPECT_EQ(maschera_da_png(nome.c_str(), &m, &errore), 0);
+    EXPECT_EQ(maschera_da_png("non un PNG", &m, &errore), 0);
 }
 #endif
 
@@ -193,7 +194,7 @@ TEST(Forme, SideAndRectangleOptionsTakeFiveToThirtyForPuzzlesOnly)
         {"--lato 40x12 --json g.json", 2, "ognuna da 5 a 30"},
         {"--lato 21x --json g.json", 2, "come 20x12"},
         {"--forma quadrifoglio --json g.json", 2, "cerchio, cuore, stella, rombo, croce, triangolo, ovale o albero"},
-        {"--forma ./nessuna.txt --json g.json", 1, "non si legge"},
+        {"--forma ./nessuna.txt --json g.json", 1, "non esiste"},
         {"--forma g.json --json g.json", 2, "--json e --forma indicano lo stesso file"},
         {"--forma cuore -o cuore --json g.json", -1, ""},
     };
@@ -375,3 +376,204 @@ TEST(Forme, EveryPuzzleOfABookTakesTheShape)
                 EXPECT_EQ(e.righe[r][k] == '?', !in_maschera(m, r, k)) << n << " " << r << "," << k;
     }
 }
+
+TEST(FormeOstili, ADrawingSavedByAnyEditorReadsAsDrawnAndOtherTextIsRefused)
+{
+    struct caso {
+        std::string testo;
+        int larga, alta;    // 0 when refused
+        const char* detto;  // part of the refusal
+    } casi[] = {
+        // An editor's UTF-8 mark before the first row is no cell.
+        {"\xef\xbb\xbf#####\n#####\n#####\n#####\n#####\n", 5, 5, ""},
+        // Rows ended by a carriage return alone, or by both.
+        {"#####\r#####\r#####\r#####\r#####\r", 5, 5, ""},
+        {"#####\r\n#####\r\n#####\r\n#####\r\n#####", 5, 5, ""},
+        {"##\t##\n", 0, 0, "colonna 3 c'\xc3\xa8 una tabulazione"},
+        {std::string("##\0##\n", 6), 0, 0, "colonna 3 c'\xc3\xa8 il carattere di codice 0"},
+        // Two cells far apart would make a box of 90 billion cells.
+        {"#" + std::string(300000, '\n') + std::string(300000, ' ') + "#\n", 0, 0, "300001 colonne per 300001 righe"},
+        {std::string(4096, '#') + std::string(4095, '\n') + "#", 4096, 4096, ""},
+        {std::string(4097, '#') + std::string(4095, '\n') + "#", 0, 0, "troppo grande"},
+    };
+    for (const caso& c : casi) {
+        maschera m;
+        std::string errore;
+        const std::string mostrato = c.testo.substr(0, 20);
+        ASSERT_EQ(maschera_da_testo(c.testo, &m, &errore), c.larga != 0) << mostrato << errore;
+        if (c.larga) {
+            EXPECT_EQ(m.larghezza, c.larga) << mostrato;
+            EXPECT_EQ(m.altezza, c.alta) << mostrato;
+            EXPECT_EQ(static_cast<int>(m.celle.size()), c.larga * c.alta) << mostrato;
+        } else {
+            EXPECT_NE(errore.find(c.detto), std::string::npos) << mostrato << errore;
+        }
+    }
+}
+
+TEST(FormeOstili, WhatIsNoShapeFileIsRefusedAtOnceSayingWhy)
+{
+    cartella_provvisoria provvisoria;
+    const std::string cartella = provvisoria.percorso;
+    ASSERT_EQ(mkdir((cartella + "/cartella").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo((cartella + "/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("fifo", (cartella + "/al_fifo").c_str()), 0);
+    ASSERT_EQ(symlink("nessuno", (cartella + "/rotto").c_str()), 0);
+    scrivi_file(cartella + "/lunga.txt", std::string(2 << 20, '#'));
+    scrivi_file(cartella + "/quadro.txt", "#####\n#####\n#####\n#####\n#####\n");
+    scrivi_file(cartella + "/uno.txt", "...\n.#.\n");
+    struct caso {
+        const char* opzioni;
+        int stato;
+        const char* detto;
+    } casi[] = {
+        {"--forma cartella", 1, "\"cartella\" \xc3\xa8 una cartella"},
+        // A FIFO nobody writes to would hold a plain open for ever: the bound of the run catches that.
+        {"--forma fifo", 1, "\"fifo\" non \xc3\xa8 un file regolare"},
+        {"--forma al_fifo", 1, "non \xc3\xa8 un file regolare"},
+        {"--forma /dev/zero", 1, "non \xc3\xa8 un file regolare"},
+        {"--forma rotto", 1, "\"rotto\" non esiste"},
+        {"--forma ./nessuna.txt", 1, "non esiste"},
+        {"--forma nessuna", 2, "--forma vuole cerchio"},
+        {"--forma lunga.txt", 1, "troppo lunga per essere una forma"},
+        {"--forma uno.txt", 1, "\"uno.txt\" \xc3\xa8 di 1 colonna per 1 riga: ognuna va da 5 a 30"},
+        // Written over, the drawing would be lost: under another name it is the same file.
+        {"--forma quadro.txt --pdf ./quadro.txt", 2, "--pdf e --forma indicano lo stesso file"},
+    };
+    for (const caso& c : casi) {
+        std::string uscita, errori;
+        const std::string comando = std::string(c.opzioni) + " --frase roma --json g.json '" + DORVELTA_DIZIONARIO_PREDEFINITO + "'";
+        EXPECT_EQ(esegui_programma(cartella, comando, "", &uscita, 10, &errori), c.stato) << c.opzioni << errori;
+        EXPECT_NE(errori.find(c.detto), std::string::npos) << c.opzioni << errori;
+        EXPECT_EQ(access((cartella + "/g.json").c_str(), F_OK), -1) << c.opzioni;
+    }
+    EXPECT_EQ(leggi_file(cartella + "/quadro.txt"), "#####\n#####\n#####\n#####\n#####\n");
+}
+
+TEST(FormeOstili, AFileNameThatIsNoTextGivesTheShapeAPlainName)
+{
+    cartella_provvisoria provvisoria;
+    const std::string cartella = provvisoria.percorso;
+    // Bytes that are no UTF-8 and a control character (given through a glob): the export would be no
+    // JSON, the console garbled.
+    scrivi_file(cartella + "/\xff\x01z.txt", "#####\n#####\n#####\n#####\n#####\n");
+    std::string uscita;
+    const std::string comando = std::string("--seme 5 --forma *z.txt --frase roma --json g.json '") +
+                                DORVELTA_DIZIONARIO_PREDEFINITO + "'";
+    ASSERT_EQ(esegui_programma(cartella, comando, "", &uscita, 60), 0) << uscita;
+    EXPECT_NE(uscita.find("Griglia: disegno, 5 colonne per 5 righe"), std::string::npos) << uscita;
+    EXPECT_NE(leggi_file(cartella + "/g.json").find("\"forma\": {\"nome\": \"disegno\", \"larghezza\": 5"),
+              std::string::npos);
+}
+
+#ifdef PROVA_PNG
+// The CRC of a PNG chunk's type and data.
+static unsigned int crc_png(const std::string& dati)
+{
+    unsigned int c = 0xFFFFFFFFu;
+    for (unsigned char b : dati) {
+        c ^= b;
+        for (int k = 0; k < 8; k++)
+            c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+// The PNG's bytes with the header declaring `larga` by `alta` points, its CRC made right again.
+static std::string con_misura(std::string png, unsigned int larga, unsigned int alta)
+{
+    for (int k = 0; k < 4; k++) {
+        png[16 + k] = static_cast<char>(larga >> (24 - 8 * k));
+        png[20 + k] = static_cast<char>(alta >> (24 - 8 * k));
+    }
+    const unsigned int crc = crc_png(png.substr(12, 17));
+    for (int k = 0; k < 4; k++)
+        png[29 + k] = static_cast<char>(crc >> (24 - 8 * k));
+    return png;
+}
+
+// A grey PNG of `larga` by `alta` points, dark where `nero` says, as libpng writes it.
+static std::string png_grigio(int larga, int alta, bool (*nero)(int, int), int bit = 8)
+{
+    cartella_provvisoria provvisoria;
+    const std::string nome = provvisoria.percorso + "/p.png";
+    std::vector<unsigned short> punti(static_cast<size_t>(larga * alta));
+    for (int y = 0; y < alta; y++)
+        for (int x = 0; x < larga; x++)
+            punti[static_cast<size_t>(y * larga + x)] = nero(x, y) ? 0 : 0xFFFF;
+    std::vector<unsigned char> otto(punti.begin(), punti.end());
+    png_image immagine;
+    memset(&immagine, 0, sizeof immagine);
+    immagine.version = PNG_IMAGE_VERSION;
+    immagine.width = static_cast<unsigned int>(larga);
+    immagine.height = static_cast<unsigned int>(alta);
+    immagine.format = bit == 16 ? PNG_FORMAT_LINEAR_Y : PNG_FORMAT_GRAY;
+    EXPECT_TRUE(png_image_write_to_file(&immagine, nome.c_str(), 0,
+                                        bit == 16 ? static_cast<void*>(punti.data()) : otto.data(), 0, nullptr));
+    return leggi_file(nome);
+}
+
+TEST(FormeOstili, ABrokenOrOversizedPngIsRefusedWithoutReadingItsPoints)
+{
+    const std::string buono = png_grigio(20, 20, [](int x, int y) { return (x - 10) * (x - 10) + (y - 10) * (y - 10) < 80; });
+    ASSERT_GT(buono.size(), 40u);
+    std::string crc_rotto = buono;
+    crc_rotto[20] ^= 1;
+    struct caso {
+        const char* nome;
+        std::string dati;
+        const char* detto;  // "" when it reads
+    } casi[] = {
+        {"buono", buono, ""},
+        {"a 16 bit", png_grigio(20, 20, [](int x, int) { return x < 10; }, 16), ""},
+        {"solo la firma", buono.substr(0, 8), "non \xc3\xa8 un PNG"},
+        {"troncato", buono.substr(0, buono.size() / 2), "troncato o rovinato"},
+        {"senza la fine", buono.substr(0, buono.size() - 12), ""},
+        {"CRC sbagliato", crc_rotto, "non \xc3\xa8 un PNG"},
+        // Declared far larger than its data: refused before anything is made for its points.
+        {"100000 per 100000", con_misura(buono, 100000, 100000), "troppo grande"},
+        {"4097 per 4096", con_misura(buono, 4097, 4096), "troppo grande"},
+        {"0 per 0", con_misura(buono, 0, 0), "non \xc3\xa8 un PNG"},
+        {"2^31 per 1", con_misura(buono, 0x80000000u, 1), "non \xc3\xa8 un PNG"},
+        {"4096 per 4096 in pochi byte", con_misura(buono, 4096, 4096), "troncato o rovinato"},
+    };
+    for (const caso& c : casi) {
+        maschera m;
+        std::string errore;
+        const int letto = maschera_da_png(c.dati, &m, &errore);
+        if (c.detto[0] == 0) {
+            EXPECT_EQ(letto, 1) << c.nome << errore;
+            EXPECT_EQ(m.larghezza * m.altezza, static_cast<int>(m.celle.size())) << c.nome;
+        } else {
+            EXPECT_EQ(letto, 0) << c.nome;
+            EXPECT_NE(errore.find(c.detto), std::string::npos) << c.nome << errore;
+        }
+    }
+}
+
+TEST(FormeOstili, APngLargerThanAnyTextDrawingIsStillReadAsAShape)
+{
+    cartella_provvisoria provvisoria;
+    const std::string nome = provvisoria.percorso + "/rumore.png";
+    // Grey noise round a black square: it hardly compresses, and takes more bytes than a text drawing may.
+    const int lato = 1200;
+    std::vector<unsigned char> punti(lato * lato);
+    unsigned int h = 1;
+    for (int k = 0; k < lato * lato; k++) {
+        h ^= h << 13, h ^= h >> 17, h ^= h << 5;
+        const int x = k % lato, y = k / lato;
+        punti[static_cast<size_t>(k)] = x > 500 && x < 700 && y > 500 && y < 700 ? 0 : static_cast<unsigned char>(h);
+    }
+    png_image immagine;
+    memset(&immagine, 0, sizeof immagine);
+    immagine.version = PNG_IMAGE_VERSION;
+    immagine.width = immagine.height = lato;
+    immagine.format = PNG_FORMAT_GRAY;
+    ASSERT_TRUE(png_image_write_to_file(&immagine, nome.c_str(), 0, punti.data(), 0, nullptr));
+    ASSERT_GT(leggi_file(nome).size(), 1u << 20);
+    std::string errore;
+    int uso = 0;
+    EXPECT_EQ(leggi_forma_data(nome.c_str(), &errore, &uso), 1) << errore;
+    azzera_forme();
+}
+#endif

@@ -21,6 +21,7 @@
 #include <vector>
 #include "dorvelta/vocabolario/cache.h"
 #include "dorvelta/vocabolario/dizionario.h"
+#include "dorvelta/ricerca/forma.h"
 #include "dorvelta/ricerca/indice.h"
 #include "dorvelta/riga/limiti.h"
 #include "dorvelta/ricerca/massimi.h"
@@ -446,7 +447,7 @@ static std::string perche(int stato, const char* detto = "")
         return "interrotto dal segnale " + std::to_string(WTERMSIG(stato));
     int codice = WEXITSTATUS(stato);
     if (codice == ESCE_FRASE)
-        return "la frase ha troppe lettere per il quadrato";
+        return forma_attiva ? "la frase ha troppe lettere per la forma" : "la frase ha troppe lettere per il quadrato";
     if (codice == ESCE_USCITE)
         return "uno dei suoi file non si può scrivere";
     if (codice == ESCE_MOTIVO + RINUNCIA_TENTATIVI)

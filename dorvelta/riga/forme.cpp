@@ -1,6 +1,9 @@
 // The puzzle's shape as asked: a name, a text file or a PNG, made into the mask in force.
 #include "dorvelta/riga/forme.h"
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -10,24 +13,41 @@
 #include <png.h>
 #define FORME_PNG 1
 #endif
+#include "dorvelta/regole/frase.h"
 #include "dorvelta/regole/vincoli.h"
 #include "dorvelta/ricerca/parametri.h"
 #include "platform/terminale.h"
 
 const size_t TESTO_MASSIMO = 1 << 20;  // a shape's text file is a few hundred bytes; more is no shape
+const size_t PNG_MASSIMO = 32 << 20;   // a PNG of PIXEL_MASSIMI points, even of noise, takes less
 const long PIXEL_MASSIMI = 4096L * 4096;  // a larger picture is no drawing of a grid
+const char FIRMA_PNG[] = "\x89PNG\r\n\x1a\n";
 
 static maschera letta;          // the mask of the file given, at its own size
 static bool da_file = false;    // 1 when --forma named a file
 static bool di_testo = false;   // ... a text file, whose size is the grid's unless --lato says otherwise
 
+// What a character that is neither a cell nor none is, for the message.
+static std::string mostra_carattere(unsigned char c)
+{
+    if (c == '\t')
+        return "una tabulazione";
+    if (c >= 0x20 && c < 0x7F)
+        return "\"" + std::string(1, static_cast<char>(c)) + "\"";
+    return "il carattere di codice " + std::to_string(c);
+}
+
 int maschera_da_testo(const std::string& testo, maschera* m, std::string* errore)
 {
     std::vector<std::vector<char>> righe(1);
     int colonna = 0;
-    for (size_t i = 0; i < testo.size(); i++) {
+    // The box round the cells, as they come: only that is drawn, however far apart the file puts them.
+    long r0 = -1, r1 = -1, c0 = -1, c1 = -1;
+    const size_t inizio = testo.compare(0, 3, "\xef\xbb\xbf") == 0 ? 3 : 0;  // an editor's UTF-8 mark
+    for (size_t i = inizio; i < testo.size(); i++) {
         unsigned char c = static_cast<unsigned char>(testo[i]);
-        if (c == '\n') {
+        // A line ends at a line feed, or at a carriage return not followed by one (as old Macs wrote).
+        if (c == '\n' || (c == '\r' && (i + 1 == testo.size() || testo[i + 1] != '\n'))) {
             righe.emplace_back();
             colonna = 0;
             continue;
@@ -38,48 +58,59 @@ int maschera_da_testo(const std::string& testo, maschera* m, std::string* errore
         bool casella = c == '#' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0xC0;
         if (!casella && c != '.' && c != ' ') {
             *errore = "alla riga " + std::to_string(righe.size()) + ", colonna " + std::to_string(colonna) +
-                      " c'\xc3\xa8 \"" + (c >= 0x20 && c < 0x7F ? std::string(1, static_cast<char>(c)) : "?") +
-                      "\": per una casella usa # o una lettera, per nessuna . o lo spazio";
+                      " c'\xc3\xa8 " + mostra_carattere(c) + ": per una casella usa # o una lettera, per nessuna . o lo spazio";
             return 0;
+        }
+        if (casella) {
+            const long r = static_cast<long>(righe.size()) - 1, k = colonna - 1;
+            r0 = r0 < 0 ? r : r0;
+            r1 = r;
+            c0 = c0 < 0 ? k : std::min(c0, k);
+            c1 = std::max(c1, k);
         }
         righe.back().push_back(casella);
     }
-    maschera intera;
-    intera.altezza = static_cast<int>(righe.size());
-    for (const auto& r : righe)
-        intera.larghezza = std::max(intera.larghezza, static_cast<int>(r.size()));
-    for (const auto& r : righe)
-        for (int k = 0; k < intera.larghezza; k++)
-            intera.celle.push_back(k < static_cast<int>(r.size()) && r[static_cast<size_t>(k)]);
-    *m = ritaglia_maschera(intera);
-    if (celle_della_maschera(*m) == 0) {
+    if (r0 < 0) {
         *errore = "non ha nessuna casella: segnale con # o con una lettera";
         return 0;
     }
+    if ((r1 - r0 + 1) * (c1 - c0 + 1) > PIXEL_MASSIMI) {
+        *errore = "\xc3\xa8 troppo grande: le sue caselle vanno da un angolo all'altro di " + std::to_string(c1 - c0 + 1) +
+                  " colonne per " + std::to_string(r1 - r0 + 1) + " righe; basta un disegno di qualche decina per lato";
+        return 0;
+    }
+    *m = maschera();
+    m->larghezza = static_cast<int>(c1 - c0 + 1);
+    m->altezza = static_cast<int>(r1 - r0 + 1);
+    for (long r = r0; r <= r1; r++)
+        for (long k = c0; k <= c1; k++) {
+            const std::vector<char>& riga = righe[static_cast<size_t>(r)];
+            m->celle.push_back(k < static_cast<long>(riga.size()) && riga[static_cast<size_t>(k)]);
+        }
     return 1;
 }
 
 #ifdef FORME_PNG
 // libpng's reading functions, opened only when a PNG shape is asked for.
 struct libreria_png {
-    int (*inizia)(png_imagep, const char*);
+    int (*inizia)(png_imagep, png_const_voidp, size_t);
     int (*finisci)(png_imagep, png_const_colorp, void*, png_int_32, void*);
     void (*libera)(png_imagep);
 };
 
 static bool apri_png(libreria_png* l)
 {
-    void* h = dlopen("libpng16.so.16", RTLD_NOW | RTLD_LOCAL);
+    static void* h = dlopen("libpng16.so.16", RTLD_NOW | RTLD_LOCAL);  // opened once, kept for the run
     if (!h)
         return false;
-    l->inizia = reinterpret_cast<int (*)(png_imagep, const char*)>(dlsym(h, "png_image_begin_read_from_file"));
+    l->inizia = reinterpret_cast<int (*)(png_imagep, png_const_voidp, size_t)>(dlsym(h, "png_image_begin_read_from_memory"));
     l->finisci = reinterpret_cast<int (*)(png_imagep, png_const_colorp, void*, png_int_32, void*)>(
         dlsym(h, "png_image_finish_read"));
     l->libera = reinterpret_cast<void (*)(png_imagep)>(dlsym(h, "png_image_free"));
     return l->inizia && l->finisci && l->libera;
 }
 
-int maschera_da_png(const char* nome, maschera* m, std::string* errore)
+int maschera_da_png(const std::string& dati, maschera* m, std::string* errore)
 {
     libreria_png l;
     if (!apri_png(&l)) {
@@ -89,8 +120,8 @@ int maschera_da_png(const char* nome, maschera* m, std::string* errore)
     png_image immagine;
     memset(&immagine, 0, sizeof immagine);
     immagine.version = PNG_IMAGE_VERSION;
-    if (!l.inizia(&immagine, nome)) {
-        *errore = "non \xc3\xa8 un PNG che riesco a leggere";
+    if (!l.inizia(&immagine, dati.data(), dati.size())) {
+        *errore = "non \xc3\xa8 un PNG che riesco a leggere: rifallo o salvalo di nuovo";
         return 0;
     }
     if (static_cast<long>(immagine.width) * immagine.height > PIXEL_MASSIMI) {
@@ -102,7 +133,7 @@ int maschera_da_png(const char* nome, maschera* m, std::string* errore)
     std::vector<unsigned char> punti(PNG_IMAGE_SIZE(immagine));
     if (!l.finisci(&immagine, nullptr, punti.data(), 0, nullptr)) {
         l.libera(&immagine);
-        *errore = "non riesco a leggerne i punti";
+        *errore = "\xc3\xa8 un PNG troncato o rovinato, di cui non riesco a leggere i punti: rifallo o salvalo di nuovo";
         return 0;
     }
     maschera intera;
@@ -119,26 +150,61 @@ int maschera_da_png(const char* nome, maschera* m, std::string* errore)
     return 1;
 }
 #else
-int maschera_da_png(const char*, maschera*, std::string* errore)
+int maschera_da_png(const std::string&, maschera*, std::string* errore)
 {
     *errore = "questo dorvelta \xc3\xa8 compilato senza libpng: usa una forma di testo";
     return 0;
 }
 #endif
 
-// The file's bytes, at most TESTO_MASSIMO; 0 when it cannot be read.
-static int leggi_tutto(const char* nome, std::string* testo)
+// Why a file cannot be opened, from the errno open left.
+static std::string perche_non_si_apre()
 {
-    FILE* f = fopen(nome, "rb");
-    if (!f)
+    switch (errno) {
+    case ENOENT:
+    case ENOTDIR:
+        return "non esiste: controlla il nome";
+    case EACCES:
+    case EPERM:
+        return "non si legge: non ho il permesso di aprirla";
+    case ELOOP:
+        return "passa per troppi collegamenti simbolici";
+    case ENAMETOOLONG:
+        return "ha un nome troppo lungo";
+    default:
+        return "non si legge (errore " + std::to_string(errno) + " del sistema)";
+    }
+}
+
+// The regular file's bytes, at most TESTO_MASSIMO (PNG_MASSIMO for a PNG) and
+// one block more; 0 with *errore when it is no regular file or cannot be read.
+static int leggi_tutto(const char* nome, std::string* testo, std::string* errore)
+{
+    // Opened without waiting: a FIFO nobody writes to would block a plain open for ever.
+    int fd = open(nome, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *errore = perche_non_si_apre();
         return 0;
+    }
+    struct stat st;
+    memset(&st, 0, sizeof st);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        *errore = S_ISDIR(st.st_mode) ? "\xc3\xa8 una cartella: dai il nome di un file di testo o PNG"
+                                      : "non \xc3\xa8 un file regolare: dai il nome di un file di testo o PNG";
+        return 0;
+    }
     char blocco[4096];
-    size_t n;
-    while ((n = fread(blocco, 1, sizeof blocco, f)) > 0 && testo->size() <= TESTO_MASSIMO)
-        testo->append(blocco, n);
-    bool buono = !ferror(f);
-    fclose(f);
-    return buono;
+    ssize_t n = 0;
+    while (testo->size() <= (testo->compare(0, 8, FIRMA_PNG) == 0 ? PNG_MASSIMO : TESTO_MASSIMO) &&
+           ((n = read(fd, blocco, sizeof blocco)) > 0 || (n < 0 && errno == EINTR)))
+        if (n > 0)
+            testo->append(blocco, static_cast<size_t>(n));
+    const int perche = errno;
+    close(fd);
+    if (n < 0)
+        *errore = "non si legge: " + std::string(perche == EIO ? "errore del disco" : "errore " + std::to_string(perche));
+    return n >= 0;
 }
 
 static std::string nomi_delle_forme()
@@ -149,13 +215,15 @@ static std::string nomi_delle_forme()
     return s;
 }
 
-// The shape's name for the outputs: the file's, without folders and extension.
+// The shape's name for the outputs: the file's, without folders and extension;
+// "disegno" for a name that is no text the outputs could show (bytes not UTF-8, control characters).
 static std::string nome_del_file(const char* nome)
 {
     std::string s = nome;
     s = s.substr(s.find_last_of('/') + 1);
     size_t punto = s.find_last_of('.');
-    return punto != std::string::npos && punto > 0 ? s.substr(0, punto) : s;
+    s = punto != std::string::npos && punto > 0 ? s.substr(0, punto) : s;
+    return s.empty() || !testo_valido(s) ? "disegno" : s;
 }
 
 int leggi_forma_data(const char* valore, std::string* errore, int* uso)
@@ -164,20 +232,24 @@ int leggi_forma_data(const char* valore, std::string* errore, int* uso)
     if (forma_per_nome(valore))
         return 1;
     std::string testo;
-    if (!leggi_tutto(valore, &testo)) {
-        *uso = !strchr(valore, '/') && !strchr(valore, '.');
-        *errore = *uso ? "--forma vuole " + nomi_delle_forme() + ", o il nome di un file di testo o PNG, non \"" +
-                             valore + "\"."
-                       : std::string("non si legge: ") + strerror(errno);
+    if (!leggi_tutto(valore, &testo, errore)) {
+        // A word that is no file is more likely a shape's name mistyped.
+        struct stat st;
+        *uso = lstat(valore, &st) != 0 && !strchr(valore, '/') && !strchr(valore, '.');
+        if (*uso)
+            *errore = "--forma vuole " + nomi_delle_forme() + ", o il nome di un file di testo o PNG, non \"" +
+                      valore + "\".";
         return 0;
     }
-    if (testo.size() > TESTO_MASSIMO) {
-        *errore = "\xc3\xa8 troppo lunga per essere una forma";
+    const bool png = testo.compare(0, 8, FIRMA_PNG) == 0;
+    if (testo.size() > (png ? PNG_MASSIMO : TESTO_MASSIMO)) {
+        *errore = png ? "\xc3\xa8 un PNG troppo grande: basta un disegno di qualche centinaio di punti per lato"
+                      : "\xc3\xa8 troppo lunga per essere una forma: basta un disegno di qualche decina di righe";
         return 0;
     }
     da_file = true;
-    di_testo = testo.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0;
-    if (di_testo ? !maschera_da_testo(testo, &letta, errore) : !maschera_da_png(valore, &letta, errore))
+    di_testo = !png;
+    if (di_testo ? !maschera_da_testo(testo, &letta, errore) : !maschera_da_png(testo, &letta, errore))
         return 0;
     letta.nome = nome_del_file(valore);
     return 1;

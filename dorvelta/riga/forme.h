@@ -5,15 +5,16 @@
 #include "dorvelta/ricerca/forma.h"
 
 // The mask drawn in a text, row by row: '#' or a letter is a cell, '.' or a
-// space is none; the empty rows and columns round it are taken off. 0 with
+// space is none; the empty rows and columns round it are taken off, and a
+// box of more than 4096 by 4096 cells is refused. 0 with
 // *errore (in Italian, saying where) when some other character is there or
 // no cell is.
 int maschera_da_testo(const std::string& testo, maschera* m, std::string* errore);
 
-// The mask of a PNG file: a dark, opaque pixel is a cell, at the image's own
-// size. 0 with *errore when the file is no PNG that can be read (or this
-// build, or this system, has no libpng).
-int maschera_da_png(const char* nome, maschera* m, std::string* errore);
+// The mask of a PNG file's bytes: a dark, opaque pixel is a cell, at the
+// image's own size. 0 with *errore when they are no PNG that can be read (or
+// this build, or this system, has no libpng).
+int maschera_da_png(const std::string& dati, maschera* m, std::string* errore);
 
 // --forma's value: a shape's name, known without reading, or a file, read
 // now and kept. 1 when it is either; 0 with *errore in Italian (to follow the

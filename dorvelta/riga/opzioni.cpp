@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
 #include <ctime>
 #include "dorvelta/vocabolario/codifiche.h"
 #include "dorvelta/vocabolario/livelli.h"
@@ -367,7 +368,8 @@ static int applica_lato(const char* valore)
     int larga = 0, alta = 0;
     if (!leggi_lato(valore, &larga, &alta)) {
         if (!strpbrk(valore, "xX"))
-            return uso_errato("--lato vuole un numero da %d a %d, non \"%s\".", LATO_MINIMO, LATO_MASSIMO, valore);
+            return uso_errato("--lato vuole un numero da %d a %d (fino a %d per un gioco), non \"%s\".", LATO_MINIMO,
+                              LATO_MASSIMO, LATO_MASSIMO_GIOCO, valore);
         return uso_errato("--lato vuole larghezza per altezza, ognuna da %d a %d, come 20x12, non \"%s\".",
                           LATO_MINIMO, LATO_MASSIMO_GIOCO, valore);
     }
@@ -516,6 +518,16 @@ static int uscite_standard()
     return -1;
 }
 
+// 1 when writing an output named `scritto` would replace the file `letto`:
+// the same name, or another name for it ("./", a link to it given as
+// `letto`). An output that is itself a link is replaced, not followed.
+static bool e_lo_stesso(const char* scritto, const char* letto)
+{
+    struct stat a, b;
+    return strcmp(scritto, letto) == 0 ||
+           (lstat(scritto, &a) == 0 && stat(letto, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino);
+}
+
 // Two output options naming the same file would overwrite one another, and
 // an output named as a word list would overwrite it: a usage error naming
 // them, else -1.
@@ -529,7 +541,7 @@ static int file_distinti()
     const int scritti = 6, tutti = 10;
     for (int i = 0; i < scritti; i++)
         for (int j = i + 1; j < tutti; j++)
-            if (nomi[i] && nomi[j] && strcmp(nomi[i], nomi[j]) == 0)
+            if (nomi[i] && nomi[j] && (j < scritti ? strcmp(nomi[i], nomi[j]) == 0 : e_lo_stesso(nomi[i], nomi[j])))
                 return uso_errato("--%s e --%s indicano lo stesso file \"%s\".", opzioni[i],
                                   opzioni[j], nomi[i]);
     return -1;
@@ -580,9 +592,10 @@ static int accorda_forma()
         return -1;
     // A text file is drawn cell by cell: its size is the grid's.
     if (larga < LATO_MINIMO || alta < LATO_MINIMO || larga > LATO_MASSIMO_GIOCO || alta > LATO_MASSIMO_GIOCO) {
-        fprintf(stderr, "dorvelta: la forma \"%s\" \xc3\xa8 di %d colonne per %d righe: ognuna va da %d a %d "
+        fprintf(stderr, "dorvelta: la forma \"%s\" \xc3\xa8 di %d %s per %d %s: ognuna va da %d a %d "
                         "(con --lato la forma viene portata a quella misura).\n",
-                forma_data, larga, alta, LATO_MINIMO, LATO_MASSIMO_GIOCO);
+                forma_data, larga, larga == 1 ? "colonna" : "colonne", alta, alta == 1 ? "riga" : "righe",
+                LATO_MINIMO, LATO_MASSIMO_GIOCO);
         return 1;
     }
     lato_dato = larga > alta ? larga : alta;
