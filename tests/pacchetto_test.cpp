@@ -127,7 +127,7 @@ TEST(Pacchetto, DependsOnEveryLibraryTheProgramLoads)
         elenco += d + " ";
     // libpng serves only the toolkit demo, which is not in the package.
     EXPECT_EQ(dipende.count("libpng16-16"), 0u) << elenco;
-    std::vector<std::string> attese = {"libc6", "libstdc++6"};
+    std::vector<std::string> attese = {"libc6"};  // the C++ runtime is linked in
 #ifdef DORVELTA_CAIRO
     attese.insert(attese.end(), {"libcairo2", "libfontconfig1"});
     EXPECT_EQ(nomi_dei_pacchetti(campo(deb, "Recommends")).count("fonts-dejavu-core"), 1u);
@@ -149,7 +149,7 @@ TEST(Pacchetto, DependsOnEveryLibraryTheProgramLoads)
             coperta = coperta || dipende.count(p);
         EXPECT_TRUE(coperta) << libreria << " comes from no package in: " << elenco;
     }
-    EXPECT_GE(viste, 2);  // libc and libstdc++ at least
+    EXPECT_GE(viste, 2);  // libc and libm at least
 }
 
 TEST(Pacchetto, FilesFollowDebianPolicy)
