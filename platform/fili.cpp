@@ -47,3 +47,36 @@ void su_ogni_filo(size_t quanti, void (*lavoro)(void* dati, size_t k), void* dat
             lavoro(dati, k);
     }
 }
+
+static pthread_t a_parte;
+static bool a_parte_in_corso = false;
+
+namespace {
+struct lavoro_a_parte {
+    void (*lavoro)(void*);
+    void* dati;
+};
+lavoro_a_parte da_fare;
+
+void* esegui_a_parte(void*)
+{
+    da_fare.lavoro(da_fare.dati);
+    return nullptr;
+}
+}  // namespace
+
+void avvia_a_parte(void (*lavoro)(void* dati), void* dati)
+{
+    attendi_a_parte();
+    da_fare = {lavoro, dati};
+    a_parte_in_corso = pthread_create(&a_parte, nullptr, esegui_a_parte, nullptr) == 0;
+    if (!a_parte_in_corso)
+        lavoro(dati);
+}
+
+void attendi_a_parte()
+{
+    if (a_parte_in_corso)
+        pthread_join(a_parte, nullptr);
+    a_parte_in_corso = false;
+}

@@ -9,3 +9,10 @@ unsigned int processori();
 // its own but the first, which runs on the calling thread; a share whose
 // thread cannot start runs there too. Returns once every share is done.
 void su_ogni_filo(size_t quanti, void (*lavoro)(void* dati, size_t k), void* dati);
+
+// Runs lavoro(dati) on a thread of its own alongside the caller (on the
+// calling thread, before returning, when none can start): one such piece
+// of work at a time. attendi_a_parte returns once it is done (at once when
+// there is none); call it before letting go of anything the work reads.
+void avvia_a_parte(void (*lavoro)(void* dati), void* dati);
+void attendi_a_parte();

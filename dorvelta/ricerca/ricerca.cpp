@@ -16,11 +16,11 @@ int ricerca_lineare = 0;
 
 int prepara_ricerca()
 {
-    // Without an index the search scans the table: slower, same words. One
-    // may come ready with the tables from the cache.
+    // Without an index the search scans the table: slower, same words. Its
+    // letter bitsets may come from the cache.
     libera_indice();
-    if (!tabelle_da_cache() || !indice_dalla_cache())
-        costruisci_indice();
+    if (costruisci_indice() && tabelle_da_cache())
+        indice_dalla_cache();
     return alloca_usate();
 }
 
