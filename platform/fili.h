@@ -10,9 +10,14 @@ unsigned int processori();
 // thread cannot start runs there too. Returns once every share is done.
 void su_ogni_filo(size_t quanti, void (*lavoro)(void* dati, size_t k), void* dati);
 
-// Runs lavoro(dati) on a thread of its own alongside the caller (on the
-// calling thread, before returning, when none can start): one such piece
-// of work at a time. attendi_a_parte returns once it is done (at once when
+// Starts lavoro(dati) on a thread of its own alongside the caller: 1 when
+// started, 0 (nothing run) when no thread could start. One such piece of
+// work at a time: attendi_a_parte returns once it is done (at once when
 // there is none); call it before letting go of anything the work reads.
-void avvia_a_parte(void (*lavoro)(void* dati), void* dati);
+int avvia_a_parte(void (*lavoro)(void* dati), void* dati);
 void attendi_a_parte();
+
+// The go-ahead the work started by avvia_a_parte may wait for: aspetta_via
+// returns the value (not 0) once dai_via gives it.
+int aspetta_via();
+void dai_via(int valore);

@@ -651,6 +651,7 @@ static void in_due_passate(uint32_t* const* t, uint64_t** bit, size_t* usati)
 
 static void salva(bool a_parte);
 static void attendi_salvataggio();
+static void avvia_scrittore();
 
 // The letter bitsets of the lengths chosen (scelta[n] not 0), built together.
 static void costruisci_lunghezze(const bool* scelta)
@@ -666,6 +667,8 @@ static void costruisci_lunghezze(const bool* scelta)
         if (t[n])
             std::fill(t[n], t[n] + 256 * n, ASSENTE);
     }
+    if (indice_salva_subito)
+        avvia_scrittore();
     uint32_t* restano[LUNGHEZZE];
     memcpy(restano, t, sizeof restano);
     if (quanti_fili() == 1)
@@ -1176,13 +1179,21 @@ static size_t comprimi(const void* dati, size_t blocchi_dati, uint64_t vuoto, ui
     for (size_t g = 0; g < gruppi; g++) {
         uint64_t tenuti = 0;
         const size_t fine = std::min(blocchi_dati, 64 * g + 64);
-        for (size_t k = 64 * g; k < fine; k++) {
-            uint64_t blocco;
-            memcpy(&blocco, da + sizeof blocco * k, sizeof blocco);
-            // Written whatever it holds, kept only when not blank: no branch.
-            *dopo = blocco;
-            tenuti |= uint64_t(blocco != vuoto) << (k - 64 * g);
-            dopo += blocco != vuoto;
+        for (size_t k = 64 * g; k < fine;) {
+            uint64_t otto[8];
+            const size_t quanti = std::min<size_t>(8, fine - k);
+            memcpy(otto, da + sizeof(uint64_t) * k, sizeof(uint64_t) * quanti);
+            uint64_t diversi = 0;
+            for (size_t i = 0; i < quanti; i++)
+                diversi |= otto[i] ^ vuoto;
+            // Long runs of blank blocks are passed over eight at a time; the
+            // others are written whatever they hold, kept only when not blank.
+            for (size_t i = 0; diversi && i < quanti; i++) {
+                *dopo = otto[i];
+                tenuti |= uint64_t(otto[i] != vuoto) << (k + i - 64 * g);
+                dopo += otto[i] != vuoto;
+            }
+            k += quanti;
         }
         fuori[1 + g] = tenuti;
     }
@@ -1329,24 +1340,53 @@ static void scrivi_compresse(void*)
     scrivi_tabelle(sezioni_da_scrivere);
 }
 
+// A writer started ahead, while the bitsets are built, so that it is ready
+// on a processor of its own by the time they are (a thread just made may
+// wait a millisecond or more for one here). Its go-ahead: 1 to write, 2
+// when there is nothing to write.
+static bool scrittore_in_attesa = false;
+
+static void scrivi_quando_pronte(void*)
+{
+    if (aspetta_via() == 1)
+        scrivi_compresse(nullptr);
+}
+
+// Starts the writer ahead, when there is another processor for it.
+static void avvia_scrittore()
+{
+    attendi_salvataggio();
+    if (!cache_attiva || processori() < 2)
+        return;
+    scrittore_in_attesa = avvia_a_parte(scrivi_quando_pronte, nullptr);
+}
+
+// Lets the writer started ahead go, with something to write or not.
+static void sveglia_scrittore(bool da_scrivere)
+{
+    if (!scrittore_in_attesa)
+        return;
+    scrittore_in_attesa = false;
+    dai_via(da_scrivere ? 1 : 2);
+}
+
 // Waits for the file being written, if any, and lets its block go.
 static void attendi_salvataggio()
 {
+    sveglia_scrittore(false);
     attendi_a_parte();
     rendi_blocco(compresse, byte_compresse);
     compresse = nullptr;
     byte_compresse = 0;
 }
 
-// Starts writing the cache file, when this run built a length it lacks, with
-// every length built so far: alongside the caller when `a_parte` (the
-// bitsets no longer change once built), else before returning.
-static void salva(bool a_parte)
+// What the next cache file is to hold, when this run built a length it
+// lacks: every length built so far. False when there is nothing to write.
+static bool prepara_salvataggio()
 {
-    attendi_salvataggio();
     memset(sezioni_da_scrivere, 0, sizeof sezioni_da_scrivere);
     if (!pronto || !sezioni_tabelle(sezioni_da_scrivere))
-        return;
+        return false;
     bool nuove = false;
     size_t totale = 0;
     for (int n = 1; n <= LETTERE_MASSIME; n++) {
@@ -1358,20 +1398,31 @@ static void salva(bool a_parte)
         totale += tenuta ? 4 + (blocchi_posizioni(n) + blocchi_bit[n]) * 65 / 64 : 0;
     }
     if (!nuove)
-        return;
+        return false;
     // On large pages, where the few written cost the least.
     compresse = static_cast<uint64_t*>(blocco_nuovo(totale * sizeof(uint64_t)));
     if (!compresse)
-        return;  // the run goes on without
+        return false;  // the run goes on without
     byte_compresse = totale * sizeof(uint64_t);
     for (int n = 1; n <= LETTERE_MASSIME; n++)
         nella_cache[n] = da_comprimere[n] != nullptr;
     static bilancio_indice tenuto;
     tenuto = {indice_blocchi_massimi, indice_byte_per_lettera};
     sezioni_da_scrivere[SEZ_BILANCIO] = {&tenuto, sizeof tenuto};
-    if (a_parte)
-        avvia_a_parte(scrivi_compresse, nullptr);
-    else
+    return true;
+}
+
+// Writes the cache file: through the writer started ahead when there is
+// one, else alongside the caller when `a_parte`, else before returning.
+static void salva(bool a_parte)
+{
+    const bool in_attesa = scrittore_in_attesa;
+    if (!in_attesa)
+        attendi_salvataggio();
+    const bool da_scrivere = prepara_salvataggio();
+    if (in_attesa)
+        sveglia_scrittore(da_scrivere);
+    else if (da_scrivere && !(a_parte && avvia_a_parte(scrivi_compresse, nullptr)))
         scrivi_compresse(nullptr);
 }
 
