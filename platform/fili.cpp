@@ -48,25 +48,12 @@ void su_ogni_filo(size_t quanti, void (*lavoro)(void* dati, size_t k), void* dat
     }
 }
 
-static pthread_t a_parte;
-static bool a_parte_in_corso = false;
-static pthread_mutex_t chiave_via = PTHREAD_MUTEX_INITIALIZER;
-static pthread_cond_t via_data = PTHREAD_COND_INITIALIZER;
-static int via = 0;  // the go-ahead, 0 until given
-
-namespace {
-struct lavoro_a_parte {
-    void (*lavoro)(void*);
-    void* dati;
-};
-lavoro_a_parte da_fare;
-
-void* esegui_a_parte(void*)
+static void* esegui_a_parte(void* w)
 {
-    da_fare.lavoro(da_fare.dati);
+    a_parte* lavoro = static_cast<a_parte*>(w);
+    lavoro->lavoro(lavoro->dati);
     return nullptr;
 }
-}  // namespace
 
 // Another processor of those this process may run on than the caller's,
 // into *altro: false when there is none.
@@ -87,11 +74,12 @@ static bool altro_processore(cpu_set_t* altro)
     return false;
 }
 
-int avvia_a_parte(void (*lavoro)(void* dati), void* dati)
+int avvia_a_parte(a_parte* w, void (*lavoro)(void* dati), void* dati)
 {
-    attendi_a_parte();
-    da_fare = {lavoro, dati};
-    via = 0;
+    attendi_a_parte(w);
+    w->lavoro = lavoro;
+    w->dati = dati;
+    w->via = 0;
     // On another processor than the caller's from the start: left to itself
     // the system often starts it on the caller's, to share it for milliseconds.
     pthread_attr_t attributi;
@@ -99,33 +87,33 @@ int avvia_a_parte(void (*lavoro)(void* dati), void* dati)
     const bool con_attributi = pthread_attr_init(&attributi) == 0;
     if (con_attributi && altro_processore(&altro))
         pthread_attr_setaffinity_np(&attributi, sizeof altro, &altro);
-    a_parte_in_corso = pthread_create(&a_parte, con_attributi ? &attributi : nullptr, esegui_a_parte, nullptr) == 0;
+    w->in_corso = pthread_create(&w->filo, con_attributi ? &attributi : nullptr, esegui_a_parte, w) == 0;
     if (con_attributi)
         pthread_attr_destroy(&attributi);
-    return a_parte_in_corso;
+    return w->in_corso;
 }
 
-void attendi_a_parte()
+void attendi_a_parte(a_parte* w)
 {
-    if (a_parte_in_corso)
-        pthread_join(a_parte, nullptr);
-    a_parte_in_corso = false;
+    if (w->in_corso)
+        pthread_join(w->filo, nullptr);
+    w->in_corso = false;
 }
 
-int aspetta_via()
+int aspetta_via(a_parte* w)
 {
-    pthread_mutex_lock(&chiave_via);
-    while (via == 0)
-        pthread_cond_wait(&via_data, &chiave_via);
-    const int valore = via;
-    pthread_mutex_unlock(&chiave_via);
+    pthread_mutex_lock(&w->chiave);
+    while (w->via == 0)
+        pthread_cond_wait(&w->data, &w->chiave);
+    const int valore = w->via;
+    pthread_mutex_unlock(&w->chiave);
     return valore;
 }
 
-void dai_via(int valore)
+void dai_via(a_parte* w, int valore)
 {
-    pthread_mutex_lock(&chiave_via);
-    via = valore;
-    pthread_cond_signal(&via_data);
-    pthread_mutex_unlock(&chiave_via);
+    pthread_mutex_lock(&w->chiave);
+    w->via = valore;
+    pthread_cond_signal(&w->data);
+    pthread_mutex_unlock(&w->chiave);
 }

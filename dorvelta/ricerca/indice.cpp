@@ -393,8 +393,6 @@ struct parte {
     uint64_t* const* bit;
     const size_t* inizio_viste;
     unsigned int* elenco;         // the list being made, for elenca_parte
-    const unsigned int* letto;    // the list being checked, for controlla_parte
-    bool sano;                    // what controlla_parte found
 };
 
 // First pass of a share: its words of each length and the pairs they have.
@@ -649,7 +647,7 @@ static void in_due_passate(uint32_t* const* t, uint64_t** bit, size_t* usati)
     riempi_confini(parti, t, bit);
 }
 
-static void salva(bool a_parte);
+static void salva(bool accanto);
 static void attendi_salvataggio();
 static void avvia_scrittore();
 
@@ -1344,11 +1342,12 @@ static void scrivi_compresse(void*)
 // on a processor of its own by the time they are (a thread just made may
 // wait a millisecond or more for one here). Its go-ahead: 1 to write, 2
 // when there is nothing to write.
+static a_parte scrittore = A_PARTE_NUOVO;
 static bool scrittore_in_attesa = false;
 
 static void scrivi_quando_pronte(void*)
 {
-    if (aspetta_via() == 1)
+    if (aspetta_via(&scrittore) == 1)
         scrivi_compresse(nullptr);
 }
 
@@ -1358,7 +1357,7 @@ static void avvia_scrittore()
     attendi_salvataggio();
     if (!cache_attiva || processori() < 2)
         return;
-    scrittore_in_attesa = avvia_a_parte(scrivi_quando_pronte, nullptr);
+    scrittore_in_attesa = avvia_a_parte(&scrittore, scrivi_quando_pronte, nullptr);
 }
 
 // Lets the writer started ahead go, with something to write or not.
@@ -1367,14 +1366,14 @@ static void sveglia_scrittore(bool da_scrivere)
     if (!scrittore_in_attesa)
         return;
     scrittore_in_attesa = false;
-    dai_via(da_scrivere ? 1 : 2);
+    dai_via(&scrittore, da_scrivere ? 1 : 2);
 }
 
 // Waits for the file being written, if any, and lets its block go.
 static void attendi_salvataggio()
 {
     sveglia_scrittore(false);
-    attendi_a_parte();
+    attendi_a_parte(&scrittore);
     rendi_blocco(compresse, byte_compresse);
     compresse = nullptr;
     byte_compresse = 0;
@@ -1413,8 +1412,8 @@ static bool prepara_salvataggio()
 }
 
 // Writes the cache file: through the writer started ahead when there is
-// one, else alongside the caller when `a_parte`, else before returning.
-static void salva(bool a_parte)
+// one, else alongside the caller when `accanto`, else before returning.
+static void salva(bool accanto)
 {
     const bool in_attesa = scrittore_in_attesa;
     if (!in_attesa)
@@ -1422,7 +1421,7 @@ static void salva(bool a_parte)
     const bool da_scrivere = prepara_salvataggio();
     if (in_attesa)
         sveglia_scrittore(da_scrivere);
-    else if (da_scrivere && !(a_parte && avvia_a_parte(scrivi_compresse, nullptr)))
+    else if (da_scrivere && !(accanto && avvia_a_parte(&scrittore, scrivi_compresse, nullptr)))
         scrivi_compresse(nullptr);
 }
 
