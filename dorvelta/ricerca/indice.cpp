@@ -1,6 +1,7 @@
 // The word index: per-length word lists, letter-position bitsets and free-word bitsets.
 #include "dorvelta/ricerca/indice.h"
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -1256,6 +1257,28 @@ static uint32_t* posizioni_da(int n, const uint64_t* dentro, size_t parole)
     return t;
 }
 
+// The lengths whose kept bitsets are expanded, taken in turn by the threads.
+struct espansione {
+    int n;
+    const uint64_t* dentro;
+    size_t parole;
+    uint64_t* bit;
+    bool riuscita;
+};
+struct espansioni {
+    std::vector<espansione> lunghezze;
+    std::atomic<size_t> prossima{0};
+};
+
+static void espandi_lunghezze(void* dati, size_t)
+{
+    espansioni* e = static_cast<espansioni*>(dati);
+    for (size_t k; (k = e->prossima.fetch_add(1)) < e->lunghezze.size();) {
+        espansione& una = e->lunghezze[k];
+        una.riuscita = espandi(una.dentro, una.parole, una.bit);
+    }
+}
+
 // The open cache found wanting: its file goes, and the index starts afresh.
 static int rifiuta_cache()
 {
@@ -1293,18 +1316,22 @@ int indice_dalla_cache()
     uint64_t* area = totale ? area_nuova(totale) : nullptr;
     if (!area)
         return 0;
+    espansioni da_fare;
     size_t fine = 0;
     for (int n = 1; n <= LETTERE_MASSIME; n++) {
         if (!compresse[n])
             continue;
-        const void* tenute = sezione(SEZ_LUNGHEZZA_1 + 2 * (n - 1), &byte);
-        uint64_t* bit = area + fine;
-        const size_t blocchi_dati = static_cast<size_t>(compresse[n][0]);
-        fine += allineati(blocchi_dati);
+        da_fare.lunghezze.push_back({n, compresse[n], parole[n], area + fine, false});
+        fine += allineati(static_cast<size_t>(compresse[n][0]));
+    }
+    // A big dictionary's bitsets are expanded on as many threads as they are built on, a length each.
+    su_ogni_filo(std::min<size_t>(quanti_fili(), da_fare.lunghezze.size()), espandi_lunghezze, &da_fare);
+    for (const espansione& e : da_fare.lunghezze) {
+        const void* tenute = sezione(SEZ_LUNGHEZZA_1 + 2 * (e.n - 1), &byte);
         uint32_t* t = tenute && byte % sizeof(uint64_t) == 0
-                          ? posizioni_da(n, static_cast<const uint64_t*>(tenute), byte / sizeof(uint64_t))
+                          ? posizioni_da(e.n, static_cast<const uint64_t*>(tenute), byte / sizeof(uint64_t))
                           : nullptr;
-        if (!t || !espandi(compresse[n], parole[n], bit) || !adotta(n, t, bit, blocchi_dati)) {
+        if (!t || !e.riuscita || !adotta(e.n, t, e.bit, static_cast<size_t>(e.dentro[0]))) {
             free(t);
             return rifiuta_cache();
         }
