@@ -1176,25 +1176,19 @@ static size_t comprimi(const void* dati, size_t blocchi_dati, uint64_t vuoto, ui
     fuori[0] = blocchi_dati;
     uint64_t* dopo = fuori + 1 + gruppi;
     for (size_t g = 0; g < gruppi; g++) {
+        // The group's flags first, then only its kept blocks copied.
+        const unsigned char* gruppo = da + sizeof(uint64_t) * 64 * g;
+        const size_t quanti = std::min<size_t>(64, blocchi_dati - 64 * g);
         uint64_t tenuti = 0;
-        const size_t fine = std::min(blocchi_dati, 64 * g + 64);
-        for (size_t k = 64 * g; k < fine;) {
-            uint64_t otto[8];
-            const size_t quanti = std::min<size_t>(8, fine - k);
-            memcpy(otto, da + sizeof(uint64_t) * k, sizeof(uint64_t) * quanti);
-            uint64_t diversi = 0;
-            for (size_t i = 0; i < quanti; i++)
-                diversi |= otto[i] ^ vuoto;
-            // Long runs of blank blocks are passed over eight at a time; the
-            // others are written whatever they hold, kept only when not blank.
-            for (size_t i = 0; diversi && i < quanti; i++) {
-                *dopo = otto[i];
-                tenuti |= uint64_t(otto[i] != vuoto) << (k + i - 64 * g);
-                dopo += otto[i] != vuoto;
-            }
-            k += quanti;
+        for (size_t i = 0; i < quanti; i++) {
+            uint64_t blocco;
+            memcpy(&blocco, gruppo + sizeof blocco * i, sizeof blocco);
+            tenuti |= uint64_t(blocco != vuoto) << i;
         }
         fuori[1 + g] = tenuti;
+        for (uint64_t resto = tenuti; resto; resto &= resto - 1)
+            memcpy(dopo++, gruppo + sizeof(uint64_t) * static_cast<size_t>(__builtin_ctzll(resto)),
+                   sizeof(uint64_t));
     }
     return static_cast<size_t>(dopo - fuori);
 }
