@@ -27,7 +27,7 @@ size_t indice_blocchi_massimi = BLOCCHI_PREDEFINITI;
 unsigned int indice_byte_per_lettera = BYTE_PER_LETTERA_PREDEFINITI;
 
 static const unsigned int* elenco = nullptr;  // word numbers by length, in dictionary order within one
-static bool elenco_proprio = false;        // false while elenco is borrowed (from a cache)
+static bool elenco_proprio = false;        // true once elenco is a block of ours, to give back
 static size_t byte_elenco = 0;             // its block's size, when our own
 static unsigned int da_elenco[LUNGHEZZE + 1];  // where each length's words start in elenco
 static uint64_t* libere = nullptr;         // one bit per listed word: 1 while it may be free
@@ -686,18 +686,12 @@ static void costruisci_lunghezze(const bool* scelta)
         salva(true);
 }
 
-// Starts the index over elenco, built here unless `dato` (borrowed, with
-// da_elenco already counted) is given.
-static int avvia(const unsigned int* dato)
+// Starts the index over elenco, built here.
+static int avvia()
 {
     libera_indice();
-    if (!dato)
-        conta_lunghezze();
-    if (dato) {
-        elenco = dato;
-        elenco_proprio = false;
-    }
-    if ((!dato && !riempi_elenco()) || !alloca_libere()) {
+    conta_lunghezze();
+    if (!riempi_elenco() || !alloca_libere()) {
         libera_indice();
         return 0;
     }
@@ -713,7 +707,7 @@ static int avvia(const unsigned int* dato)
 
 int costruisci_indice()
 {
-    return avvia(nullptr);
+    return avvia();
 }
 
 // 1 when block k of length n's bitsets (64 places of its list) is what its

@@ -33,7 +33,7 @@ unsigned int maxlung = 0;
 const uint64_t* parola = nullptr;
 const char* lettere_base = nullptr;
 
-// The tables when they are our own (not a cached copy). Every word's letters
+// The tables, always made here from the text. Every word's letters
 // are its line's own first bytes in the text, except for lines read as UTF-8
 // characters: theirs follow the text, each after the offset of its line in
 // the text (TESTA bytes).

@@ -88,8 +88,8 @@ void chiudi_dizionario();
 void preleva(char* buffer, int n, unsigned int w);
 
 // Appends words (letters each, at most LETTERE_MASSIME) after the file's,
-// numbered on from numeroparole; once only, before the search is readied,
-// and only on tables of our own (not a cached copy). 0 when memory runs out.
+// numbered on from numeroparole; once only, before the search is readied
+// (no cache file serves the table after). 0 when memory runs out.
 int aggiungi_parole(const std::vector<std::string>& nuove);
 
 // The words that are lines of the file: the first ones; any after them were added.
