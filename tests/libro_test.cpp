@@ -1,4 +1,5 @@
-// A book of puzzles: each the puzzle a single run with its seed (and phrase) makes.
+// A book of puzzles: each the puzzle a single run with its seed (and phrase)
+// makes, or with the long fill the one its share of the words gives.
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <signal.h>
@@ -7,7 +8,9 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -45,7 +48,7 @@ TEST(Libro, EachPuzzleIsTheOneASingleRunWithItsSeedMakes)
     scrivi_file(c + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
     std::string uscita;
     ASSERT_EQ(esegui_programma(
-                  c, "--seme 4000000000 --quanti 12 --processi 5 -l 9 -s 6 --json g.json dizio.txt",
+                  c, "--seme 4000000000 --quanti 12 --processi 5 -l 9 -s 6 --json g.json --riempimento classico dizio.txt",
                   "", &uscita),
               0)
         << uscita;
@@ -54,11 +57,77 @@ TEST(Libro, EachPuzzleIsTheOneASingleRunWithItsSeedMakes)
         std::string libro = leggi_file(c + "/" + numerato(i)), json;
         ASSERT_FALSE(libro.empty()) << i;
         EXPECT_EQ(libro,
-                  da_solo(c, "--seme " + std::to_string(4000000000u + i - 1) + " -l 9 -s 6", &json))
+                  da_solo(c, "--seme " + std::to_string(4000000000u + i - 1) + " -l 9 -s 6 --riempimento classico", &json))
             << i;
         EXPECT_EQ(leggi_file(c + "/" + numerato(i, ".json")), json) << i;
     }
     EXPECT_TRUE(leggi_file(c + "/" + numerato(13)).empty());
+}
+
+// The words of a puzzle's JSON, each with whether it is the theme's.
+static std::map<std::string, bool> parole_del_json(const std::string& json)
+{
+    std::map<std::string, bool> parole;
+    const std::string chiave = "{\"parola\": \"";
+    for (size_t p = json.find(chiave); p != std::string::npos; p = json.find(chiave, p + 1)) {
+        size_t inizio = p + chiave.size(), fine = json.find('"', inizio), riga = json.find('}', inizio);
+        parole[json.substr(inizio, fine - inizio)] = json.substr(fine, riga - fine).find("\"tema\": true") !=
+                                                     std::string::npos;
+    }
+    return parole;
+}
+
+// With the long fill a book shares its words out: no word but the theme's is
+// in more than a tenth of its puzzles, in a book of fewer than ten in one at
+// most; and each puzzle is the same whichever worker makes it, after whichever.
+TEST(Libro, TheLongFillSharesTheWordsOutAndEachPuzzleIsTheSameWhoeverMakesIt)
+{
+    const std::string dizionario = DORVELTA_DIZIONARIO_PREDEFINITO;
+    if (dizionario == DORVELTA_SOURCE_DIR "/dizio.txt" || !std::filesystem::exists(dizionario))
+        GTEST_SKIP() << "mythes-it or witalian missing: dizio.txt is too small to share out";
+    cartella_provvisoria provvisoria;
+    const std::string& c = provvisoria.percorso;
+    scrivi_file(c + "/tema.txt", "violino\narpa\nflauto\n");
+    struct caso {
+        int giochi;
+        const char* opzioni;
+        const char* altri_operai;  // the same book made again by other workers, or nullptr
+    } casi[] = {
+        {9, "-l 10 -f 'la gioia vera' --tema tema.txt", "1"},
+        {20, "-l 10 -s 8", nullptr},
+    };
+    for (const caso& k : casi) {
+        rimuovi_cartella(c + "/libro");
+        rimuovi_cartella(c + "/altro");
+        const std::string libro = "--seme 61 --quanti " + std::to_string(k.giochi) + " " + k.opzioni +
+                                  " --json g.json " + dizionario;
+        std::string uscita;
+        ASSERT_EQ(esegui_programma(c, "--processi 3 -o libro " + libro, "", &uscita), 0) << uscita;
+        if (k.altri_operai) {
+            ASSERT_EQ(esegui_programma(c, std::string("--processi ") + k.altri_operai + " -o altro " + libro, "",
+                                       &uscita),
+                      0)
+                << uscita;
+        }
+        std::map<std::string, int> volte, del_tema;
+        for (int i = 1; i <= k.giochi; i++) {
+            std::string json = leggi_file(c + "/" + numerato(i, ".json"));
+            ASSERT_FALSE(json.empty()) << k.giochi << " " << i;
+            if (k.altri_operai) {
+                EXPECT_EQ(leggi_file(c + "/altro/" + numerato(i, ".json").substr(6)), json) << i;
+                EXPECT_EQ(leggi_file(c + "/altro/" + numerato(i).substr(6)), leggi_file(c + "/" + numerato(i))) << i;
+            }
+            for (const auto& p : parole_del_json(json))
+                (p.second ? del_tema : volte)[p.first]++;
+        }
+        const int al_piu = k.giochi >= 10 ? k.giochi / 10 : 1;
+        for (const auto& v : volte)
+            EXPECT_LE(v.second, al_piu) << k.giochi << " puzzles: " << v.first;
+        if (k.altri_operai) {
+            for (const char* t : {"VIOLINO", "ARPA", "FLAUTO"})
+                EXPECT_EQ(del_tema[t], k.giochi) << t;  // in every puzzle, as the theme
+        }
+    }
 }
 
 // One worker makes every puzzle, one after the other in the same process:
@@ -78,9 +147,9 @@ TEST(Libro, OneWorkerMakesPuzzleAfterPuzzleEachAsASingleRunWould)
         const char* altra_sola;
         const char* sola;
     } casi[] = {
-        {"-l 9 -s 6", 8, " --json g.json", ".json", " --json solo.json", "solo.json"},
+        {"-l 9 -s 6 --riempimento classico", 8, " --json g.json", ".json", " --json solo.json", "solo.json"},
         {"-l 12 -s 20 --tentativi 1", 10, "", nullptr, "", nullptr},  // some give up, some do not
-        {"-l 8 -s 4", 3, " --svg g.svg", "-soluzione.svg", " --svg solo.svg", "solo-soluzione.svg"},
+        {"-l 8 -s 4 --riempimento classico", 3, " --svg g.svg", "-soluzione.svg", " --svg solo.svg", "solo-soluzione.svg"},
     };
     for (const caso& k : casi) {
         rimuovi_cartella(c + "/libro");
@@ -123,14 +192,14 @@ TEST(Libro, PhrasesOneALineAndAPuzzleThatFailsIsToldWhileTheOthersAreKept)
                                       "\n" + frasi[3]);
     std::string uscita;
     // Side 8 holds at most 13 solution cells: the second phrase has 17 letters.
-    EXPECT_EQ(esegui_programma(c, "--seme 77 --frasi frasi.txt -l 8 dizio.txt", "", &uscita), 1);
+    EXPECT_EQ(esegui_programma(c, "--seme 77 --frasi frasi.txt -l 8 --riempimento classico dizio.txt", "", &uscita), 1);
     EXPECT_NE(uscita.find("Fatti 3 giochi su 4"), std::string::npos) << uscita;
     EXPECT_NE(uscita.find("Gioco 2 (seme 78, riga 2): la frase ha troppe lettere"), std::string::npos)
         << uscita;
     EXPECT_TRUE(leggi_file(c + "/" + numerato(2)).empty());
     for (int i : {1, 3, 4})
         EXPECT_EQ(leggi_file(c + "/" + numerato(i)),
-                  da_solo(c, "--seme " + std::to_string(76 + i) + " -l 8 --frase '" +
+                  da_solo(c, "--seme " + std::to_string(76 + i) + " -l 8 --riempimento classico --frase '" +
                                  frasi[i - 1] + "'"))
             << i;
 }
@@ -280,7 +349,7 @@ TEST(Libro, EachPuzzlesOutputsAreCheckedAndWrittenAsASingleRunsAre)
     ASSERT_EQ(mkfifo((c + "/" + numerato(2)).c_str(), 0666), 0);
     ASSERT_EQ(symlink("../fuori.txt", (c + "/" + numerato(1, ".json")).c_str()), 0);
     std::string uscita;
-    EXPECT_EQ(esegui_programma(c, "--seme 5 --quanti 3 -l 8 -s 4 --json g.json -o libro dizio.txt",
+    EXPECT_EQ(esegui_programma(c, "--seme 5 --quanti 3 -l 8 -s 4 --json g.json --riempimento classico -o libro dizio.txt",
                                "", &uscita),
               1);
     EXPECT_NE(uscita.find("Fatti 2 giochi su 3"), std::string::npos) << uscita;
@@ -297,7 +366,7 @@ TEST(Libro, EachPuzzlesOutputsAreCheckedAndWrittenAsASingleRunsAre)
     for (int i : {1, 3}) {
         std::string json;
         EXPECT_EQ(leggi_file(c + "/" + numerato(i)),
-                  da_solo(c, "--seme " + std::to_string(4 + i) + " -l 8 -s 4", &json))
+                  da_solo(c, "--seme " + std::to_string(4 + i) + " -l 8 -s 4 --riempimento classico", &json))
             << i;
     }
     DIR* d = opendir((c + "/libro").c_str());
@@ -328,7 +397,7 @@ TEST(LibroPerdona, BlankAndBadPhraseLinesAreSkippedAndTheRestMakeTheBook)
     scrivi_file(c + "/frasi.txt",
                 "\nbuon anno\n   \r\ncitt\xe0 rotta\n\t\nnel 2026 al 5%!\n?!\nsole\n\ntanti auguri a voi\n");
     std::string uscita;
-    ASSERT_EQ(esegui_programma(c, "--seme 40 --frasi frasi.txt -l 8 dizio.txt", "", &uscita), 1)
+    ASSERT_EQ(esegui_programma(c, "--seme 40 --frasi frasi.txt -l 8 --riempimento classico dizio.txt", "", &uscita), 1)
         << uscita;
     EXPECT_TRUE(tutto_utf8(uscita)) << uscita;
     for (const char* atteso :
@@ -341,7 +410,8 @@ TEST(LibroPerdona, BlankAndBadPhraseLinesAreSkippedAndTheRestMakeTheBook)
     const char* frasi[] = {"buon anno", "nel 2026 al 5%!", "sole"};
     for (int i = 1; i <= 3; i++)
         EXPECT_EQ(leggi_file(c + "/" + numerato(i)),
-                  da_solo(c, "--seme " + std::to_string(39 + i) + " -l 8 --frase '" + frasi[i - 1] + "'"))
+                  da_solo(c, "--seme " + std::to_string(39 + i) + " -l 8 --riempimento classico --frase '" +
+                                 frasi[i - 1] + "'"))
             << i;
     EXPECT_TRUE(leggi_file(c + "/" + numerato(4)).empty());
     EXPECT_TRUE(leggi_file(c + "/" + numerato(5)).empty());
@@ -379,6 +449,8 @@ TEST(LibroRegistro, ARecordComesBackAsWrittenAndACutOneIsRefused)
     g.frase = "\xc3\xa8!";
     g.parole = {{"AB", "AB", 0, 1, 6, 2, true}, {"ZETA", "ZETA", -1, -1, -1, 4, false}};
     g.versi = "in orizzontale";
+    g.forma = "cuore";
+    g.assente = {{0, 0}, {0, 1}};
     std::string r = registra_gioco(41, g) + registra_gioco(7, g);
     size_t p = 0;
     long n = 0;
@@ -387,6 +459,8 @@ TEST(LibroRegistro, ARecordComesBackAsWrittenAndACutOneIsRefused)
     EXPECT_EQ(n, 41);
     EXPECT_EQ(registra_gioco(41, letto), registra_gioco(41, g));
     EXPECT_EQ(letto.griglia, g.griglia);
+    EXPECT_EQ(letto.forma, "cuore");
+    EXPECT_EQ(letto.assente, g.assente);
     ASSERT_EQ(letto.parole.size(), 2u);
     EXPECT_TRUE(letto.parole[0].tema);
     EXPECT_EQ(letto.parole[1].riga, -1);

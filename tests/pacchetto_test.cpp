@@ -125,8 +125,7 @@ TEST(Pacchetto, DependsOnEveryLibraryTheProgramLoads)
     std::string elenco;
     for (const std::string& d : dipende)
         elenco += d + " ";
-    // libpng serves only the toolkit demo, which is not in the package.
-    EXPECT_EQ(dipende.count("libpng16-16"), 0u) << elenco;
+    // libpng, opened for a shape drawn in a PNG, is among the libraries named in the program (below).
     std::vector<std::string> attese = {"libc6"};  // the C++ runtime is linked in
 #ifdef DORVELTA_CAIRO
     attese.insert(attese.end(), {"libcairo2", "libfontconfig1"});
@@ -139,7 +138,7 @@ TEST(Pacchetto, DependsOnEveryLibraryTheProgramLoads)
     int stato;
     std::istringstream nomi(esegui("dpkg-deb --fsys-tarfile '" + deb +
                                        "' | tar -xOf - ./usr/bin/dorvelta | grep -aoE "
-                                       "'lib[A-Za-z0-9_+.-]*\\.so\\.[0-9]+' | sort -u",
+                                       "'lib[A-Za-z0-9_+.-]*\\.so(\\.[0-9]+)+' | sort -u",
                                    &stato));
     int viste = 0;
     for (std::string libreria; std::getline(nomi, libreria); viste++) {

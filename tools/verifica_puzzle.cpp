@@ -2,6 +2,7 @@
 // the grid's shape, every listed word in the grid, every cell covered, the solution cells;
 // and, given the solver's list (a word list or a JSON export), that each listed word reads
 // at one place only and the letters left over are the phrase.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,14 +13,15 @@
 #include "tools/verifica_regole.h"
 
 const int LATO_MINIMO = 5;
-const int LATO_MASSIMO = 20;
+const int LATO_MASSIMO = 30;  // a puzzle's; a plain run's square is 20 at most
 const int DISTANZA_SOLUZIONE = 5;  // reading-order gap between two solution cells
 const int LETTERE_MINIME = 4;      // shortest word the search lays
 const int LETTERE_MASSIME = 127;   // longest
 const char SOLUZIONE = '=';
 
-static int lato = 0;                         // side of the square
-static std::vector<std::string> celle;       // each cell's character, row by row
+static int lato = 0;                         // side of the square, a rectangle's or shape's longer one
+static std::vector<std::string> celle;       // each cell's character, row by row; "" outside the shape
+static std::vector<bool> assenti;            // cells outside the shape or past a rectangle's sides
 static std::vector<bool> coperta;            // cell lies on a listed word's path
 static std::vector<std::string> righe_diz;   // dictionary lines, line feed included
 static std::vector<std::string> elencate;    // the result's word lines, line feed included
@@ -101,11 +103,11 @@ static bool lettera(const std::string& c)
     return !c.empty() && static_cast<unsigned char>(c[0]) > 0x40;
 }
 
-// One grid line: " c " per cell, then CR LF.
-static bool leggi_riga_griglia(const std::string& riga, int y)
+// One grid line of `larga` cells: " c " per cell ("   " outside the shape), then CR LF.
+static bool leggi_riga_griglia(const std::string& riga, int y, int larga, std::vector<std::string>* fila)
 {
     size_t i = 0;
-    for (int x = 0; x < lato; x++) {
+    for (int x = 0; x < larga; x++) {
         if (i >= riga.size() || riga[i] != ' ')
             return false;
         size_t n = lunghezza_carattere(riga, i + 1);
@@ -114,11 +116,25 @@ static bool leggi_riga_griglia(const std::string& riga, int y)
         if (i >= riga.size() || riga[i] != ' ')
             return false;
         i++;
-        if (c != std::string(1, SOLUZIONE) && !lettera(c))
+        if (c != std::string(1, SOLUZIONE) && c != " " && !lettera(c))
             errore("casella senza lettera nella riga " + std::to_string(y + 1));
-        celle.push_back(c);
+        fila->push_back(c);
     }
     return riga.substr(i) == "\r\n";
+}
+
+// The rows read into the square of side `lato`: a rectangle's or a shape's
+// cells, the others absent.
+static void metti_nel_quadrato(const std::vector<std::vector<std::string>>& file)
+{
+    celle.assign(static_cast<size_t>(lato * lato), "");
+    assenti.assign(celle.size(), true);
+    for (size_t y = 0; y < file.size(); y++)
+        for (size_t x = 0; x < file[y].size(); x++)
+            if (file[y][x] != " ") {
+                celle[y * static_cast<size_t>(lato) + x] = file[y][x];
+                assenti[y * static_cast<size_t>(lato) + x] = false;
+            }
 }
 
 // The grid and its empty line; returns where the word lines begin, or npos.
@@ -127,23 +143,29 @@ static size_t leggi_griglia(const std::string& testo)
     size_t fine = testo.find("\r\n");
     size_t larga = fine == std::string::npos ? 0 : caratteri(testo.substr(0, fine));
     if (larga % 3 != 0 || larga / 3 < LATO_MINIMO || larga / 3 > LATO_MASSIMO) {
-        errore("la prima riga non e' una riga di griglia da 5 a 20 caselle");
+        errore("la prima riga non e' una riga di griglia da 5 a 30 caselle");
         return std::string::npos;
     }
-    lato = static_cast<int>(larga / 3);
+    const int colonne = static_cast<int>(larga / 3);
+    std::vector<std::vector<std::string>> file;
     size_t da = 0;
-    for (int y = 0; y < lato; y++) {
+    // Rows up to the empty line: as many as the columns for a square, from 5 to 30 for a rectangle.
+    while (testo.compare(da, 2, "\r\n") != 0) {
         size_t p = testo.find("\r\n", da);
-        if (p == std::string::npos || !leggi_riga_griglia(testo.substr(da, p + 2 - da), y)) {
-            errore("la riga " + std::to_string(y + 1) + " della griglia e' malformata");
+        file.emplace_back();
+        if (p == std::string::npos || file.size() > static_cast<size_t>(LATO_MASSIMO) ||
+            !leggi_riga_griglia(testo.substr(da, p + 2 - da), static_cast<int>(file.size()) - 1, colonne, &file.back())) {
+            errore("la riga " + std::to_string(file.size()) + " della griglia e' malformata, o manca la riga vuota dopo la griglia");
             return std::string::npos;
         }
         da = p + 2;
     }
-    if (testo.compare(da, 2, "\r\n") != 0) {
-        errore("manca la riga vuota dopo la griglia");
+    if (file.size() < static_cast<size_t>(LATO_MINIMO)) {
+        errore("la griglia ha meno di 5 righe");
         return std::string::npos;
     }
+    lato = std::max(colonne, static_cast<int>(file.size()));
+    metti_nel_quadrato(file);
     return da + 2;
 }
 
@@ -214,21 +236,23 @@ static void controlla_parole()
             errore("\"" + r + "\" non compare nella griglia");
     }
     for (size_t i = 0; i < celle.size(); i++)
-        if (celle[i] != std::string(1, SOLUZIONE) && !coperta[i])
+        if (celle[i] != std::string(1, SOLUZIONE) && !assenti[i] && !coperta[i])
             errore("la casella " + std::to_string(i) + " non e' su nessuna parola elencata");
 }
 
+// The solution cells, at least DISTANZA_SOLUZIONE apart in the reading order of the cells there are.
 static void controlla_soluzione(int attese)
 {
     int poste = 0;
-    long precedente = -DISTANZA_SOLUZIONE;
-    for (size_t i = 0; i < celle.size(); i++) {
-        if (celle[i] != std::string(1, SOLUZIONE))
+    long precedente = -DISTANZA_SOLUZIONE, i = -1;
+    for (size_t k = 0; k < celle.size(); k++) {
+        i += !assenti[k];
+        if (celle[k] != std::string(1, SOLUZIONE))
             continue;
         poste++;
         if (static_cast<long>(i) - precedente < DISTANZA_SOLUZIONE)
-            errore("la casella di soluzione " + std::to_string(i) + " e' troppo vicina alla precedente");
-        precedente = static_cast<long>(i);
+            errore("la casella di soluzione " + std::to_string(k) + " e' troppo vicina alla precedente");
+        precedente = i;
     }
     if (poste != attese)
         errore("le caselle di soluzione sono " + std::to_string(poste) + " invece di " + std::to_string(attese));
@@ -280,7 +304,7 @@ static void leggi_senza_accenti(gioco_da_verificare* g)
 // The solver's square from the result's grid, the phrase's letters in the "=" cells.
 static gioco_da_verificare gioco_del_risultato(bool con_frase, const std::string& frase)
 {
-    gioco_da_verificare g = {lato, {}, {}, {}, con_frase, frase};
+    gioco_da_verificare g = {lato, {}, {}, {}, con_frase, frase, assenti};
     std::vector<std::string> lettere = lettere_della_frase(frase);
     size_t p = 0;
     for (const std::string& c : celle) {
@@ -329,23 +353,54 @@ static bool intero(const valore_json& v, int minimo, int massimo, int* n)
     return true;
 }
 
-// The grid of the export: lato rows of lato one-character strings, upper case.
-static bool griglia_json(const valore_json& v, gioco_da_verificare* g)
+// The grid of the export: `alta` rows of `larga` one-character strings, upper
+// case, or null outside the shape; put in the square of side lato, the
+// cells past a rectangle's sides absent.
+static bool griglia_json(const valore_json& v, int larga, int alta, gioco_da_verificare* g)
 {
-    if (v.tipo != JSON_LISTA || v.lista.size() != static_cast<size_t>(g->lato))
+    if (v.tipo != JSON_LISTA || v.lista.size() != static_cast<size_t>(alta))
         return false;
-    for (const valore_json& riga : v.lista) {
-        if (riga.tipo != JSON_LISTA || riga.lista.size() != static_cast<size_t>(g->lato))
+    g->celle.assign(static_cast<size_t>(g->lato * g->lato), "");
+    g->assenti.assign(g->celle.size(), true);
+    bool sagomata = larga != g->lato || alta != g->lato;
+    for (size_t r = 0; r < v.lista.size(); r++) {
+        const valore_json& riga = v.lista[r];
+        if (riga.tipo != JSON_LISTA || riga.lista.size() != static_cast<size_t>(larga))
             return false;
-        for (const valore_json& c : riga.lista) {
+        for (size_t k = 0; k < riga.lista.size(); k++) {
+            const valore_json& c = riga.lista[k];
+            const size_t i = r * static_cast<size_t>(g->lato) + k;
+            if (c.tipo == JSON_NULLO) {
+                sagomata = true;
+                continue;
+            }
             if (c.tipo != JSON_TESTO || caratteri_utf8(c.testo).size() > 1)
                 return false;
             if (maiuscolo(c.testo) != c.testo)
                 errore("la casella \"" + c.testo + "\" non e' maiuscola");
-            g->celle.push_back(c.testo);
+            g->celle[i] = c.testo;
+            g->assenti[i] = false;
         }
     }
+    if (!sagomata)
+        g->assenti.clear();
     return true;
+}
+
+// The shape's columns and rows as the export states them ("forma"), else the side's.
+static bool misura_json(valore_json& v, int lato_json, int* larga, int* alta)
+{
+    *larga = *alta = lato_json;
+    const valore_json& f = v.campi["forma"];
+    if (f.tipo == JSON_NULLO)
+        return true;
+    auto campo = [&](const char* nome) {
+        auto c = f.campi.find(nome);
+        return c == f.campi.end() ? valore_json() : c->second;
+    };
+    return f.tipo == JSON_OGGETTO && campo("nome").tipo == JSON_TESTO &&
+           intero(campo("larghezza"), LATO_MINIMO, lato_json, larga) && intero(campo("altezza"), LATO_MINIMO, lato_json, alta) &&
+           (*larga == lato_json || *alta == lato_json);
 }
 
 // The solution cells, in reading order, each once.
@@ -363,10 +418,13 @@ static bool soluzione_json(const valore_json& v, gioco_da_verificare* g)
         if (r * g->lato + k <= precedente)
             errore("le caselle di soluzione non sono nell'ordine di lettura");
         precedente = r * g->lato + k;
+        if (!g->assenti.empty() && g->assenti[precedente])
+            errore("la casella di soluzione a riga " + std::to_string(r + 1) + ", colonna " + std::to_string(k + 1) +
+                   " e' fuori dalla forma");
         g->riservate[precedente] = true;
     }
     for (size_t k = 0; k < g->celle.size(); k++)
-        if (g->celle[k].empty() && !(g->riservate[k] && !g->con_frase))
+        if (g->celle[k].empty() && !(g->riservate[k] && !g->con_frase) && !(!g->assenti.empty() && g->assenti[k]))
             errore("la casella a riga " + std::to_string(k / g->lato + 1) + ", colonna " +
                    std::to_string(k % g->lato + 1) + " e' vuota");
     return true;
@@ -408,14 +466,16 @@ static int verifica_json(const char* nome, bool senza_accenti)
         errore("il file non e' un oggetto JSON: " + sbaglio);
         return 1;
     }
-    gioco_da_verificare g = {0, {}, {}, {}, false, ""};
+    gioco_da_verificare g = {0, {}, {}, {}, false, "", {}};
     const valore_json& frase = v.campi["frase"];
     g.con_frase = frase.tipo == JSON_TESTO;
     g.frase = frase.testo;
-    if (!intero(v.campi["lato"], LATO_MINIMO, LATO_MASSIMO, &g.lato) || !griglia_json(v.campi["griglia"], &g) ||
+    int larga = 0, alta = 0;
+    if (!intero(v.campi["lato"], LATO_MINIMO, LATO_MASSIMO, &g.lato) || !misura_json(v, g.lato, &larga, &alta) ||
+        !griglia_json(v.campi["griglia"], larga, alta, &g) ||
         !soluzione_json(v.campi["soluzione"], &g) || !parole_json(v.campi["parole"], &g) ||
         (!g.con_frase && frase.tipo != JSON_NULLO)) {
-        errore("i campi lato, griglia, soluzione, frase e parole non sono come devono");
+        errore("i campi lato, forma, griglia, soluzione, frase e parole non sono come devono");
         return 1;
     }
     if (senza_accenti)

@@ -205,6 +205,13 @@ void verifica_regole(const gioco_da_verificare& g, void (*errore)(const std::str
         controlla_parola(g, w, &barrate, errore);
     std::vector<std::string> resto;
     for (size_t k = 0; k < g.celle.size(); k++) {
+        // Outside the shape there is no cell: a word's path breaks there, as at the border.
+        if (!g.assenti.empty() && g.assenti[k]) {
+            if (barrate[k] || g.riservate[k] || !g.celle[k].empty())
+                errore("la casella a riga " + std::to_string(k / g.lato + 1) + ", colonna " +
+                       std::to_string(k % g.lato + 1) + " e' fuori dalla forma ma ha una lettera o una parola");
+            continue;
+        }
         if (g.riservate[k] && barrate[k])
             errore("la casella di soluzione a riga " + std::to_string(k / g.lato + 1) + ", colonna " +
                    std::to_string(k % g.lato + 1) + " e' coperta da una parola elencata");

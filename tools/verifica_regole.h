@@ -17,6 +17,7 @@ struct gioco_da_verificare {
     std::vector<parola_elencata> parole;
     bool con_frase;
     std::string frase;  // as written: its letters are what must be left over
+    std::vector<bool> assenti;  // cells outside the puzzle's shape, or past a rectangle's sides; empty for a square
 };
 
 // The characters of UTF-8 text, one string each (a stray byte alone).

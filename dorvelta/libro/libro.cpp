@@ -28,6 +28,7 @@
 #include "dorvelta/ricerca/parametri.h"
 #include "dorvelta/regole/frase.h"
 #include "dorvelta/regole/gioco.h"
+#include "dorvelta/riempimento/riempimento.h"
 #include "dorvelta/uscite/pagine.h"
 #include "dorvelta/uscite/uscite.h"
 #include "platform/file_sicuri.h"
@@ -245,9 +246,16 @@ std::string registra_gioco(long numero, const contenuto_gioco& g)
     metti(&r, g.lato);
     metti(&r, static_cast<long>(g.seme));
     metti(&r, g.titolo);
+    metti(&r, static_cast<long>(g.griglia.size()));
+    metti(&r, static_cast<long>(g.griglia.empty() ? 0 : g.griglia[0].size()));
     for (const auto& riga : g.griglia)
         for (const std::string& lettera : riga)
             metti(&r, lettera);
+    metti(&r, g.forma);
+    std::string assenti;  // one byte a cell, none without a shape
+    for (const auto& riga : g.assente)
+        assenti.append(riga.begin(), riga.end());
+    metti(&r, assenti);
     metti(&r, static_cast<long>(g.soluzione.size()));
     for (const casella_gioco& c : g.soluzione) {
         metti(&r, c.riga);
@@ -330,12 +338,21 @@ int rileggi_gioco(const std::string& testo, size_t* p, long* numero, contenuto_g
     g->lato = static_cast<int>(prendi_numero(&l));
     g->seme = static_cast<unsigned int>(prendi_numero(&l));
     g->titolo = prendi_testo(&l);
-    if (g->lato < 1 || g->lato > 1000)
+    g->altezza = static_cast<int>(prendi_numero(&l));
+    g->larghezza = static_cast<int>(prendi_numero(&l));
+    if (g->lato < 1 || g->lato > 1000 || g->altezza < 0 || g->altezza > g->lato || g->larghezza < 0 ||
+        g->larghezza > g->lato)
         return 0;
-    g->griglia.assign(static_cast<size_t>(g->lato), std::vector<std::string>(static_cast<size_t>(g->lato)));
+    g->griglia.assign(static_cast<size_t>(g->altezza), std::vector<std::string>(static_cast<size_t>(g->larghezza)));
     for (auto& riga : g->griglia)
         for (std::string& lettera : riga)
             lettera = prendi_testo(&l);
+    g->forma = prendi_testo(&l);
+    const std::string assenti = prendi_testo(&l);
+    g->assente.clear();
+    if (assenti.size() == static_cast<size_t>(g->altezza * g->larghezza) && !assenti.empty())
+        for (int r = 0; r < g->altezza; r++)
+            g->assente.emplace_back(assenti.begin() + r * g->larghezza, assenti.begin() + (r + 1) * g->larghezza);
     g->soluzione.resize(prendi_quanti(&l));
     for (casella_gioco& c : g->soluzione) {
         c.riga = static_cast<int>(prendi_numero(&l));
@@ -371,10 +388,12 @@ static int fai_gioco(int (*una_corsa)(const char*), const char* nome, long i, un
                  file_json ? json.c_str() : nullptr, file_html ? html.c_str() : nullptr);
     if (!frasi.empty()) {
         int n = usa_frase(frasi[i]);
-        if (n > massimo_pratico(dimensione))
+        if (n > massimo_della_griglia())
             return ESCE_FRASE;
         imposta_soluzione(n);
     }
+    // The long fill lays only this puzzle's share of the words, so that none comes back too often.
+    dividi_parole(primo, totale, i);
     semina(seme_gioco);
     errno = 0;
     int esito = una_corsa(nome);
@@ -751,4 +770,5 @@ void azzera_libro()
     righe_frasi.clear();
     totale = 0;
     cartella.clear();
+    dividi_parole(0, 0, 0);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "dorvelta/vocabolario/dizionario.h"
 #include "dorvelta/regole/frase.h"
+#include "dorvelta/ricerca/forma.h"
 #include "dorvelta/ricerca/griglia.h"
 #include "dorvelta/vocabolario/lettere.h"
 #include "dorvelta/riga/opzioni.h"
@@ -72,15 +73,22 @@ static void prendi_parole()
     std::stable_sort(gioco.parole.begin(), gioco.parole.end(), prima);
 }
 
-// The letters as the solver sees them, the phrase's in the solution cells.
+// The letters as the solver sees them, the phrase's in the solution cells;
+// nothing outside the shape.
 static void prendi_griglia()
 {
     size_t p = 0;
-    gioco.griglia.assign(dimensione, std::vector<std::string>(dimensione));
-    for (int y = 1; y <= dimensione; y++)
-        for (int x = 1; x <= dimensione; x++) {
+    gioco.griglia.assign(static_cast<size_t>(gioco.altezza), std::vector<std::string>(static_cast<size_t>(gioco.larghezza)));
+    if (forma_attiva)
+        gioco.assente.assign(static_cast<size_t>(gioco.altezza), std::vector<char>(static_cast<size_t>(gioco.larghezza)));
+    for (int y = 1; y <= gioco.altezza; y++)
+        for (int x = 1; x <= gioco.larghezza; x++) {
             std::string& s = gioco.griglia[y - 1][x - 1];
             uint32_t u = 0;
+            if (forma_attiva && !casella_presente(x, y)) {
+                gioco.assente[y - 1][x - 1] = 1;
+                continue;
+            }
             if (griglia[x][y] != BLOCCATA) {
                 u = lettera_griglia(griglia[x][y]);
             } else {
@@ -93,10 +101,18 @@ static void prendi_griglia()
         }
 }
 
+bool fuori_forma(const contenuto_gioco& g, int riga, int colonna)
+{
+    return !g.assente.empty() && g.assente[static_cast<size_t>(riga)][static_cast<size_t>(colonna)];
+}
+
 void componi_gioco()
 {
     gioco = contenuto_gioco();
     gioco.lato = dimensione;
+    gioco.larghezza = colonne_gioco(dimensione);
+    gioco.altezza = righe_gioco(dimensione);
+    gioco.forma = forma_attiva ? forma.nome : "";
     gioco.seme = seme;
     gioco.titolo = titolo;
     gioco.frase = frase_scritta;

@@ -19,11 +19,15 @@ struct parola_gioco {
 };
 
 struct contenuto_gioco {
-    int lato;
+    int lato;                                       // the side of the square the grid fits in
+    int larghezza = 0, altezza = 0;                 // the grid's columns and rows (lato both for a square)
+    std::string forma;                              // the shape's name, "" for a plain square
+    std::vector<std::vector<char>> assente;         // [riga][colonna] 1 outside the shape; empty without one
     unsigned int seme;
     std::string titolo;
     std::vector<std::vector<std::string>> griglia;  // [riga][colonna]: one upper-case letter, UTF-8;
                                                     // "" in a solution cell when there is no phrase
+                                                    // and in a cell outside the shape
     std::vector<casella_gioco> soluzione;           // the solution cells in reading order
     std::string frase;                              // as written, "" when none
     std::vector<parola_gioco> parole;               // the solver's list, in listed order
@@ -31,7 +35,10 @@ struct contenuto_gioco {
     std::string vocabolario;                        // the vocabulary level's name, "" when none was put
 };
 
-extern contenuto_gioco gioco;  // the puzzle of the last successful run
+extern contenuto_gioco gioco;
+
+// 1 when the cell (riga, colonna), 0-based, of the puzzle lies outside its shape.
+bool fuori_forma(const contenuto_gioco& g, int riga, int colonna);  // the puzzle of the last successful run
 
 // Takes the puzzle from the grid, the word table and the options; to be
 // called after a successful search, before the letters are given back. The

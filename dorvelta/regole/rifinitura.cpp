@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 #include "dorvelta/vocabolario/dizionario.h"
+#include "dorvelta/ricerca/forma.h"
 #include "dorvelta/ricerca/griglia.h"
 #include "dorvelta/vocabolario/lettere.h"
 #include "dorvelta/riga/opzioni.h"
@@ -45,6 +46,12 @@ quadro quadro_del_solutore()
     size_t p = 0;
     for (int y = 1; y <= dimensione; y++)
         for (int x = 1; x <= dimensione; x++) {
+            // A cell outside the shape shows nothing and needs no word, as a reserved one.
+            if (forma_attiva && !casella_presente(x, y)) {
+                q.celle.push_back(0);
+                q.riservate.push_back(1);
+                continue;
+            }
             bool riservata = griglia[x][y] == BLOCCATA;
             uint32_t u = 0;
             if (!riservata && griglia[x][y] != 0)

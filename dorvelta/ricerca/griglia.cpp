@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "dorvelta/vocabolario/dizionario.h"
+#include "dorvelta/ricerca/forma.h"
 #include "dorvelta/ricerca/indice.h"
 #include "dorvelta/ricerca/probabilita.h"
 #include "platform/casuale.h"
@@ -35,6 +36,12 @@ void inizializza()
         griglia[0][i] = BLOCCATA;
         griglia[dimensione + 1][i] = BLOCCATA;
     }
+    // The cells outside the shape are blocked as the border is: no word crosses them.
+    if (forma_attiva)
+        for (int x = 1; x <= dimensione; x++)
+            for (int y = 1; y <= dimensione; y++)
+                if (!casella_presente(x, y))
+                    griglia[x][y] = BLOCCATA;
     indice_svuota_posate();
 }
 
@@ -103,11 +110,24 @@ static void svuota_interno()
             griglia[x][y] = 0;
 }
 
+// The cells of the shape in reading order, packed x * LATO_GRIGLIA + y.
+static std::vector<int> caselle_in_ordine()
+{
+    std::vector<int> caselle;
+    for (int y = 1; y <= dimensione; y++)
+        for (int x = 1; x <= dimensione; x++)
+            if (casella_presente(x, y))
+                caselle.push_back(x * LATO_GRIGLIA + y);
+    return caselle;
+}
+
 // Blocks `soluzione` cells at least five apart, every such choice alike likely:
 // picks `soluzione` of the area - 4 * (soluzione - 1) slots one by one (each
 // slot with the chance still needed over the slots left), then spreads them
-// four positions apart per cell before them. 0 when the square cannot hold them.
-static int estrai_direttamente(int area)
+// four positions apart per cell before them. Positions count the cells of
+// `caselle` when given (a shape's, in reading order), else the square's.
+// 0 when there is no room for them.
+static int estrai_direttamente(int area, const std::vector<int>* caselle = nullptr)
 {
     const int slot = area - 4 * (soluzione - 1);
     if (soluzione < 1 || slot < soluzione)
@@ -116,7 +136,10 @@ static int estrai_direttamente(int area)
     for (int s = 0; poste < soluzione; s++)
         if (casuale() % (slot - s) < soluzione - poste) {
             const int p = s + 4 * poste;
-            griglia[p % dimensione + 1][p / dimensione + 1] = BLOCCATA;
+            if (caselle)
+                griglia[(*caselle)[p] / LATO_GRIGLIA][(*caselle)[p] % LATO_GRIGLIA] = BLOCCATA;
+            else
+                griglia[p % dimensione + 1][p / dimensione + 1] = BLOCCATA;
             griglia_blocchi++;
             poste++;
         }
@@ -125,6 +148,11 @@ static int estrai_direttamente(int area)
 
 int inserisci_soluzione(int (*interrompi)())
 {
+    // A shape's cells are drawn among directly, in its reading order.
+    if (forma_attiva) {
+        const std::vector<int> caselle = caselle_in_ordine();
+        return estrai_direttamente(static_cast<int>(caselle.size()), &caselle);
+    }
     const int area = dimensione * dimensione;
     // Passes that would take too long are replaced by the direct draw; the
     // others run as they always have, so a seed keeps its puzzle.

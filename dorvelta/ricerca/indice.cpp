@@ -76,7 +76,7 @@ static size_t blocchi(int n)
 // Per length a path can have, and per block of 64 word numbers: how many
 // words of that length come before the block, and which of its words have it.
 // A position is then found without a search.
-const int CONTATE = LATO_MASSIMO + 1;
+const int CONTATE = LATO_MASSIMO_GIOCO + 1;
 static uint32_t* prima_del_blocco[CONTATE];
 static uint64_t* nel_blocco[CONTATE];
 static unsigned long cercate[CONTATE];  // positions looked for by halving, per length

@@ -1,5 +1,6 @@
 // The most solution cells each side takes in practice: measured, not computed.
 #include "dorvelta/ricerca/massimi.h"
+#include "dorvelta/ricerca/forma.h"
 #include "dorvelta/ricerca/parametri.h"
 
 // Sides 5 to 20, as scripts/misura_limiti printed them.
@@ -20,4 +21,13 @@ int massimo_pratico(int lato)
     const int teorico = massimo_soluzione(lato);
     return misurato < teorico ? misurato : teorico;
 #endif
+}
+
+int massimo_della_griglia()
+{
+    if (!forma_attiva && dimensione <= LATO_MASSIMO)
+        return massimo_pratico(dimensione);
+    const int celle = forma_attiva ? celle_della_maschera(forma) : dimensione * dimensione;
+    const int teorico = (celle + 4) / 5;
+    return celle / PRESENTI_PER_CASELLA < teorico ? celle / PRESENTI_PER_CASELLA : teorico;
 }

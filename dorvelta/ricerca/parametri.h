@@ -2,11 +2,12 @@
 #pragma once
 
 const int LATO_MINIMO = 5;          // smallest side of the square
-const int LATO_MASSIMO = 20;        // largest side of the square
-const int LATO_GRIGLIA = LATO_MASSIMO + 2;  // storage per side: border ring plus the interior cells
+const int LATO_MASSIMO = 20;        // largest side of the square of a plain run
+const int LATO_MASSIMO_GIOCO = 30;  // largest side of a puzzle's grid, square or not
+const int LATO_GRIGLIA = LATO_MASSIMO_GIOCO + 2;  // storage per side: border ring plus the interior cells
 const int PAROLE_PER_CASELLA = 17;  // words a cell can list
 
-extern int dimensione;        // side of the square
+extern int dimensione;        // side of the square (a shape's or rectangle's bounding square)
 extern int soluzione;         // number of solution cells
 extern const int passo_x[8];  // column step of each direction, clockwise from up
 extern const int passo_y[8];  // row step of each direction

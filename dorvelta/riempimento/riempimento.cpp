@@ -19,8 +19,8 @@
 
 const int CANDIDATE_PER_TRATTO = 6;      // words tried on one path before the next path
 const int RIPARAZIONI_PER_CASELLA = 3;   // mendings of the whole square, per cell, before giving up
-const int PROVE_DI_MIGLIORIA = 2;        // tries per cell at doing better around a short word once the square is full
-const int PROVE_PER_CELLE = 320000;      // and as many as this over the cells, which a smaller square has time for
+const int PROVE_DI_MIGLIORIA = 3;        // tries per cell at doing better around a short word once the square is full
+const int PROVE_PER_CELLE = 480000;      // and as many as this over the cells, which a smaller square has time for
 const int RAGGIO = 1;                    // a try at doing better clears the words this near a short word
 const size_t VIE_LUNGHE_PROVATE = 40;    // best paths tried for each long word laid first
 const int MEDIA_CERCATA = 7;             // the shortest of the words laid first, where they fill most cells
@@ -74,6 +74,53 @@ static void metti_vista(int x, int y, uint32_t u)
 }
 
 static std::vector<stesa> posate;
+
+// The book's share of the words (see dividi_parole); giochi_libro 0 when there is no book.
+static unsigned int seme_libro = 0;
+static long giochi_libro = 0, numero_libro = 0;
+static std::vector<uint32_t> primo_gioco;  // the puzzle each word falls to first, for the table below
+static const uint64_t* divisa = nullptr;   // the word table primo_gioco was made for
+static unsigned int divise = 0;
+
+void dividi_parole(unsigned int seme, long giochi, long numero)
+{
+    if (seme != seme_libro || giochi != giochi_libro)
+        divisa = nullptr;
+    seme_libro = seme;
+    giochi_libro = giochi;
+    numero_libro = numero;
+}
+
+// The puzzle word w falls to first: a hash of the book's seed and the word's
+// letters as the solver reads them (the same word on the page, the same
+// puzzle, whichever entry of the dictionary holds it).
+static uint32_t primo_di(unsigned int w)
+{
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ seme_libro;
+    for (uint32_t u : lettere_lette(w)) {
+        h = (h ^ u) * 0x100000001B3ull;
+        h ^= h >> 29;
+    }
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+    return static_cast<uint32_t>(h % static_cast<uint64_t>(giochi_libro));
+}
+
+// 1 when word w is in this puzzle's share of the book.
+static bool nella_quota(unsigned int w)
+{
+    if (giochi_libro <= 1)
+        return true;
+    if (divisa != parola || divise != numeroparole) {
+        primo_gioco.resize(numeroparole);
+        for (unsigned int v = 0; v < numeroparole; v++)
+            primo_gioco[v] = lunghezza[v] > 0 ? primo_di(v) : 0;
+        divisa = parola;
+        divise = numeroparole;
+    }
+    const long volte = giochi_libro / 10 > 1 ? giochi_libro / 10 : 1;  // the puzzles a word may be in
+    return (numero_libro - static_cast<long>(primo_gioco[w]) + giochi_libro) % giochi_libro < volte;
+}
 static int vie_per_casella[LATO_GRIGLIA][LATO_GRIGLIA];  // paths through each free cell, for the attempt
 static unsigned int parole_di_lunghezza[LETTERE_MASSIME + 1];  // words of each length the table may place
 
@@ -110,19 +157,31 @@ static int corsa(int x, int y, int d)
     return n;
 }
 
-// Every path of an allowed length and direction through the free cell (x, y).
-static std::vector<via> tratti_per(int x, int y)
+// Calls `basta` on every path of an allowed length and direction through the
+// free cell (x, y), always in the same order, until it returns true; 1 when it did.
+template <typename Prova>
+static bool qualche_tratto(int x, int y, Prova basta)
 {
-    std::vector<via> tratti;
     for (int d = 0; d < 8; d++) {
         if (!permessa(d))
             continue;
         int prima = corsa(x, y, (d + 4) % 8), dopo = corsa(x, y, d);
         for (int n = corta(); n <= lunga() && n <= prima + dopo + 1; n++)
             for (int k = 0; k < n; k++)
-                if (k <= prima && n - 1 - k <= dopo)
-                    tratti.push_back({x - passo_x[d] * k, y - passo_y[d] * k, d, n});
+                if (k <= prima && n - 1 - k <= dopo && basta(via{x - passo_x[d] * k, y - passo_y[d] * k, d, n}))
+                    return true;
     }
+    return false;
+}
+
+// Every path of an allowed length and direction through the free cell (x, y).
+static std::vector<via> tratti_per(int x, int y)
+{
+    std::vector<via> tratti;
+    qualche_tratto(x, y, [&](const via& t) {
+        tratti.push_back(t);
+        return false;
+    });
     return tratti;
 }
 
@@ -142,7 +201,7 @@ int caselle_coperibili()
 {
     for (int x = 1; x <= dimensione; x++)
         for (int y = 1; y <= dimensione; y++)
-            if (griglia[x][y] != BLOCCATA && tratti_per(x, y).empty())
+            if (griglia[x][y] != BLOCCATA && !qualche_tratto(x, y, [](const via&) { return true; }))
                 return 0;
     return 1;
 }
@@ -176,7 +235,7 @@ static int letture(const std::vector<uint32_t>& lettere)
             if (vista[x][y] != lettere[0])
                 continue;
             for (int d = 0; d < 8 && volte < 4; d++)
-                volte += si_legge(lettere, x, y, d);
+                volte += vista[x + passo_x[d]][y + passo_y[d]] == lettere[1] && si_legge(lettere, x, y, d);
         }
     return palindroma(lettere) ? volte / 2 : volte;
 }
@@ -190,7 +249,13 @@ static bool letta_altrove(const stesa& p, int cx, int cy)
     for (int i = 0; i < p.n; i++) {
         if (p.lettere[i] != vista[cx][cy])
             continue;
+        const size_t k = static_cast<size_t>(i);
+        const uint32_t dopo = i + 1 < p.n ? p.lettere[k + 1] : 0, prima = i > 0 ? p.lettere[k - 1] : 0;
         for (int d = 0; d < 8; d++) {
+            // The letters either side of the cell rule out most directions at once.
+            if ((dopo && vista[cx + passo_x[d]][cy + passo_y[d]] != dopo) ||
+                (prima && vista[cx - passo_x[d]][cy - passo_y[d]] != prima))
+                continue;
             int x = cx - passo_x[d] * i, y = cy - passo_y[d] * i;
             bool sua = (x == p.x && y == p.y && d == p.d) ||
                        (x == fine_x && y == fine_y && d == (p.d + 4) % 8);
@@ -264,17 +329,25 @@ static void posa(unsigned int w, const via& t, const std::vector<uint32_t>& l)
     posate.push_back({w, t.x, t.y, t.d, t.n, l, impronta_di(l)});
 }
 
-// The first free word of n letters from `inizio` on that agrees with the path's letters; -1 when none.
+// The first free word of n letters from `inizio` on, in cyclic order and in
+// the book's share, that agrees with the path's letters; -1 when none.
 static long candidata(unsigned int inizio, const via& t)
 {
     char lettere[LETTERE_MASSIME + 1];
     unsigned char conteggi[LETTERE_MASSIME + 1];
     basegriglia(t.x, t.y, t.d, t.n, lettere, 0, conteggi, 0);
-    return indice_pronto() ? indice_cerca(inizio, lettere, conteggi, t.n, 0)
-                           : cerca_parola(inizio, lettere, conteggi, t.n, 0);
+    long prima = -1;
+    for (;;) {
+        long w = indice_pronto() ? indice_cerca(inizio, lettere, conteggi, t.n, 0)
+                                 : cerca_parola(inizio, lettere, conteggi, t.n, 0);
+        if (w < 0 || w == prima || nella_quota(static_cast<unsigned int>(w)))
+            return w == prima ? -1 : w;
+        prima = prima < 0 ? w : prima;
+        inizio = static_cast<unsigned int>(w) + 1 < numeroparole ? static_cast<unsigned int>(w) + 1 : 0;
+    }
 }
 
-static long vie_vive(int x, int y);
+static long vie_vive(int x, int y, long fino);
 static void togli(size_t k);
 
 // With long words only: 1 when an empty cell in line with the word just laid
@@ -294,7 +367,7 @@ static bool lascia_buchi(const via& t)
                 if (griglia[vx][vy] != 0 || vista_quando[vx][vy] == controllo)
                     continue;
                 vista_quando[vx][vy] = controllo;
-                if (vie_vive(vx, vy) == 0)
+                if (vie_vive(vx, vy, 1) == 0)
                     return true;
             }
     return false;
@@ -378,13 +451,13 @@ static int vuote_in_fila(int x, int y, int d)
 
 // How free the empty cell (x, y) still is: the empty cells in line with it in
 // the directions allowed, then the paths through it. The fewer, the sooner it
-// must be covered, while some word can still come through it.
-static long vie_vive(int x, int y);
-
-static long liberta(int x, int y)
+// must be covered, while some word can still come through it. With long
+// words only, the paths that words still fit, counted up to `fino` at most:
+// a cell with more than the least freedom found so far need not be counted out.
+static long liberta(int x, int y, long fino)
 {
     if (solo_lunghe())
-        return vie_vive(x, y);
+        return vie_vive(x, y, fino);
     long vuote = 0;
     for (int d = 0; d < 8; d++)
         if (permessa(d) || permessa((d + 4) % 8))
@@ -395,13 +468,13 @@ static long liberta(int x, int y)
     return POCHE_VIE + 1 + vuote * 4096 + vie_per_casella[x][y];
 }
 
-// The paths through the empty cell (x, y) that some free word still fits, up to VIE_VIVE_CONTATE.
-static long vie_vive(int x, int y)
+// The paths through the empty cell (x, y) that some free word still fits,
+// counted up to VIE_VIVE_CONTATE or `fino`, whichever is fewer.
+static long vie_vive(int x, int y, long fino)
 {
+    const long tetto = fino < VIE_VIVE_CONTATE ? fino : VIE_VIVE_CONTATE;
     long vive = 0;
-    for (const via& t : tratti_per(x, y))
-        if (candidata(0, t) >= 0 && ++vive >= VIE_VIVE_CONTATE)
-            break;
+    qualche_tratto(x, y, [&](const via& t) { return candidata(0, t) >= 0 && ++vive >= tetto; });
     return vive;
 }
 
@@ -414,7 +487,7 @@ static int piu_stretta(int* cx, int* cy)
         for (int y = 1; y <= dimensione; y++) {
             if (griglia[x][y] != 0)
                 continue;
-            long n = liberta(x, y);
+            long n = liberta(x, y, meno >= 0 ? meno + 1 : VIE_VIVE_CONTATE);
             if (meno >= 0 && n > meno)
                 continue;
             pari = meno == n ? pari + 1 : 1;
@@ -548,7 +621,7 @@ static void leggi_griglia()
 // their surroundings. 1 when the square is full.
 static int copri_tutte(int minima, int riparazioni, int (*interrompi)())
 {
-    int fatte = 0, x, y;
+    int fatte = 0, x = 0, y = 0;
     while (piu_stretta(&x, &y)) {
         if (interrompi && interrompi())
             return 0;
@@ -728,7 +801,7 @@ static void posa_preferite()
 {
     char lettere[LETTERE_MASSIME + 1];
     for (unsigned int w : parole_preferite) {
-        if (parolausata[w] || lunghezza[w] < corta() || lunghezza[w] > lunga())
+        if (parolausata[w] || lunghezza[w] < corta() || lunghezza[w] > lunga() || !nella_quota(w))
             continue;
         preleva(lettere, lunghezza[w], w);
         std::vector<uint32_t> l = lettere_lette(w);

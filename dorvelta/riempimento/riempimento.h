@@ -16,3 +16,12 @@ int caselle_coperibili();
 // returns 1 to stop. 1 when the square is full, 0 when this attempt gives up
 // (the grid is then in no particular state: start a new attempt).
 int riempi_lungo(int (*interrompi)());
+
+// Within a book of `giochi` puzzles made from the seed `seme` on, puzzle
+// `numero` (from 0) lays only its share of the dictionary's words: each word
+// falls by a seeded hash of its letters to one puzzle and the next ones, a
+// tenth of the book's puzzles in all (one puzzle in a book of fewer than
+// ten), so that no word other than the theme's comes back in more, and each
+// puzzle stays the same whatever was made before it. `giochi` 0 (as at
+// start) or 1: every word.
+void dividi_parole(unsigned int seme, long giochi, long numero);

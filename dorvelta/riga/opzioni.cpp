@@ -12,6 +12,7 @@
 #include "dorvelta/vocabolario/codifiche.h"
 #include "dorvelta/vocabolario/livelli.h"
 #include "dorvelta/regole/frase.h"
+#include "dorvelta/riga/forme.h"
 #include "dorvelta/riga/limiti.h"
 #include "dorvelta/ricerca/massimi.h"
 #include "dorvelta/ricerca/parametri.h"
@@ -24,6 +25,9 @@ static const char* const TITOLO_PREDEFINITO = "Crucipuzzle";
 
 int opzioni_date = 0;
 int lato_dato = 0;
+int larghezza_data = 0;
+int altezza_data = 0;
+const char* forma_data = nullptr;
 int soluzione_data = 0;
 int seme_dato = 0;
 unsigned int seme = 0;
@@ -47,6 +51,10 @@ int formato_pagine = 0;
 int file_separati = 0;
 int titolo_dato = 0;
 int senza_accenti = 0;
+int servi = 0;
+long porta_servi = 8080;
+const char* indirizzo_servi = "127.0.0.1";
+static int opzioni_servi = 0;  // of the options given, those that go with --servi
 static int uscita_data = 0;  // 1 when -o was given
 
 static int minima_data = 0, massima_data = 0;  // word lengths given, 0 when not
@@ -69,7 +77,7 @@ enum {
     OPZ_SEME = 256, OPZ_TENTATIVI, OPZ_SECONDI, OPZ_PDF, OPZ_SVG, OPZ_PNG, OPZ_JSON, OPZ_HTML,
     OPZ_TITOLO, OPZ_TEMA, OPZ_ESCLUDI, OPZ_MINIMA, OPZ_MASSIMA, OPZ_DIREZIONI, OPZ_CODIFICA,
     OPZ_SENZA_CACHE, OPZ_QUANTI, OPZ_FRASI, OPZ_PROCESSI, OPZ_RIEMPIMENTO, OPZ_VOCABOLARIO, OPZ_PREFERITE,
-    OPZ_FORMATO, OPZ_FILE_SEPARATI, OPZ_SENZA_ACCENTI
+    OPZ_FORMATO, OPZ_FILE_SEPARATI, OPZ_SENZA_ACCENTI, OPZ_FORMA, OPZ_SERVI, OPZ_INDIRIZZO
 };
 
 static const option opzioni_lunghe[] = {
@@ -102,6 +110,9 @@ static const option opzioni_lunghe[] = {
     {"formato", required_argument, nullptr, OPZ_FORMATO},
     {"file-separati", no_argument, nullptr, OPZ_FILE_SEPARATI},
     {"senza-accenti", no_argument, nullptr, OPZ_SENZA_ACCENTI},
+    {"forma", required_argument, nullptr, OPZ_FORMA},
+    {"servi", optional_argument, nullptr, OPZ_SERVI},
+    {"indirizzo", required_argument, nullptr, OPZ_INDIRIZZO},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0}};
@@ -114,7 +125,15 @@ static const char* const AIUTO =
     "alla soluzione. Il risultato va in un file di testo: la griglia e le righe\n"
     "del dizionario delle parole usate.\n"
     "\n"
-    "  -l, --lato N          lato del quadrato, da %d a %d (allora non viene chiesto)\n"
+    "  -l, --lato N          lato del quadrato, da %d a %d (allora non viene chiesto);\n"
+    "                        per un gioco fino a 30, o LxA (come 20x12) per un\n"
+    "                        rettangolo di L colonne e A righe, ognuna da 5 a 30\n"
+    "      --forma F         per un gioco, la griglia a forma di cerchio, cuore,\n"
+    "                        stella, rombo, croce, triangolo, ovale o albero, grande\n"
+    "                        quanto il lato; o la forma di un file: di testo, righe\n"
+    "                        con # (o una lettera) per una casella e . o spazio per\n"
+    "                        nessuna, oppure un PNG in bianco e nero (il nero sono\n"
+    "                        le caselle) portato alla misura del lato\n"
     "  -s, --soluzione N     caselle della soluzione, da 1 al massimo del lato (allora\n"
     "                        non viene chiesto); i massimi sono nel manuale\n"
     "  -f, --frase TESTO     la frase della soluzione: le sue lettere (spazi,\n"
@@ -171,11 +190,14 @@ static const char* const AIUTO =
     "      --codifica C      come leggere i file di parole: utf8, latin1 o cp437\n"
     "                        (se non indicato, lo capisce dai byte di ogni file)\n"
     "      --quanti N        un libro di N giochi, con i semi da S a S+N-1 (S da\n"
-    "                        --seme, altrimenti dall'ora), ognuno lo stesso gioco\n"
-    "                        di una corsa con quel seme, su tutti i processori: i\n"
-    "                        risultati puzzle-001.txt, ... (e le pagine e i file\n"
-    "                        puzzle-001.pdf, .json, ... se chiesti) vanno nella\n"
-    "                        cartella data con -o (se non indicata, \"libro\")\n"
+    "                        --seme, altrimenti dall'ora), su tutti i processori;\n"
+    "                        con il riempimento lungo nessuna parola fuori tema\n"
+    "                        torna in più di un decimo dei giochi (in uno solo,\n"
+    "                        sotto i 10), se no ognuno è il gioco di una corsa\n"
+    "                        con quel seme: i risultati puzzle-001.txt, ... (e\n"
+    "                        le pagine e i file puzzle-001.pdf, .json, ... se\n"
+    "                        chiesti) vanno nella cartella data con -o (se non\n"
+    "                        indicata, \"libro\")\n"
     "      --frasi FILE      una frase per riga: il gioco i-esimo del libro ha la\n"
     "                        frase della riga i-esima (senza --quanti, un gioco\n"
     "                        per riga)\n"
@@ -187,6 +209,11 @@ static const char* const AIUTO =
     "      --senza-cache     non usa e non scrive le tabelle del dizionario tenute\n"
     "                        fra una corsa e l'altra (in $XDG_CACHE_HOME/dorvelta,\n"
     "                        altrimenti ~/.cache/dorvelta)\n"
+    "      --servi [PORTA]   apre la pagina per comporre i giochi nel browser\n"
+    "                        all'indirizzo http://127.0.0.1:PORTA/ (8080 se non\n"
+    "                        indicata); Ctrl-C la chiude. Con --secondi N, il tempo\n"
+    "                        massimo di ogni gioco (5 secondi se non indicato)\n"
+    "      --indirizzo A     con --servi, l'indirizzo su cui ascoltare (127.0.0.1)\n"
     "  -h, --help            mostra questo aiuto ed esce\n"
     "  -V, --version         mostra la versione ed esce\n"
     "\n"
@@ -290,17 +317,73 @@ static int accorda_lunghezze()
     return -1;
 }
 
+// --servi and its port, when one is given; -1 to go on, else the exit status.
+static int porta_data(const char* valore)
+{
+    servi = 1;
+    if (valore && !numero(valore, 0, 65535, &porta_servi))
+        return uso_errato("--servi vuole una porta da 1 a 65535, non \"%s\".", valore);
+    return -1;
+}
+
+// With --servi the puzzle's options are chosen in the page: only the
+// address, the seconds and the dictionary go with it. A number first among
+// the other arguments is the port (--servi 8080).
+static int accorda_servi(int argc, char** argv)
+{
+    if (!servi)
+        return -1;
+    if (opzioni_date > opzioni_servi)
+        return uso_errato("con --servi le opzioni del gioco si scelgono nella pagina: valgono solo "
+                          "--indirizzo, --secondi e il dizionario.");
+    if (argc > optind && argv[optind][0] >= '0' && argv[optind][0] <= '9') {
+        if (porta_data(argv[optind]) >= 0)
+            return 2;
+        optind++;
+    }
+    if (limite_secondi == 0)
+        return uso_errato("con --servi, --secondi vuole un numero da 1 in su: ogni gioco ha un tempo massimo.");
+    return -1;
+}
+
+int leggi_lato(const char* testo, int* larghezza, int* altezza)
+{
+    long n = 0, a = 0;
+    const char* per = strpbrk(testo, "xX");
+    const std::string prima = per ? std::string(testo, static_cast<size_t>(per - testo)) : testo;
+    if (!numero(prima.c_str(), LATO_MINIMO, LATO_MASSIMO_GIOCO, &n))
+        return 0;
+    a = n;
+    if (per && !numero(per + 1, LATO_MINIMO, LATO_MASSIMO_GIOCO, &a))
+        return 0;
+    *larghezza = static_cast<int>(n);
+    *altezza = static_cast<int>(a);
+    return 1;
+}
+
+// --lato: a side, or a rectangle's width and height.
+static int applica_lato(const char* valore)
+{
+    int larga = 0, alta = 0;
+    if (!leggi_lato(valore, &larga, &alta)) {
+        if (!strpbrk(valore, "xX"))
+            return uso_errato("--lato vuole un numero da %d a %d, non \"%s\".", LATO_MINIMO, LATO_MASSIMO, valore);
+        return uso_errato("--lato vuole larghezza per altezza, ognuna da %d a %d, come 20x12, non \"%s\".",
+                          LATO_MINIMO, LATO_MASSIMO_GIOCO, valore);
+    }
+    lato_dato = larga > alta ? larga : alta;
+    larghezza_data = larga != alta ? larga : 0;
+    altezza_data = larga != alta ? alta : 0;
+    return -1;
+}
+
 // One option with its value; -1 to go on, else the exit status.
 static int applica(int c, const char* valore)
 {
     long n = 0;
     switch (c) {
     case 'l':
-        if (!numero(valore, LATO_MINIMO, LATO_MASSIMO, &n))
-            return uso_errato("--lato vuole un numero da %d a %d, non \"%s\".", LATO_MINIMO,
-                              LATO_MASSIMO, valore);
-        lato_dato = static_cast<int>(n);
-        return -1;
+        return applica_lato(valore);
     case 's':
         if (!numero(valore, 1, massimo_pratico(LATO_MASSIMO), &n))
             return uso_errato("--soluzione vuole un numero da 1 a %d, non \"%s\".",
@@ -359,6 +442,13 @@ static int applica(int c, const char* valore)
         else
             processi = n;
         return -1;
+    case OPZ_SERVI:
+        return porta_data(valore);
+    case OPZ_INDIRIZZO:
+        if (valore[0] == 0 || !testo_valido(valore))
+            return uso_errato("--indirizzo vuole un indirizzo, come 127.0.0.1 o 0.0.0.0.");
+        indirizzo_servi = valore;
+        return -1;
     case OPZ_TENTATIVI:
         if (!numero(valore, 1, INT_MAX, &n))
             return uso_errato("--tentativi vuole un numero intero da 1 in su, non \"%s\".", valore);
@@ -394,6 +484,8 @@ static int applica(int c, const char* valore)
         file_escludi = valore;
     else if (c == OPZ_PREFERITE)
         file_preferite = valore;
+    else if (c == OPZ_FORMA)
+        forma_data = valore;
     return -1;
 }
 
@@ -430,10 +522,11 @@ static int uscite_standard()
 static int file_distinti()
 {
     // The files written, then the word lists read: one of those would be lost.
-    const char* nomi[] = {output,    file_pdf,  file_svg,  file_png,    file_json,
-                          file_html, file_tema, file_escludi, file_preferite};
-    const char* opzioni[] = {"uscita", "pdf", "svg", "png", "json", "html", "tema", "escludi", "preferite"};
-    const int scritti = 6, tutti = 9;
+    const char* nomi[] = {output,    file_pdf,  file_svg,     file_png,       file_json,
+                          file_html, file_tema, file_escludi, file_preferite,
+                          forma_data && !forma_per_nome(forma_data) ? forma_data : nullptr};
+    const char* opzioni[] = {"uscita", "pdf", "svg", "png", "json", "html", "tema", "escludi", "preferite", "forma"};
+    const int scritti = 6, tutti = 10;
     for (int i = 0; i < scritti; i++)
         for (int j = i + 1; j < tutti; j++)
             if (nomi[i] && nomi[j] && strcmp(nomi[i], nomi[j]) == 0)
@@ -459,6 +552,43 @@ static void titolo_dal_tema()
     if (nome[0] >= 'a' && nome[0] <= 'z')
         nome[0] = static_cast<char>(nome[0] - 'a' + 'A');
     titolo = nome.c_str();
+}
+
+// A shape, a rectangle or a side above LATO_MASSIMO make a puzzle: a run
+// that makes none is told so. A shape's file is read here. -1 to go on,
+// else the exit status.
+static int accorda_forma()
+{
+    if (!forma_data && !larghezza_data && lato_dato <= LATO_MASSIMO)
+        return -1;
+    const bool gioco = !frase.empty() || file_pdf || file_svg || file_png || file_json || file_html;
+    if (!gioco && !quanti && !file_frasi) {
+        const char* cosa = forma_data ? "--forma" : larghezza_data ? "un rettangolo" : "un lato oltre 20";
+        return uso_errato("%s vale per i giochi: chiedi anche --frase, --pdf, --svg, --png, --json o --html, "
+                          "o un libro con --quanti o --frasi.", cosa);
+    }
+    std::string errore;
+    int uso = 0;
+    if (forma_data && !leggi_forma_data(forma_data, &errore, &uso)) {
+        if (uso)
+            return uso_errato("%s", errore.c_str());
+        fprintf(stderr, "dorvelta: la forma \"%s\" %s.\n", forma_data, errore.c_str());
+        return 1;
+    }
+    int larga, alta;
+    if (lato_dato || !misura_del_disegno(&larga, &alta))
+        return -1;
+    // A text file is drawn cell by cell: its size is the grid's.
+    if (larga < LATO_MINIMO || alta < LATO_MINIMO || larga > LATO_MASSIMO_GIOCO || alta > LATO_MASSIMO_GIOCO) {
+        fprintf(stderr, "dorvelta: la forma \"%s\" \xc3\xa8 di %d colonne per %d righe: ognuna va da %d a %d "
+                        "(con --lato la forma viene portata a quella misura).\n",
+                forma_data, larga, alta, LATO_MINIMO, LATO_MASSIMO_GIOCO);
+        return 1;
+    }
+    lato_dato = larga > alta ? larga : alta;
+    larghezza_data = larga;
+    altezza_data = alta;
+    return -1;
 }
 
 // Checks the options against one another once all are read.
@@ -496,6 +626,12 @@ static int accorda(const char* testo_frase)
                               soluzione_data, testo_frase, n);
         soluzione_data = n;
     }
+    int stato_forma = accorda_forma();
+    if (stato_forma >= 0)
+        return stato_forma;
+    // A shape's or a larger grid's room is known once its cells are: chiedi_parametri checks it.
+    if (forma_data || larghezza_data || lato_dato > LATO_MASSIMO)
+        return accorda_lunghezze();
     const int lato = lato_dato ? lato_dato : LATO_MASSIMO;
     const int massimo = massimo_pratico(lato);
     const char* piu_grande = lato < LATO_MASSIMO ? " o un lato più grande" : "";
@@ -530,6 +666,9 @@ void azzera_opzioni()
 {
     opzioni_date = 0;
     lato_dato = soluzione_data = seme_dato = 0;
+    larghezza_data = altezza_data = 0;
+    forma_data = nullptr;
+    azzera_forme();
     seme = 0;
     file_pdf = file_svg = file_png = file_json = file_html = nullptr;
     titolo = TITOLO_PREDEFINITO;
@@ -541,6 +680,9 @@ void azzera_opzioni()
     quanti = processi = 0;
     riempimento_classico = 0;
     formato_pagine = file_separati = titolo_dato = senza_accenti = 0;
+    servi = opzioni_servi = 0;
+    porta_servi = 8080;
+    indirizzo_servi = "127.0.0.1";
     file_frasi = nullptr;
     uscita_data = 0;
     output = "output.txt";
@@ -569,6 +711,7 @@ int leggi_opzioni(int* argc, char*** argv)
     while ((c = getopt_long(*argc, *argv, ":l:s:f:o:hV", opzioni_lunghe, nullptr)) != -1) {
         const char* scritta = (*argv)[optind - 1];
         opzioni_date++;
+        opzioni_servi += c == OPZ_SERVI || c == OPZ_INDIRIZZO || c == OPZ_SECONDI;
         // A long option without a value given one ("--help=x") comes back as its own letter.
         if (c == '?' && optopt && strncmp(scritta, "--", 2) == 0)
             return uso_errato("l'opzione \"--%s\" non vuole un valore.", nome_lungo(optopt));
@@ -599,6 +742,8 @@ int leggi_opzioni(int* argc, char*** argv)
             return stato;
     }
     int stato = accorda(testo_frase);
+    if (stato < 0)
+        stato = accorda_servi(*argc, *argv);
     if (stato >= 0)
         return stato;
     // The options' order left the other arguments at the end: one dictionary at most.

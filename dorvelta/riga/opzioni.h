@@ -4,7 +4,10 @@
 
 extern const char* output;         // the result file's name (the book's folder with --quanti)
 extern int opzioni_date;           // how many options the command line gave
-extern int lato_dato;              // side given as an option, 0 to ask it
+extern int lato_dato;              // side given as an option, 0 to ask it (a rectangle's longer side)
+extern int larghezza_data;         // a rectangle's columns and rows from --lato WxH, 0 for a square
+extern int altezza_data;
+extern const char* forma_data;     // --forma's value: a shape's name or a file; null when not given
 extern int soluzione_data;         // solution cells given (or the phrase's letters), 0 to ask
 extern int seme_dato;              // 1 when the seed was given
 extern unsigned int seme;          // the seed of the run
@@ -28,6 +31,9 @@ extern int file_separati;          // 1 after --file-separati: a book's puzzles 
 extern int senza_accenti;          // 1 after --senza-accenti: the grid's letters printed without accents
 extern int titolo_dato;            // 1 when --titolo was given
 extern long processi;              // puzzles of the book made at once, 0 for one per processor
+extern int servi;                  // 1 after --servi: the setter's page is served
+extern long porta_servi;           // its port (8080 when not given, 0 for any free one)
+extern const char* indirizzo_servi;  // the address it listens on
 
 // Reads the options and leaves in *argc, *argv the program name followed by
 // the other arguments (the dictionary first). Returns -1 when the run is to
@@ -35,6 +41,10 @@ extern long processi;              // puzzles of the book made at once, 0 for on
 // usage message on standard error, 1 when printing was asked of a build
 // without it).
 int leggi_opzioni(int* argc, char*** argv);
+
+// A --lato value: a side N (both set to N) or WxH, each from LATO_MINIMO to
+// LATO_MASSIMO_GIOCO; 0 when it is neither.
+int leggi_lato(const char* testo, int* larghezza, int* altezza);
 
 // 1 when an output is "-", standard output (then the console goes to standard error).
 int su_uscita_standard();

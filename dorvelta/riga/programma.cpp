@@ -14,8 +14,10 @@
 #include "dorvelta/uscite/esporta.h"
 #include "dorvelta/regole/frase.h"
 #include "dorvelta/regole/gioco.h"
+#include "dorvelta/ricerca/forma.h"
 #include "dorvelta/ricerca/griglia.h"
 #include "dorvelta/ricerca/indice.h"
+#include "dorvelta/riga/forme.h"
 #include "dorvelta/riga/installazione.h"
 #include "dorvelta/libro/libro.h"
 #include "dorvelta/riga/limiti.h"
@@ -27,6 +29,7 @@
 #include "dorvelta/regole/rifinitura.h"
 #include "dorvelta/riempimento/riempimento.h"
 #include "dorvelta/vocabolario/scelte.h"
+#include "dorvelta/servizio/servizio.h"
 #include "dorvelta/uscite/scrittura.h"
 #include "dorvelta/regole/tema.h"
 #include "dorvelta/ricerca/usate.h"
@@ -147,17 +150,24 @@ int chiedi_parametri()
     chiedi("\nDimensione del quadrato?\n", lato_dato, &lato);
     imposta_dimensione(lato);
     scrivi_console("Dimensione inserita -> %d\n", dimensione);
-    if (dimensione < LATO_MINIMO || dimensione > LATO_MASSIMO) {
+    // A side above LATO_MASSIMO comes only from the command line, which checked it is for a puzzle.
+    if (dimensione < LATO_MINIMO || dimensione > (lato_dato ? LATO_MASSIMO_GIOCO : LATO_MASSIMO)) {
         scrivi_console("\nMisura errata!\n");
         return 0;
     }
+    if (!prepara_forma(forma_data, larghezza_data, altezza_data))
+        return 0;
     chiedi("\nLunghezza soluzione?\n", soluzione_data, &caselle);
     imposta_soluzione(caselle);
     scrivi_console("Lunghezza soluzione gioco -> %d\n", soluzione);
-    const int massimo = massimo_pratico(dimensione);
+    const int massimo = massimo_della_griglia();
     if (soluzione < 1 || soluzione > massimo) {
         scrivi_console("\nLunghezza soluzione errata: deve essere da 1 a %d.\n", massimo);
-        if (soluzione > massimo && soluzione <= massimo_soluzione(dimensione))
+        if (soluzione > massimo && forma_attiva)
+            scrivi_console("La griglia ha %d caselle: ne tiene al massimo una ogni %d per la soluzione. "
+                           "Scegli meno caselle o un lato più grande.\n",
+                           celle_della_maschera(forma), PRESENTI_PER_CASELLA);
+        else if (soluzione > massimo && soluzione <= massimo_soluzione(dimensione))
             scrivi_console("Con lato %d e più di %d caselle la ricerca non finisce in tempi "
                            "ragionevoli: scegli meno caselle%s.\n",
                            dimensione, massimo, dimensione < LATO_MASSIMO ? " o un lato più grande" : "");
@@ -516,6 +526,8 @@ int dorvelta_main(int argc, char** argv)
     int stato = leggi_opzioni(&argc, &argv);
     if (stato >= 0)
         return stato;
+    if (servi)
+        return avvia_servizio(argc, argv, dorvelta_main);
     semina(scegli_seme());
     if (su_uscita_standard())
         console_su_errori();

@@ -41,7 +41,9 @@ static std::string righe_griglia(const contenuto_gioco& g, bool in_html)
     for (size_t r = 0; r < g.griglia.size(); r++) {
         s += r ? ",\n    [" : "\n    [";
         for (size_t c = 0; c < g.griglia[r].size(); c++)
-            s += (c ? "," : "") + stringa_json(g.griglia[r][c], in_html);
+            s += (c ? "," : "") + (fuori_forma(g, static_cast<int>(r), static_cast<int>(c))
+                                       ? std::string("null")
+                                       : stringa_json(g.griglia[r][c], in_html));
         s += "]";
     }
     return s + "\n  ]";
@@ -78,7 +80,11 @@ std::string testo_json(const contenuto_gioco& g)
     caselle += "]";
     std::string frase_json = g.frase.empty() ? "null" : stringa_json(g.frase, false);
     std::string vocabolario = g.vocabolario.empty() ? "null" : stringa_json(g.vocabolario, false);
-    return testa(g, false) + ",\n  \"soluzione\": " + caselle + ",\n  \"frase\": " + frase_json +
+    // A shape or a rectangle says so; a square says nothing new.
+    std::string sagoma = g.forma.empty() ? "" : ",\n  \"forma\": {\"nome\": " + stringa_json(g.forma, false) +
+                                                     ", \"larghezza\": " + std::to_string(g.larghezza) +
+                                                     ", \"altezza\": " + std::to_string(g.altezza) + "}";
+    return testa(g, false) + sagoma + ",\n  \"soluzione\": " + caselle + ",\n  \"frase\": " + frase_json +
            ",\n  \"vocabolario\": " + vocabolario + ",\n  \"parole\": " + elenco_parole(g, false) + "\n}\n";
 }
 

@@ -153,6 +153,7 @@ void libera_pagine()
     F(cairo_scaled_font_text_extents) \
     F(cairo_select_font_face) \
     F(cairo_set_font_size) \
+    F(cairo_set_line_cap) \
     F(cairo_set_line_width) \
     F(cairo_set_source_rgb) \
     F(cairo_set_source_rgba) \
@@ -226,6 +227,17 @@ static std::vector<std::string> istruzioni;  // the solver's page's instructions
 static int lato()
 {
     return disegnato->lato;
+}
+
+// The grid's columns and rows: a rectangle's or a shape's, else the square's side.
+static int colonne()
+{
+    return disegnato->griglia.empty() ? lato() : static_cast<int>(disegnato->griglia[0].size());
+}
+
+static int righe()
+{
+    return disegnato->griglia.empty() ? lato() : static_cast<int>(disegnato->griglia.size());
 }
 
 static double centro_pagina()
@@ -402,7 +414,7 @@ static void colonne(cairo_t* cr, double larghezza)
 
 static void centra_griglia()
 {
-    griglia_x = centro_pagina() - casella * lato() / 2;
+    griglia_x = centro_pagina() - casella * colonne() / 2;
 }
 
 // Picks the cell side and the list's type so that both fit under the
@@ -419,13 +431,13 @@ static int impagina(cairo_t* cr)
     for (corpo_elenco = 11; corpo_elenco >= CORPO_MINIMO; corpo_elenco -= 0.5) {
         carattere(cr, corpo_elenco, false);
         colonne(cr, larghezza);
-        casella = std::min({CASELLA_MASSIMA, larghezza / lato(), (spazio - altezza_elenco()) / lato()});
+        casella = std::min({CASELLA_MASSIMA, larghezza / colonne(), (spazio - altezza_elenco()) / righe()});
         if (casella * LETTERA_PER_CASELLA >= corpo_elenco) {
             centra_griglia();
             return 1;
         }
     }
-    casella = std::min({CASELLA_MASSIMA, larghezza / lato(), spazio / lato()});
+    casella = std::min({CASELLA_MASSIMA, larghezza / colonne(), spazio / righe()});
     centra_griglia();
     return 0;
 }
@@ -493,21 +505,63 @@ static void caselle_soluzione(cairo_t* cr)
     lib.cairo_fill(cr);
 }
 
-static void reticolo(cairo_t* cr)
+// A shaped grid's lines: each cell of the shape's own sides, then its outline
+// in the frame's line, wherever a cell of it faces none.
+static void reticolo_sagomato(cairo_t* cr)
 {
-    const int n = lato();
+    const contenuto_gioco& g = *disegnato;
+    auto dentro = [&](int r, int k) {
+        return r >= 0 && k >= 0 && r < righe() && k < colonne() && !fuori_forma(g, r, k);
+    };
     colore(cr, 0.45, 0.45, 0.45);
     lib.cairo_set_line_width(cr, 0.5);
-    for (int i = 1; i < n; i++) {
-        lib.cairo_move_to(cr, griglia_x + i * casella, griglia_y);
-        lib.cairo_rel_line_to(cr, 0, n * casella);
-        lib.cairo_move_to(cr, griglia_x, griglia_y + i * casella);
-        lib.cairo_rel_line_to(cr, n * casella, 0);
+    for (int r = 0; r < righe(); r++)
+        for (int k = 0; k < colonne(); k++)
+            if (dentro(r, k))
+                lib.cairo_rectangle(cr, griglia_x + k * casella, griglia_y + r * casella, casella, casella);
+    lib.cairo_stroke(cr);
+    colore(cr, 0, 0, 0);
+    lib.cairo_set_line_width(cr, std::min(1.6, casella * 0.1));
+    lib.cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+    for (int r = 0; r < righe(); r++)
+        for (int k = 0; k < colonne(); k++) {
+            if (!dentro(r, k))
+                continue;
+            const double x = griglia_x + k * casella, y = griglia_y + r * casella;
+            const int lati[4][4] = {{-1, 0, 0, 0}, {0, 1, 1, 0}, {1, 0, 0, 1}, {0, -1, 0, 0}};  // N, E, S, O
+            for (const auto& l : lati) {
+                if (dentro(r + l[0], k + l[1]))
+                    continue;
+                const bool verticale = l[1] != 0;
+                lib.cairo_move_to(cr, x + l[2] * casella, y + l[3] * casella);
+                lib.cairo_rel_line_to(cr, verticale ? 0 : casella, verticale ? casella : 0);
+            }
+        }
+    lib.cairo_stroke(cr);
+    lib.cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+}
+
+static void reticolo(cairo_t* cr)
+{
+    if (!disegnato->assente.empty())
+        return reticolo_sagomato(cr);
+    const int larga = colonne(), alta = righe();
+    colore(cr, 0.45, 0.45, 0.45);
+    lib.cairo_set_line_width(cr, 0.5);
+    for (int i = 1; i < std::max(larga, alta); i++) {
+        if (i < larga) {
+            lib.cairo_move_to(cr, griglia_x + i * casella, griglia_y);
+            lib.cairo_rel_line_to(cr, 0, alta * casella);
+        }
+        if (i < alta) {
+            lib.cairo_move_to(cr, griglia_x, griglia_y + i * casella);
+            lib.cairo_rel_line_to(cr, larga * casella, 0);
+        }
     }
     lib.cairo_stroke(cr);
     colore(cr, 0, 0, 0);
     lib.cairo_set_line_width(cr, std::min(1.6, casella * 0.1));
-    lib.cairo_rectangle(cr, griglia_x, griglia_y, n * casella, n * casella);
+    lib.cairo_rectangle(cr, griglia_x, griglia_y, larga * casella, alta * casella);
     lib.cairo_stroke(cr);
 }
 
@@ -523,8 +577,10 @@ static bool di_soluzione(int riga, int colonna)
 static void lettere_griglia(cairo_t* cr, bool chiave)
 {
     cairo_text_extents_t e;
-    for (int r = 0; r < lato(); r++)
-        for (int k = 0; k < lato(); k++) {
+    for (int r = 0; r < righe(); r++)
+        for (int k = 0; k < colonne(); k++) {
+            if (fuori_forma(*disegnato, r, k))
+                continue;
             bool evidente = chiave && di_soluzione(r, k);
             carattere(cr, casella * LETTERA_PER_CASELLA, evidente);
             lib.cairo_text_extents(cr, "H", &e);
@@ -581,8 +637,8 @@ static void percorsi(cairo_t* cr)
 // The key's grid in a box, as large as it fits, centred across it, from its top.
 static void chiave_in(cairo_t* cr, double x, double y, double larga, double alta)
 {
-    casella = std::min({CASELLA_MASSIMA, larga / lato(), alta / lato()});
-    griglia_x = x + (larga - casella * lato()) / 2;
+    casella = std::min({CASELLA_MASSIMA, larga / colonne(), alta / righe()});
+    griglia_x = x + (larga - casella * colonne()) / 2;
     griglia_y = y;
     caselle_soluzione(cr);
     percorsi(cr);
@@ -603,7 +659,7 @@ static int pagina_gioco(cairo_t* cr, const std::string& testa)
     reticolo(cr);
     lettere_griglia(cr, false);
     if (con_elenco)
-        elenco(cr, griglia_y + lato() * casella + DISTANZA_ELENCO);
+        elenco(cr, griglia_y + righe() * casella + DISTANZA_ELENCO);
     return con_elenco;
 }
 
@@ -618,7 +674,7 @@ static void pagina_elenco(cairo_t* cr, const std::string& testa)
 static void sotto_la_chiave(cairo_t* cr)
 {
     const contenuto_gioco& g = *disegnato;
-    double y = griglia_y + lato() * casella + 34;
+    double y = griglia_y + righe() * casella + 34;
     colore(cr, 0, 0, 0);
     size_t n = g.soluzione.size();
     if (!g.frase.empty()) {
@@ -639,6 +695,16 @@ static void sotto_la_chiave(cairo_t* cr)
         testo_centrato(cr, centro_pagina(), y + i * 15, righe[i]);
 }
 
+// The grid's size as the key's foot gives it: the side, or columns by rows and the shape's name.
+static std::string misura_griglia()
+{
+    const contenuto_gioco& g = *disegnato;
+    if (g.forma.empty())
+        return std::to_string(lato());
+    std::string s = std::to_string(colonne()) + "\xc3\x97" + std::to_string(righe());
+    return g.forma == "rettangolo" ? s : s + ", forma " + g.forma;
+}
+
 static void pagina_soluzione(cairo_t* cr)
 {
     intestazione(cr, disegnato->titolo + " \xe2\x80\x94 soluzione");
@@ -647,7 +713,7 @@ static void pagina_soluzione(cairo_t* cr)
     colore(cr, 0.4, 0.4, 0.4);
     carattere(cr, CORPO_MINIMO, false);
     testo_a(cr, sinistra, carta->alta - carta->margine / 2,
-            "Lato " + std::to_string(lato()) + " \xc2\xb7 " + quante(parole_stampate.size(), "parola", "parole") +
+            "Lato " + misura_griglia() + " \xc2\xb7 " + quante(parole_stampate.size(), "parola", "parole") +
                 " \xc2\xb7 seme " + std::to_string(disegnato->seme) +
                 (disegnato->vocabolario.empty() ? "" : " \xc2\xb7 vocabolario " + disegnato->vocabolario));
 }

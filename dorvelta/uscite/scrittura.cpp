@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include "dorvelta/vocabolario/dizionario.h"
+#include "dorvelta/ricerca/forma.h"
 #include "dorvelta/ricerca/griglia.h"
 #include "dorvelta/riga/opzioni.h"
 #include "dorvelta/regole/tema.h"
@@ -62,10 +63,14 @@ int copia_usate(FILE* uscita)
 
 int scrivi_griglia(FILE* f)
 {
-    for (int y = 1; y <= dimensione; y++) {
-        for (int x = 1; x <= dimensione; x++) {
+    // A shape's rows and columns; its cells left out are blank.
+    for (int y = 1; y <= righe_gioco(dimensione); y++) {
+        for (int x = 1; x <= colonne_gioco(dimensione); x++) {
             putc(' ', f);
-            scrivi_lettera(griglia[x][y], f);
+            if (forma_attiva && !casella_presente(x, y))
+                putc(' ', f);
+            else
+                scrivi_lettera(griglia[x][y], f);
             putc(' ', f);
         }
         fputs("\r\n", f);

@@ -45,15 +45,16 @@ after(async () => {
   if (cartella) fs.rmSync(cartella, { recursive: true, force: true });
 });
 
-// A page of its own (own storage) at the given width, recording every request but the file's.
-async function apri(larghezza, contesto) {
+// A page of its own (own storage) at the given width, recording every request but the file's
+// (the puzzle's page, or `pagina` when given).
+async function apri(larghezza, contesto, consentita) {
   contesto = contesto || (await browser.createBrowserContext());
   const pagina = await contesto.newPage();
   await pagina.setViewport({ width: larghezza, height: 900 });
   const altre = [], errori = [];
   await pagina.setRequestInterception(true);
   pagina.on("request", (r) => {
-    if (r.url().split("#")[0] === indirizzo) return r.continue();
+    if (r.url().split("#")[0] === (consentita || indirizzo)) return r.continue();
     altre.push(r.url());
     return r.abort();
   });
@@ -232,4 +233,57 @@ test("a large grid keeps letters of 14 px on a phone, and no listed word breaks"
     assert.equal(misure.avviso, larghezza < 600);
     await contesto.close();
   }
+});
+
+test("a shaped grid: the cells outside it are blank, cannot be selected and the keys pass over them", async () => {
+  const anello = "##########\n##########\n##########\n###....###\n###....###\n###....###\n###....###\n" +
+                 "##########\n##########\n##########\n";
+  fs.writeFileSync(path.join(cartella, "anello.txt"), anello);
+  execFileSync(programma, ["--forma", "anello.txt", "--frase", "la città", "--seme", "7", "--html", "anello.html",
+                           "--json", "anello.json", "-o", "anello-risultato.txt", "dizio.txt"],
+               { cwd: cartella, stdio: ["ignore", "ignore", "inherit"] });
+  const forma = JSON.parse(fs.readFileSync(path.join(cartella, "anello.json"), "utf8"));
+  assert.deepEqual(forma.forma, { nome: "anello", larghezza: 10, altezza: 10 });
+  const pagina_anello = "file://" + path.join(cartella, "anello.html");
+  const { pagina, contesto, altre, errori } = await apri(1280, null, pagina_anello);
+  await pagina.goto(pagina_anello);
+  await pagina.screenshot({ path: path.join(schermate, "anello-1280.png"), fullPage: true });
+  const fuori = await pagina.$$eval(".cella.fuori", (v) => v.map((d) => [+d.dataset.r, +d.dataset.c, d.textContent,
+                                                                      d.hasAttribute("tabindex")]));
+  assert.equal(fuori.length, 16);
+  for (const [r, c, testo, tab] of fuori) {
+    assert.ok(r >= 3 && r <= 6 && c >= 3 && c <= 6, `${r},${c}`);
+    assert.equal(testo, "");
+    assert.equal(tab, false, "a cell outside takes no focus");
+  }
+
+  // A press on a cell outside selects nothing, and a drag from it finds nothing.
+  const scelte = () => pagina.$$eval(".cella.scelta", (v) => v.length);
+  const q = await centro(pagina, { r: 4, c: 4 });
+  await pagina.mouse.move(q.x, q.y);
+  await pagina.mouse.down();
+  assert.equal(await scelte(), 0);
+  await pagina.mouse.up();
+  assert.equal(await pagina.$eval("#avviso", (a) => a.textContent), "");
+  const p = forma.parole[0];
+  await trascina(pagina, { r: 4, c: 4 }, ultima(p));
+  assert.deepEqual(await trovate(pagina), forma.parole.map(() => false));
+
+  // Right from the ring's left side, and down from its top, the focus lands beyond the hole.
+  await pagina.focus('.cella[data-r="4"][data-c="2"]');
+  await pagina.keyboard.press("ArrowRight");
+  assert.deepEqual(await pagina.evaluate(() => [+document.activeElement.dataset.r, +document.activeElement.dataset.c]), [4, 7]);
+  await pagina.focus('.cella[data-r="2"][data-c="5"]');
+  await pagina.keyboard.press("ArrowDown");
+  assert.deepEqual(await pagina.evaluate(() => [+document.activeElement.dataset.r, +document.activeElement.dataset.c]), [7, 5]);
+
+  // Solved: the phrase is the letters left inside the shape, none from outside it.
+  for (const w of forma.parole) await trascina(pagina, { r: w.riga, c: w.colonna }, ultima(w));
+  assert.deepEqual(await trovate(pagina), forma.parole.map(() => true));
+  assert.equal(await frase(pagina), "LA CITTÀ");
+  assert.deepEqual(await avanzi(pagina), forma.soluzione);
+  await pagina.screenshot({ path: path.join(schermate, "anello-risolto-1280.png"), fullPage: true });
+  assert.deepEqual(altre, []);
+  assert.deepEqual(errori, []);
+  await contesto.close();
 });

@@ -1,0 +1,26 @@
+// The page's puzzles are made each in a process of its own, forked from a
+// single-threaded process started before the server's threads: the
+// program's state is per process, so each one starts as a single run does.
+#pragma once
+#include <string>
+#include <vector>
+
+// The whole program, as the worker runs it with a command line.
+typedef int (*corsa_programma)(int argc, char** argv);
+
+// Starts the process that forks the workers; each runs `corsa` and is
+// stopped after `secondi`. 1 when it runs; to be called before any thread.
+int avvia_forno(corsa_programma corsa, long secondi);
+
+// How a worker's run ended.
+enum fine_lavoro { LAVORO_FINITO, LAVORO_SCADUTO, LAVORO_INTERROTTO, LAVORO_NON_AVVIATO };
+
+// Runs `argomenti` (the program's name first) as a command line in a worker,
+// in the folder `cartella`, which gets its console (console.txt, errori.txt).
+// Returns how it ended, and its exit status in *stato when it finished.
+// Safe to call from many threads at once.
+fine_lavoro lavora_nel_forno(const std::string& cartella, const std::vector<std::string>& argomenti,
+                             int* stato);
+
+// Lets the process go (the workers running end by themselves).
+void ferma_forno();
