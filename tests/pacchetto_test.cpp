@@ -126,7 +126,7 @@ TEST(Pacchetto, DependsOnEveryLibraryTheProgramLoads)
     for (const std::string& d : dipende)
         elenco += d + " ";
     // libpng, opened for a shape drawn in a PNG, is among the libraries named in the program (below).
-    std::vector<std::string> attese = {"libc6"};  // the C++ runtime is linked in
+    std::vector<std::string> attese = {"libc6", "libstdc++6"};
 #ifdef DORVELTA_CAIRO
     attese.insert(attese.end(), {"libcairo2", "libfontconfig1"});
     EXPECT_EQ(nomi_dei_pacchetti(campo(deb, "Recommends")).count("fonts-dejavu-core"), 1u);
@@ -148,7 +148,7 @@ TEST(Pacchetto, DependsOnEveryLibraryTheProgramLoads)
             coperta = coperta || dipende.count(p);
         EXPECT_TRUE(coperta) << libreria << " comes from no package in: " << elenco;
     }
-    EXPECT_GE(viste, 2);  // libc and libm at least
+    EXPECT_GE(viste, 2);  // libc and libstdc++ at least
 }
 
 TEST(Pacchetto, FilesFollowDebianPolicy)
