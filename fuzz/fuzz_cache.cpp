@@ -30,8 +30,8 @@
 
 // Run with FUZZ_CACHE_SEME=prefix to write seeds for the corpus: the sound
 // cache file of the fixed dictionary in mode 0 and 1, and in mode 1 forged
-// ones that once got through (two words' offsets swapped, the bitsets
-// zeroed, bytes after the last section).
+// ones that once got through or could (two letters' bitsets swapped, the
+// bitsets zeroed, bytes after the last section).
 
 static cartella_provvisoria cartella(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
 static const std::string dizionario = cartella.percorso + "/dizio.txt";
@@ -114,9 +114,11 @@ static void scrivi_semi(const std::string& prefisso)
     scrivi_seme(prefisso + "valida-sigillata.bin", 1, buona);
     size_t byte;
     std::vector<unsigned char> f = buona;
-    uint64_t* posti = reinterpret_cast<uint64_t*>(in_sezione(&f, SEZ_POSTI, &byte));
-    std::swap(posti[0], posti[1]);  // CASA and ALBERO
-    scrivi_seme(prefisso + "posti-scambiati.bin", 1, f);
+    // Four letters: the count of blocks, the flags of those kept, then the
+    // kept blocks, two of which (two letters' words) are swapped.
+    uint64_t* quattro = reinterpret_cast<uint64_t*>(in_sezione(&f, SEZ_LUNGHEZZA_1 + 2 * 3 + 1, &byte));
+    std::swap(quattro[2], quattro[3]);
+    scrivi_seme(prefisso + "blocchi-scambiati.bin", 1, f);
     f = buona;
     for (int n = 1; n <= LETTERE_MASSIME; n++)
         if (unsigned char* bit = in_sezione(&f, SEZ_LUNGHEZZA_1 + 2 * (n - 1) + 1, &byte))

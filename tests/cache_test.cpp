@@ -106,6 +106,11 @@ TEST(Cache, TheSameResultsWithoutTheCacheWritingItAndReadingIt)
         EXPECT_EQ(file_in_cache().size(), 0u) << c.nome << ": --senza-cache wrote a cache file";
         corsa scrive = esegui(provvisoria.percorso, c.opzioni);
         EXPECT_EQ(file_in_cache().size(), 1u) << c.nome;
+        // The letter bitsets kept compressed: no bigger than half as much again
+        // as the dictionary (but for a small one, where the header's few kB weigh).
+        if (c.testo.size() > 100000 && file_in_cache().size() == 1) {
+            EXPECT_LE(leggi_file(file_in_cache()[0]).size(), c.testo.size() * 3 / 2) << c.nome;
+        }
         corsa legge = esegui(provvisoria.percorso, c.opzioni);
         EXPECT_EQ(senza.stato, 0) << c.nome << "\n" << senza.console;
         EXPECT_FALSE(senza.risultato.empty()) << c.nome;
@@ -356,26 +361,26 @@ static char* in_sezione(std::string* immagine, int i, size_t* byte)
     return da ? &(*immagine)[da] : nullptr;
 }
 
-// Words of a cache file image: the first of at least `minima` letters from
-// the second word on (not one of those a big table has checked in full),
-// and the first after it longer by more than one, with their lengths and offsets.
-struct due_parole {
-    signed char* lunghezze;
-    uint64_t* posti;
-    unsigned int a, b;
-};
-
-static due_parole scegli_parole(std::string* immagine, int minima)
+// The compressed bitsets of the shortest length a cache file image keeps, as
+// 64-bit words: the count of blocks, a flag for each telling those kept, then
+// the kept blocks; *parole is set to how many words.
+static uint64_t* bit_compressi(std::string* immagine, size_t* parole)
 {
-    size_t byte;
-    due_parole d = {reinterpret_cast<signed char*>(in_sezione(immagine, SEZ_LUNGHEZZE, &byte)),
-                    reinterpret_cast<uint64_t*>(in_sezione(immagine, SEZ_POSTI, &byte)), 1, 0};
-    while (d.lunghezze[d.a] < minima)
-        d.a++;
-    d.b = d.a + 1;
-    while (d.lunghezze[d.b] <= d.lunghezze[d.a] + 1)
-        d.b++;
-    return d;
+    for (int n = 1; n <= LETTERE_MASSIME; n++) {
+        size_t byte;
+        if (char* bit = in_sezione(immagine, SEZ_LUNGHEZZA_1 + 2 * (n - 1) + 1, &byte)) {
+            *parole = byte / sizeof(uint64_t);
+            return reinterpret_cast<uint64_t*>(bit);
+        }
+    }
+    *parole = 0;
+    return nullptr;
+}
+
+// Where the kept blocks of bit_compressi start.
+static size_t primo_tenuto(const uint64_t* bit)
+{
+    return 1 + static_cast<size_t>((bit[0] + 63) / 64);
 }
 
 // Every letter bitset of the index zeroed.
@@ -389,10 +394,10 @@ static void azzera_bit(std::string* immagine)
 }
 
 // Files forged to get past every fingerprint (put right after the change),
-// each a fault that once went through: a word's letters taken from another
-// line (line breaks in the grid of the result), lines swapped, a length
-// that is not its line's, bitsets zeroed (every later search failed, and the
-// file was kept), bytes after the last section, a file from another build.
+// each a fault that went through or could: two letters' bitsets mixed up,
+// blocks put back in the wrong places or past the end, a file of another
+// text, bitsets zeroed (every later search failed, and the file was kept),
+// bytes after the last section, a file from another build.
 // Each is refused as soon as the dictionary is loaded, its file removed
 // there and then, and the run gives what it gives without the cache and
 // writes the sound file again.
@@ -411,26 +416,30 @@ static void prova_file_falsi(const std::string& testo)
         std::function<void(std::string*)> guasta;
         uint64_t identita;  // the build that seals it: 0 for this one
     } casi[] = {
-        {"offsets swapped", [](std::string* f) {
-             due_parole d = scegli_parole(f, 4);
-             std::swap(d.posti[d.a], d.posti[d.b]);
+        {"two kept blocks swapped", [](std::string* f) {
+             size_t parole;
+             uint64_t* bit = bit_compressi(f, &parole);
+             size_t k = primo_tenuto(bit);
+             while (k + 1 < parole && bit[k] == bit[k + 1])
+                 k++;
+             std::swap(bit[k], bit[k + 1]);
          }, 0},
-        {"words swapped", [](std::string* f) {
-             due_parole d = scegli_parole(f, 4);
-             std::swap(d.posti[d.a], d.posti[d.b]);
-             std::swap(d.lunghezze[d.a], d.lunghezze[d.b]);
+        {"the first block's flag moved to the next", [](std::string* f) {
+             size_t parole;
+             uint64_t* bit = bit_compressi(f, &parole);
+             bit[1] = (bit[1] & ~uint64_t(3)) | ((bit[1] & 1) << 1) | ((bit[1] >> 1) & 1);
+             if ((bit[1] & 3) == 3 || (bit[1] & 3) == 0)
+                 bit[1] ^= 1;  // both or neither kept: one now, and a word too many or too few
          }, 0},
-        {"the last two words swapped", [](std::string* f) {
-             size_t n;
-             signed char* lunghezze = reinterpret_cast<signed char*>(in_sezione(f, SEZ_LUNGHEZZE, &n));
-             uint64_t* posti = reinterpret_cast<uint64_t*>(in_sezione(f, SEZ_POSTI, &n));
-             n /= sizeof(uint64_t);
-             std::swap(posti[n - 1], posti[n - 2]);
-             std::swap(lunghezze[n - 1], lunghezze[n - 2]);
+        {"the count of blocks cut to one", [](std::string* f) {
+             size_t parole;
+             uint64_t* bit = bit_compressi(f, &parole);
+             bit[0] = 1;  // the blocks kept after the first lie past the end
          }, 0},
-        {"a length one short", [](std::string* f) {
-             due_parole d = scegli_parole(f, 5);
-             d.lunghezze[d.a]--;
+        {"the words of another text", [](std::string* f) {
+             size_t byte;
+             char* dati = in_sezione(f, SEZ_DATI, &byte);
+             dati[byte - 1] ^= 0x40;  // the text's fingerprint
          }, 0},
         {"bitsets zeroed", azzera_bit, 0},
         {"bytes after the last section", [](std::string* f) { f->append(64, '\0'); }, 0},

@@ -1,6 +1,7 @@
 // The word index: per-length word lists, letter-position bitsets and free-word bitsets.
 #include "dorvelta/ricerca/indice.h"
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -26,7 +27,7 @@ size_t indice_blocchi_massimi = BLOCCHI_PREDEFINITI;
 unsigned int indice_byte_per_lettera = BYTE_PER_LETTERA_PREDEFINITI;
 
 static const unsigned int* elenco = nullptr;  // word numbers by length, in dictionary order within one
-static bool elenco_proprio = false;        // false while elenco is borrowed (from a cache)
+static bool elenco_proprio = false;        // true once elenco is a block of ours, to give back
 static size_t byte_elenco = 0;             // its block's size, when our own
 static unsigned int da_elenco[LUNGHEZZE + 1];  // where each length's words start in elenco
 static uint64_t* libere = nullptr;         // one bit per listed word: 1 while it may be free
@@ -34,7 +35,8 @@ static size_t da_libere[LUNGHEZZE];        // where each length's free bits star
 static const uint32_t* posti[LUNGHEZZE];   // per length, position and byte: its bitset in bit_lettere[n]
 static const uint64_t* bit_lettere[LUNGHEZZE];  // per length, the letter bitsets, each of its length's blocks
 static size_t blocchi_bit[LUNGHEZZE];      // how many blocks bit_lettere[n] holds
-static signed char fatta[LUNGHEZZE];       // 1 once built here, 2 once borrowed, -1 when memory ran out
+static signed char fatta[LUNGHEZZE];       // 1 once built here, 2 once taken from the cache, -1 when memory ran out
+static bool nella_cache[LUNGHEZZE];        // lengths the cache file read or written (or being written) holds
 // The paths of the words placed since the grid was last reset, by word
 // number: an attempt places a few hundred words of the whole dictionary, so
 // they are kept in a small open-addressing table (a fresh process touches a
@@ -392,8 +394,6 @@ struct parte {
     uint64_t* const* bit;
     const size_t* inizio_viste;
     unsigned int* elenco;         // the list being made, for elenca_parte
-    const unsigned int* letto;    // the list being checked, for controlla_parte
-    bool sano;                    // what controlla_parte found
 };
 
 // First pass of a share: its words of each length and the pairs they have.
@@ -648,6 +648,10 @@ static void in_due_passate(uint32_t* const* t, uint64_t** bit, size_t* usati)
     riempi_confini(parti, t, bit);
 }
 
+static void salva(bool accanto);
+static void attendi_salvataggio();
+static void avvia_scrittore();
+
 // The letter bitsets of the lengths chosen (scelta[n] not 0), built together.
 static void costruisci_lunghezze(const bool* scelta)
 {
@@ -662,6 +666,8 @@ static void costruisci_lunghezze(const bool* scelta)
         if (t[n])
             std::fill(t[n], t[n] + 256 * n, ASSENTE);
     }
+    if (indice_salva_subito)
+        avvia_scrittore();
     uint32_t* restano[LUNGHEZZE];
     memcpy(restano, t, sizeof restano);
     if (quanti_fili() == 1)
@@ -676,20 +682,16 @@ static void costruisci_lunghezze(const bool* scelta)
         blocchi_bit[n] = bit[n] ? usati[n] + 1 : 0;
         fatta[n] = 1;
     }
+    if (indice_salva_subito)
+        salva(true);
 }
 
-// Starts the index over elenco, built here unless `dato` (borrowed, with
-// da_elenco already counted) is given.
-static int avvia(const unsigned int* dato)
+// Starts the index over elenco, built here.
+static int avvia()
 {
     libera_indice();
-    if (!dato)
-        conta_lunghezze();
-    if (dato) {
-        elenco = dato;
-        elenco_proprio = false;
-    }
-    if ((!dato && !riempi_elenco()) || !alloca_libere()) {
+    conta_lunghezze();
+    if (!riempi_elenco() || !alloca_libere()) {
         libera_indice();
         return 0;
     }
@@ -705,41 +707,7 @@ static int avvia(const unsigned int* dato)
 
 int costruisci_indice()
 {
-    return avvia(nullptr);
-}
-
-// A share of the places of a list for elenco_sano, checked on a thread of its own.
-static void controlla_parte(parte* q)
-{
-    unsigned int guasti = 0;
-    int n = 0;
-    for (unsigned int p = q->da; p < q->a; p++) {
-        while (p >= da_elenco[n + 1])
-            n++;
-        unsigned int w = q->letto[p];
-        guasti |= w >= numeroparole || lunghezza[w < numeroparole ? w : 0] != n ||
-                  (p > da_elenco[n] && w <= q->letto[p - 1]);
-    }
-    q->sano = guasti == 0;
-}
-
-// 1 when e lists every word by length, in dictionary order within each one:
-// a big list is checked in shares on several threads.
-static int elenco_sano(const unsigned int* e)
-{
-    std::vector<parte> parti = parti_in(quanti_fili());
-    for (parte& q : parti)
-        q.letto = e;
-    su_ogni_parte(parti, controlla_parte);
-    return std::all_of(parti.begin(), parti.end(), [](const parte& q) { return q.sano; });
-}
-
-int indice_adotta_elenco(const unsigned int* e, size_t byte)
-{
-    if (byte != sizeof(unsigned int) * numeroparole)
-        return 0;
-    conta_lunghezze();
-    return elenco_sano(e) && avvia(e);
+    return avvia();
 }
 
 // 1 when block k of length n's bitsets (64 places of its list) is what its
@@ -785,12 +753,13 @@ static bool bit_sani(int n, const uint32_t* t, const uint64_t* bit)
     return true;
 }
 
-int indice_adotta(int n, const uint32_t* t, size_t byte_posti, const uint64_t* bit, size_t byte_bit)
+// Takes length n's position table `t` (malloc'd) and the bitsets `bit`
+// (blocchi_dati blocks in an area of ours) once they prove sound: 1 when taken.
+static int adotta(int n, uint32_t* t, const uint64_t* bit, size_t blocchi_dati)
 {
-    if (!pronto || n <= 0 || n >= LUNGHEZZE || fatta[n] != 0 || quante(n) == 0 ||
-        byte_posti != sizeof(uint32_t) * 256 * n || byte_bit % sizeof(uint64_t) != 0)
+    if (!pronto || n <= 0 || n >= LUNGHEZZE || fatta[n] != 0 || quante(n) == 0)
         return 0;
-    const size_t b = blocchi(n), blocchi_dati = byte_bit / sizeof(uint64_t);
+    const size_t b = blocchi(n);
     for (int e = 0; e < 256 * n; e++)
         if (t[e] != ASSENTE && t[e] != NON_INDICIZZATA && (t[e] > blocchi_dati || blocchi_dati - t[e] < b))
             return 0;
@@ -800,6 +769,7 @@ int indice_adotta(int n, const uint32_t* t, size_t byte_posti, const uint64_t* b
     bit_lettere[n] = bit;
     blocchi_bit[n] = blocchi_dati;
     fatta[n] = 2;
+    nella_cache[n] = true;
     return 1;
 }
 
@@ -832,13 +802,15 @@ void indice_prepara(int n)
 
 void libera_indice()
 {
+    attendi_salvataggio();
+    memset(nella_cache, 0, sizeof nella_cache);
     if (elenco_proprio)
         rendi_blocco(const_cast<unsigned int*>(elenco), byte_elenco);
     byte_elenco = 0;
     free(libere);
     libera_blocchi();
     for (int n = 0; n < LUNGHEZZE; n++) {
-        if (fatta[n] == 1)
+        if (fatta[n] > 0)
             free(const_cast<uint32_t*>(posti[n]));
         posti[n] = nullptr;
         bit_lettere[n] = nullptr;
@@ -1172,6 +1144,7 @@ long indice_cerca_in_griglia(unsigned int inizio, const unsigned char* lettere,
 void azzera_indice()
 {
     libera_indice();
+    indice_salva_subito = 0;
     indice_blocchi_massimi = BLOCCHI_PREDEFINITI;
     indice_byte_per_lettera = BYTE_PER_LETTERA_PREDEFINITI;
     indice_fili = 0;
@@ -1183,58 +1156,294 @@ struct bilancio_indice {
     uint64_t blocchi, byte_per_lettera;
 };
 
+// A length's tables are kept without their blank blocks of 64 bits, which
+// are most of them: of the bitsets the zero ones (the words of a letter at
+// a position bunch together, the list being in dictionary order), of the
+// positions the ones of letters no word has there (`vuoto`). Kept: the
+// count of blocks, a bit per block telling those kept, then those blocks in
+// order. Returns the words written to `fuori`, which has room for
+// 2 + blocchi_dati / 64 + blocchi_dati of them.
+static size_t comprimi(const void* dati, size_t blocchi_dati, uint64_t vuoto, uint64_t* fuori)
+{
+    const unsigned char* da = static_cast<const unsigned char*>(dati);
+    const size_t gruppi = (blocchi_dati + 63) / 64;
+    fuori[0] = blocchi_dati;
+    uint64_t* dopo = fuori + 1 + gruppi;
+    for (size_t g = 0; g < gruppi; g++) {
+        // The group's flags first, then only its kept blocks copied.
+        const unsigned char* gruppo = da + sizeof(uint64_t) * 64 * g;
+        const size_t quanti = std::min<size_t>(64, blocchi_dati - 64 * g);
+        uint64_t tenuti = 0;
+        for (size_t i = 0; i < quanti; i++) {
+            uint64_t blocco;
+            memcpy(&blocco, gruppo + sizeof blocco * i, sizeof blocco);
+            tenuti |= uint64_t(blocco != vuoto) << i;
+        }
+        fuori[1 + g] = tenuti;
+        for (uint64_t resto = tenuti; resto; resto &= resto - 1)
+            memcpy(dopo++, gruppo + sizeof(uint64_t) * static_cast<size_t>(__builtin_ctzll(resto)),
+                   sizeof(uint64_t));
+    }
+    return static_cast<size_t>(dopo - fuori);
+}
+
+// The blocks a length's position table takes.
+static size_t blocchi_posizioni(int n)
+{
+    return sizeof(uint32_t) * 256 * n / sizeof(uint64_t);
+}
+
+const uint64_t POSIZIONI_VUOTE = ~uint64_t(0);  // two entries ASSENTE
+
+// The blocks length n's kept bitsets say they fill; 0 when that is more
+// than the length can need or than the `parole` words kept can tell.
+static size_t blocchi_compressi(int n, const uint64_t* dentro, size_t parole)
+{
+    uint64_t blocchi_dati;
+    memcpy(&blocchi_dati, dentro, sizeof blocchi_dati);
+    if (blocchi_dati == 0 || blocchi_dati > bitset_possibili(n) * blocchi(n) + 1 ||
+        (blocchi_dati + 63) / 64 >= parole)
+        return 0;
+    return static_cast<size_t>(blocchi_dati);
+}
+
+// The blocks kept by comprimi (`parole` words) back into `fuori`, filled
+// with blank ones and as long as their count: false when the words do not
+// hold together.
+static bool espandi(const uint64_t* dentro, size_t parole, void* fuori)
+{
+    unsigned char* a = static_cast<unsigned char*>(fuori);
+    const size_t blocchi_dati = static_cast<size_t>(dentro[0]), gruppi = (blocchi_dati + 63) / 64;
+    const uint64_t* letto = dentro + 1 + gruppi;
+    const uint64_t* const fine = dentro + parole;
+    for (size_t g = 0; g < gruppi; g++) {
+        uint64_t tenuti = dentro[1 + g];
+        if (g + 1 == gruppi && blocchi_dati % 64 != 0 && tenuti >> (blocchi_dati % 64) != 0)
+            return false;  // a block past the end
+        if (static_cast<size_t>(fine - letto) < static_cast<size_t>(__builtin_popcountll(tenuti)))
+            return false;
+        for (; tenuti; tenuti &= tenuti - 1, letto++)
+            memcpy(a + sizeof(uint64_t) * (64 * g + static_cast<size_t>(__builtin_ctzll(tenuti))), letto,
+                   sizeof(uint64_t));
+    }
+    return letto == fine;
+}
+
+// Length n's position table from its kept form (`parole` words at `dentro`):
+// null when that does not hold together or memory ran out.
+static uint32_t* posizioni_da(int n, const uint64_t* dentro, size_t parole)
+{
+    if (parole == 0 || dentro[0] != blocchi_posizioni(n) || (dentro[0] + 63) / 64 >= parole)
+        return nullptr;
+    uint32_t* t = static_cast<uint32_t*>(malloc(sizeof(uint32_t) * 256 * n));
+    if (t)
+        std::fill(t, t + 256 * n, ASSENTE);
+    if (t && !espandi(dentro, parole, t)) {
+        free(t);
+        t = nullptr;
+    }
+    return t;
+}
+
+// The lengths whose kept bitsets are expanded, taken in turn by the threads.
+struct espansione {
+    int n;
+    const uint64_t* dentro;
+    size_t parole;
+    uint64_t* bit;
+    bool riuscita;
+};
+struct espansioni {
+    std::vector<espansione> lunghezze;
+    std::atomic<size_t> prossima{0};
+};
+
+static void espandi_lunghezze(void* dati, size_t)
+{
+    espansioni* e = static_cast<espansioni*>(dati);
+    for (size_t k; (k = e->prossima.fetch_add(1)) < e->lunghezze.size();) {
+        espansione& una = e->lunghezze[k];
+        una.riuscita = espandi(una.dentro, una.parole, una.bit);
+    }
+}
+
+// The open cache found wanting: its file goes, and the index starts afresh.
+static int rifiuta_cache()
+{
+    scarta_cache();
+    costruisci_indice();
+    return 0;
+}
+
 int indice_dalla_cache()
 {
-    size_t byte, byte_bit;
+    size_t byte;
     const void* b = sezione(SEZ_BILANCIO, &byte);
     bilancio_indice atteso = {indice_blocchi_massimi, indice_byte_per_lettera}, kept;
-    if (!b || byte != sizeof kept)
+    if (!pronto || !b || byte != sizeof kept)
         return 0;
     memcpy(&kept, b, sizeof kept);
     if (kept.blocchi != atteso.blocchi || kept.byte_per_lettera != atteso.byte_per_lettera)
         return 0;
-    const void* e = sezione(SEZ_ELENCO, &byte);
-    if (!e || !indice_adotta_elenco(static_cast<const unsigned int*>(e), byte)) {
-        scarta_cache();  // rebuilt by this run
-        return 0;
-    }
+    // The lengths kept, and the room their bitsets take once expanded, all in one area.
+    const uint64_t* compresse[LUNGHEZZE] = {};
+    size_t parole[LUNGHEZZE] = {}, totale = 0;
     for (int n = 1; n <= LETTERE_MASSIME; n++) {
-        const void* t = sezione(SEZ_LUNGHEZZA_1 + 2 * (n - 1), &byte);
-        const void* bit = sezione(SEZ_LUNGHEZZA_1 + 2 * (n - 1) + 1, &byte_bit);
-        if (t && bit &&
-            !indice_adotta(n, static_cast<const uint32_t*>(t), byte, static_cast<const uint64_t*>(bit),
-                           byte_bit)) {
-            libera_indice();
-            scarta_cache();
-            return 0;
+        const void* bit = sezione(SEZ_LUNGHEZZA_1 + 2 * (n - 1) + 1, &byte);
+        if (!bit)
+            continue;
+        compresse[n] = static_cast<const uint64_t*>(bit);
+        parole[n] = byte / sizeof(uint64_t);
+        const size_t blocchi_dati = byte % sizeof(uint64_t) == 0 && parole[n] > 0 && quante(n) > 0
+                                        ? blocchi_compressi(n, compresse[n], parole[n])
+                                        : 0;
+        if (blocchi_dati == 0)
+            return rifiuta_cache();
+        totale += allineati(blocchi_dati);
+    }
+    uint64_t* area = totale ? area_nuova(totale) : nullptr;
+    if (!area)
+        return 0;
+    espansioni da_fare;
+    size_t fine = 0;
+    for (int n = 1; n <= LETTERE_MASSIME; n++) {
+        if (!compresse[n])
+            continue;
+        da_fare.lunghezze.push_back({n, compresse[n], parole[n], area + fine, false});
+        fine += allineati(static_cast<size_t>(compresse[n][0]));
+    }
+    // A big dictionary's bitsets are expanded on as many threads as they are built on, a length each.
+    su_ogni_filo(std::min<size_t>(quanti_fili(), da_fare.lunghezze.size()), espandi_lunghezze, &da_fare);
+    for (const espansione& e : da_fare.lunghezze) {
+        const void* tenute = sezione(SEZ_LUNGHEZZA_1 + 2 * (e.n - 1), &byte);
+        uint32_t* t = tenute && byte % sizeof(uint64_t) == 0
+                          ? posizioni_da(e.n, static_cast<const uint64_t*>(tenute), byte / sizeof(uint64_t))
+                          : nullptr;
+        if (!t || !e.riuscita || !adotta(e.n, t, e.bit, static_cast<size_t>(e.dentro[0]))) {
+            free(t);
+            return rifiuta_cache();
         }
     }
     return 1;
 }
 
-void salva_tabelle()
+// The cache file being written: its sections, the bitsets they are taken
+// from and the block their compressed form goes to, kept until it is done.
+static sezione_cache sezioni_da_scrivere[SEZIONI_CACHE];
+static const uint32_t* posizioni_da_comprimere[LUNGHEZZE];
+static const uint64_t* da_comprimere[LUNGHEZZE];
+static size_t blocchi_da_comprimere[LUNGHEZZE];
+static uint64_t* compresse = nullptr;
+static size_t byte_compresse = 0;
+
+// Compresses the bitsets chosen and writes the file, on whichever thread.
+static void scrivi_compresse(void*)
 {
-    static sezione_cache sezioni[SEZIONI_CACHE];
-    memset(sezioni, 0, sizeof sezioni);
-    if (!indice_elenco() || !sezioni_tabelle(sezioni))
-        return;
-    bool nuove = !tabelle_da_cache();
+    size_t fine = 0;
     for (int n = 1; n <= LETTERE_MASSIME; n++) {
-        const uint32_t* t;
-        const uint64_t* bit;
-        size_t blocchi;
-        int fatta_ora = indice_tavole(n, &t, &bit, &blocchi);
-        if (!fatta_ora)
+        if (!da_comprimere[n])
             continue;
-        nuove |= fatta_ora == 1;
-        sezioni[SEZ_LUNGHEZZA_1 + 2 * (n - 1)] = {t, sizeof(uint32_t) * 256 * n};
-        sezioni[SEZ_LUNGHEZZA_1 + 2 * (n - 1) + 1] = {bit, sizeof(uint64_t) * blocchi};
+        size_t parole = comprimi(posizioni_da_comprimere[n], blocchi_posizioni(n), POSIZIONI_VUOTE, compresse + fine);
+        sezioni_da_scrivere[SEZ_LUNGHEZZA_1 + 2 * (n - 1)] = {compresse + fine, sizeof(uint64_t) * parole};
+        fine += parole;
+        parole = comprimi(da_comprimere[n], blocchi_da_comprimere[n], 0, compresse + fine);
+        sezioni_da_scrivere[SEZ_LUNGHEZZA_1 + 2 * (n - 1) + 1] = {compresse + fine, sizeof(uint64_t) * parole};
+        fine += parole;
+    }
+    scrivi_tabelle(sezioni_da_scrivere);
+}
+
+// A writer started ahead, while the bitsets are built, so that it is ready
+// on a processor of its own by the time they are (a thread just made may
+// wait a millisecond or more for one here). Its go-ahead: 1 to write, 2
+// when there is nothing to write.
+static a_parte scrittore = A_PARTE_NUOVO;
+static bool scrittore_in_attesa = false;
+
+static void scrivi_quando_pronte(void*)
+{
+    if (aspetta_via(&scrittore) == 1)
+        scrivi_compresse(nullptr);
+}
+
+// Starts the writer ahead, when there is another processor for it.
+static void avvia_scrittore()
+{
+    attendi_salvataggio();
+    if (!cache_attiva || processori() < 2)
+        return;
+    scrittore_in_attesa = avvia_a_parte(&scrittore, scrivi_quando_pronte, nullptr);
+}
+
+// Lets the writer started ahead go, with something to write or not.
+static void sveglia_scrittore(bool da_scrivere)
+{
+    if (!scrittore_in_attesa)
+        return;
+    scrittore_in_attesa = false;
+    dai_via(&scrittore, da_scrivere ? 1 : 2);
+}
+
+// Waits for the file being written, if any, and lets its block go.
+static void attendi_salvataggio()
+{
+    sveglia_scrittore(false);
+    attendi_a_parte(&scrittore);
+    rendi_blocco(compresse, byte_compresse);
+    compresse = nullptr;
+    byte_compresse = 0;
+}
+
+// What the next cache file is to hold, when this run built a length it
+// lacks: every length built so far. False when there is nothing to write.
+static bool prepara_salvataggio()
+{
+    memset(sezioni_da_scrivere, 0, sizeof sezioni_da_scrivere);
+    if (!pronto || !sezioni_tabelle(sezioni_da_scrivere))
+        return false;
+    bool nuove = false;
+    size_t totale = 0;
+    for (int n = 1; n <= LETTERE_MASSIME; n++) {
+        const bool tenuta = fatta[n] > 0 && bit_lettere[n];
+        da_comprimere[n] = tenuta ? bit_lettere[n] : nullptr;
+        posizioni_da_comprimere[n] = tenuta ? posti[n] : nullptr;
+        blocchi_da_comprimere[n] = tenuta ? blocchi_bit[n] : 0;
+        nuove |= tenuta && !nella_cache[n];
+        totale += tenuta ? 4 + (blocchi_posizioni(n) + blocchi_bit[n]) * 65 / 64 : 0;
     }
     if (!nuove)
-        return;
+        return false;
+    // On large pages, where the few written cost the least.
+    compresse = static_cast<uint64_t*>(blocco_nuovo(totale * sizeof(uint64_t)));
+    if (!compresse)
+        return false;  // the run goes on without
+    byte_compresse = totale * sizeof(uint64_t);
+    for (int n = 1; n <= LETTERE_MASSIME; n++)
+        nella_cache[n] = da_comprimere[n] != nullptr;
     static bilancio_indice tenuto;
     tenuto = {indice_blocchi_massimi, indice_byte_per_lettera};
-    sezioni[SEZ_ELENCO] = {indice_elenco(), sizeof(unsigned int) * numeroparole};
-    sezioni[SEZ_BILANCIO] = {&tenuto, sizeof tenuto};
-    scrivi_tabelle(sezioni);
+    sezioni_da_scrivere[SEZ_BILANCIO] = {&tenuto, sizeof tenuto};
+    return true;
+}
+
+// Writes the cache file: through the writer started ahead when there is
+// one, else alongside the caller when `accanto`, else before returning.
+static void salva(bool accanto)
+{
+    const bool in_attesa = scrittore_in_attesa;
+    if (!in_attesa)
+        attendi_salvataggio();
+    const bool da_scrivere = prepara_salvataggio();
+    if (in_attesa)
+        sveglia_scrittore(da_scrivere);
+    else if (da_scrivere && !(accanto && avvia_a_parte(&scrittore, scrivi_compresse, nullptr)))
+        scrivi_compresse(nullptr);
+}
+
+int indice_salva_subito = 0;
+
+void salva_tabelle()
+{
+    salva(false);
+    attendi_salvataggio();
 }

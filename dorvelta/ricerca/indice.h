@@ -33,34 +33,31 @@ void indice_prepara(int n);
 // which would otherwise make its own.
 void indice_prepara_posizioni(int n);
 
-// Tables kept from an earlier run. indice_adotta_elenco starts the index on
-// the word list `e` (numeroparole entries, as indice_elenco gives them);
-// indice_adotta lends it length n's position table and bitsets (as
-// indice_tavole gives them). Both check what they are given first and take
-// nothing (0) when it is not sound; what they take stays the caller's and
-// must outlive the index.
-int indice_adotta_elenco(const unsigned int* e, size_t byte);
-int indice_adotta(int n, const uint32_t* posti, size_t byte_posti, const uint64_t* bit,
-                  size_t byte_bit);
-
 // The word list by length (numeroparole entries); null without an index.
 const unsigned int* indice_elenco();
 
 // Length n's position table (n * 256 entries) and bitsets (*blocchi blocks):
-// 1 when built in this run, 2 when lent by indice_adotta, 0 when it has none.
+// 1 when built in this run, 2 when taken from the cache, 0 when it has none.
 int indice_tavole(int n, const uint32_t** posti, const uint64_t** bit, size_t* blocchi);
 
 // Gives the index back.
 void libera_indice();
 
-// Takes the index kept in the open cache with the tables just taken from it,
-// when it was built with this budget; 1 when taken, 0 with nothing taken.
+// Takes the letter bitsets kept in the open cache (written for the table just
+// loaded) into the index just started, when they were built with this
+// budget: 1 when taken; 0 with nothing taken, and the file removed when
+// it proves unsound.
 int indice_dalla_cache();
 
-// Keeps the tables and the index built so far in the user's cache folder,
-// for the next run on the same file (when cache_attiva, and only if this run
-// built something the cache lacks). Call before libera_parole.
+// Keeps the letter bitsets built so far, without their zero blocks, in the
+// user's cache folder for the next run on the same file (when cache_attiva,
+// and only if this run built something the cache lacks). Call before libera_parole.
 void salva_tabelle();
+
+// Set by a run that keeps its tables (it calls salva_tabelle before letting
+// them go): the cache file is then written on a thread of its own as soon
+// as the bitsets are built, alongside the search, and salva_tabelle waits for it.
+extern int indice_salva_subito;
 
 // 1 while an index of the current word table is built.
 int indice_pronto();

@@ -16,11 +16,11 @@ int ricerca_lineare = 0;
 
 int prepara_ricerca()
 {
-    // Without an index the search scans the table: slower, same words. One
-    // may come ready with the tables from the cache.
+    // Without an index the search scans the table: slower, same words. Its
+    // letter bitsets may come from the cache.
     libera_indice();
-    if (!tabelle_da_cache() || !indice_dalla_cache())
-        costruisci_indice();
+    if (costruisci_indice() && tabelle_da_cache())
+        indice_dalla_cache();
     return alloca_usate();
 }
 
@@ -91,6 +91,16 @@ static int copre_da_prima()
     return vincoli_dati || tema_presente();
 }
 
+
+// 1 when no cell of the n from (x, y) in direction d is blocked: from the
+// free runs when they are kept, else cell by cell as the plain scan does.
+static bool percorso_libero(int x, int y, int d, unsigned int n)
+{
+    if (!ricerca_lineare && n <= static_cast<unsigned int>(RUN_MASSIMA))
+        return direzioni_della_casella(x, y)[n] >> d & 1;
+    return controlla_caselle_bloccate(x, y, d, static_cast<int>(n));
+}
+
 // Tries the paths of n cells in direction d that pass through (x, y) after
 // their first cell.
 static int copri_casella(int x, int y, int d, unsigned int n, int livello)
@@ -99,7 +109,7 @@ static int copri_casella(int x, int y, int d, unsigned int n, int livello)
         int sx = x - o * passo_x[d], sy = y - o * passo_y[d];
         if (sx < 1 || sx > dimensione || sy < 1 || sy > dimensione)
             break;
-        if (controlla_caselle_bloccate(sx, sy, d, static_cast<int>(n)) &&
+        if (percorso_libero(sx, sy, d, n) &&
             scrivi_parola_dorvelta(sx, sy, d, static_cast<unsigned char>(n), livello))
             return 1;
     }

@@ -537,6 +537,9 @@ int dorvelta_main(int argc, char** argv)
     const int per_gioco = gioco_chiesto() || libro;
     usa_cache(!senza_cache && !file_tema && !file_preferite && !file_escludi && codifica_forzata < 0 &&
               !livello_toglie(livello_della_corsa(per_gioco)));
+    // A single run keeps its tables at its end: the cache file is written
+    // alongside the search.
+    indice_salva_subito = !libro;
     avvia_terminale();
     pulisci_testo();
     disegna_intestazione();

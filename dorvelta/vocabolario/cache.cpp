@@ -23,8 +23,8 @@ int cache_attiva = 0;
 
 uint64_t identita_cache = 0;
 
-static const char MAGIA[8] = {'D', 'O', 'R', 'V', 'C', 'A', 'C', '2'};
-const uint32_t VERSIONE_CACHE = 2;
+static const char MAGIA[8] = {'D', 'O', 'R', 'V', 'C', 'A', 'C', '3'};
+const uint32_t VERSIONE_CACHE = 3;
 const uint32_t ORDINE = 0x01020304;  // reads back otherwise on a machine of the other byte order
 
 struct voce_sezione {

@@ -33,7 +33,7 @@ unsigned int maxlung = 0;
 const uint64_t* parola = nullptr;
 const char* lettere_base = nullptr;
 
-// The tables when they are our own (not a cached copy). Every word's letters
+// The tables, always made here from the text. Every word's letters
 // are its line's own first bytes in the text, except for lines read as UTF-8
 // characters: theirs follow the text, each after the offset of its line in
 // the text (TESTA bytes).
@@ -45,21 +45,38 @@ static size_t byte_lettere = 0;  // from lettere_base: the text, its zeros, the 
 const size_t TESTA = sizeof(uint64_t);
 const size_t NESSUNA = ~size_t(0);
 
-// The cache of the tables: its key, and whether this run's tables came from it.
+// The cache of the tables: its key, and whether the open cache file was
+// written for this run's table (its index can then be taken from it).
 static chiave_cache chiave;
 static unsigned int righe_del_file = 0;  // the words that are lines of the file; any after them were added
 static bool chiave_pronta = false;
 static bool da_cache = false;
-static long controlli_in_cache = 0;  // lines with control characters in the text the cache holds
 
 // The dictionary's one opening, kept until chiudi_dizionario so the copy into
 // the result can check the file is still the one read.
 static FILE* flusso_dizionario = nullptr;
 static off_t inizio_file = -1;  // where in it the text read starts; -1 when it cannot be told
 
+// What a cache file was written for: numeroparole, maxlung,
+// codifica_dizionario, byte_letti and the text's fingerprint.
 struct dati_tabella {
-    uint64_t parole, massimo, codifica, testo;  // numeroparole, maxlung, codifica_dizionario, byte_letti
+    uint64_t parole, massimo, codifica, testo, impronta;
 };
+
+// The fingerprint of the text read, summed once per load.
+static uint64_t impronta_del_testo = 0;
+static bool impronta_pronta = false;
+
+static uint64_t impronta_testo()
+{
+    if (!impronta_pronta) {
+        const unsigned char* dati[1] = {testo_letto};
+        const size_t byte[1] = {byte_letti};
+        impronte_di(dati, byte, &impronta_del_testo, 1);
+        impronta_pronta = true;
+    }
+    return impronta_del_testo;
+}
 
 // Letter, line-feed and high-bit masks of the 64 bytes at p, one bit per byte.
 static void maschere(const unsigned char* p, uint64_t* lettere, uint64_t* a_capo, uint64_t* alti)
@@ -499,7 +516,7 @@ void scrivi_memoria_insufficiente()
 // keeps its own budget beside its sections).
 static uint64_t parametri_tabelle()
 {
-    const uint64_t p[] = {3, sizeof(unsigned int), static_cast<uint64_t>(LETTERE_MASSIME)};
+    const uint64_t p[] = {4, sizeof(unsigned int), static_cast<uint64_t>(LETTERE_MASSIME)};
     return impronta_byte(p, sizeof p);
 }
 
@@ -517,28 +534,6 @@ int chiave_tabelle(int fd, chiave_cache* k)
 static int prendi_chiave(int fd)
 {
     return chiave_tabelle(fd, &chiave);
-}
-
-// A share of the cached table's words, checked on a thread of its own.
-struct parte_sana {
-    unsigned int da, a;
-    unsigned int massimo;
-    bool sana;
-};
-
-// Where word w's line starts, as the cached table says, into *inizio: 0 when
-// its letters, or the offset kept before converted ones, lie outside the tables.
-static int inizio_sicuro(unsigned int w, size_t* inizio)
-{
-    const size_t fine_testo = inizio_testo + byte_letti;
-    const int n = lunghezza[w];
-    const uint64_t da = parola[w];
-    if (n < 0 || da > byte_lettere || byte_lettere - da < static_cast<uint64_t>(n))
-        return 0;
-    if (da > fine_testo && da < fine_testo + SPAZIO_DOPO + TESTA)
-        return 0;
-    *inizio = inizio_riga(w);
-    return *inizio < byte_letti;
 }
 
 // A byte of the text that would be read as a letter though it is a control
@@ -581,164 +576,6 @@ static void scrivi_controlli(long quante)
         scrivi_console("\nRighe del dizionario con caratteri di controllo, mai usate: %ld.\n", quante);
 }
 
-// 1 when word w of the cached table is what its line, from `da` to its line
-// feed at `a`, gives: a line with a byte above 0x7F in a text read as UTF-8
-// has letters converted after the text, the same as it would get now; any
-// other line is its own first letters, as many as a byte at a time reads;
-// one holding a control character read as a letter is no word.
-static bool parola_della_riga(unsigned int w, size_t da, size_t a)
-{
-    const int n = lunghezza[w];
-    if (std::any_of(testo_letto + da, testo_letto + a, controllo_come_lettera))
-        return n == 0;
-    const bool convertita = parola[w] - inizio_testo > byte_letti;
-    const bool alta = std::find_if(testo_letto + da, testo_letto + a,
-                                   [](unsigned char c) { return c >= 0x80; }) != testo_letto + a;
-    if (dizionario_utf8 && alta) {
-        char letta[TESTA + LETTERE_MASSIME];
-        return convertita && converti_riga(da, a, letta) == n &&
-               memcmp(letta + TESTA, lettere_di(w), static_cast<size_t>(n)) == 0;
-    }
-    return !convertita && parola[w] == da && lettere_a_byte(testo_letto, da, a) == n;
-}
-
-// The line feed ending the line from `da`; NESSUNA when the text has none after it.
-static size_t fine_della_riga(size_t da)
-{
-    const void* capo = memchr(testo_letto + da, '\n', byte_letti - da);
-    return capo ? static_cast<size_t>(static_cast<const unsigned char*>(capo) - testo_letto) : NESSUNA;
-}
-
-// What every word of the cached table is held to, in a few steps: letters
-// converted after the text only when it is read as UTF-8; a line's own
-// letters within the line (from `da` to its line feed at `a`), starting and
-// ending with a letter, and with no letter right after them.
-static inline bool parola_plausibile(unsigned int w, size_t da, size_t a)
-{
-    const size_t n = static_cast<size_t>(lunghezza[w]);  // not negative: see inizio_sicuro
-    if (__builtin_expect(parola[w] - inizio_testo > byte_letti, 0))
-        return dizionario_utf8;
-    return n == 0 || (n <= a - da && lettera(testo_letto[da]) && lettera(testo_letto[da + n - 1]) &&
-                      (da + n == a || !lettera(testo_letto[da + n])));
-}
-
-// The words of a big table checked in full, one in so many (every one of a
-// small table): the rest are held to parola_plausibile.
-const unsigned int PAROLE_ESAMINATE = 4096;
-
-// Where word w's line starts, into *inizio, for a word with a line of its
-// own after the one starting at `prima`: 0 when it is out of bounds, not
-// after a line feed or not after `prima`.
-static inline int inizio_dopo(unsigned int w, size_t prima, size_t* inizio)
-{
-    const uint64_t da = parola[w] - inizio_testo;
-    if (__builtin_expect(da <= byte_letti && lunghezza[w] >= 0, 1))
-        *inizio = static_cast<size_t>(da);  // the line's own letters
-    else if (!inizio_sicuro(w, inizio))
-        return 0;
-    return *inizio > prima && testo_letto[*inizio - 1] == '\n';
-}
-
-// Checks a share of the cached table against the text: each word's line
-// starts just after a line feed (the first at the text's start), later than
-// the one before, and the share's stretch of the text holds exactly one
-// line feed per word, so that these are its lines; each word is plausible
-// for its line, and a sample is what its line gives.
-static void controlla_parte(void* parti, size_t k)
-{
-    parte_sana* q = static_cast<parte_sana*>(parti) + k;
-    q->sana = false;
-    const unsigned int passo = numeroparole / PAROLE_ESAMINATE + 1;
-    size_t da, dopo;  // word w's line start, and the next one's (or just past the text's last line feed)
-    if (q->da == 0 ? !inizio_sicuro(0, &da) || da != 0 : !inizio_dopo(q->da, 0, &da))
-        return;
-    const size_t primo = da;
-    unsigned int massimo = 0, campione = (passo - q->da % passo) % passo;  // words to the next one sampled
-    for (unsigned int w = q->da; w < q->a; w++, da = dopo) {
-        if (w + 1 < numeroparole) {
-            if (!inizio_dopo(w + 1, da, &dopo))
-                return;
-        } else if ((dopo = fine_della_riga(da)) == NESSUNA) {
-            return;
-        } else {
-            dopo++;
-        }
-        if (!parola_plausibile(w, da, dopo - 1))
-            return;
-        if (campione-- == 0) {
-            if (!parola_della_riga(w, da, dopo - 1))
-                return;
-            campione = passo - 1;
-        }
-        massimo = std::max(massimo, static_cast<unsigned int>(lunghezza[w]));
-    }
-    q->massimo = massimo;
-    q->sana = conta_righe_in(primo, q->a < numeroparole ? da : byte_letti) == q->a - q->da;
-}
-
-// 1 when the cached tables are exactly what the text makes of it, word by
-// word: on several threads for a big text, shared out as its stretches are.
-static int tabella_sana(size_t byte_lunghezze, size_t byte_posti)
-{
-    if (byte_lunghezze != numeroparole || byte_posti != sizeof(uint64_t) * numeroparole)
-        return 0;
-    // The zeros that block scans may read past the text's end.
-    const unsigned char* dopo = testo_letto + byte_letti;
-    if (std::find_if(dopo, dopo + SPAZIO_DOPO, [](unsigned char c) { return c != 0; }) != dopo + SPAZIO_DOPO)
-        return 0;
-    prepara_latine();  // before any thread reads the table
-    const size_t quante = std::max<size_t>(1, std::min<size_t>(quanti_tratti(), numeroparole));
-    std::vector<parte_sana> parti(quante);
-    for (size_t k = 0; k < quante; k++)
-        parti[k] = {static_cast<unsigned int>(numeroparole * k / quante),
-                    static_cast<unsigned int>(numeroparole * (k + 1) / quante), 0, false};
-    su_ogni_filo(quante, controlla_parte, parti.data());
-    unsigned int massimo = 0;
-    for (const parte_sana& q : parti) {
-        if (!q.sana)
-            return 0;
-        massimo = std::max(massimo, q.massimo);
-    }
-    return massimo == maxlung;
-}
-
-// Takes the tables from the open cache once the file has proved to hold
-// exactly the text kept there (read from fd, which is left at its end).
-// 1 when taken; 0 with nothing taken and the text read (ours) or not.
-static int dalla_cache(int fd)
-{
-    size_t byte_dati, byte_lunghezze, byte_posti;
-    const void* d = sezione(SEZ_DATI, &byte_dati);
-    const void* testo = sezione(SEZ_LETTERE, &byte_lettere);
-    const void* l = sezione(SEZ_LUNGHEZZE, &byte_lunghezze);
-    const void* p = sezione(SEZ_POSTI, &byte_posti);
-    if (!d || !testo || !l || !p || byte_dati != sizeof(dati_tabella))
-        return 0;
-    dati_tabella dati;
-    memcpy(&dati, d, sizeof dati);
-    if (dati.parole == 0 || dati.parole > UINT32_MAX || dati.massimo < 4 ||
-        dati.massimo > LETTERE_MASSIME ||
-        dati.codifica > static_cast<uint64_t>(CODIFICA_UTF8) || byte_lettere < SPAZIO_DOPO || dati.testo > byte_lettere - SPAZIO_DOPO ||
-        leggi_confrontando(fd, static_cast<const unsigned char*>(testo), dati.testo) != 1 ||
-        testo_proprio())
-        return 0;
-    numeroparole = righe_del_file = static_cast<unsigned int>(dati.parole);
-    maxlung = static_cast<unsigned int>(dati.massimo);
-    adotta_codifica_data(static_cast<int>(dati.codifica));
-    lunghezza = static_cast<const signed char*>(l);
-    parola = static_cast<const uint64_t*>(p);
-    lettere_base = static_cast<const char*>(testo);
-    inizio_testo = 0;
-    controlli_in_cache = righe_di_controllo(static_cast<const unsigned char*>(testo), dati.testo, false);
-    if (controlli_in_cache >= 0 && tabella_sana(byte_lunghezze, byte_posti))
-        return 1;
-    scarta_cache();  // before libera_parole lets it go
-    libera_parole();
-    numeroparole = maxlung = righe_del_file = 0;
-    adotta_codifica_data(CODIFICA_ASCII);
-    return 0;
-}
-
 static void scrivi_conteggio()
 {
     // The figure has always been one less than the lines; an empty file has none.
@@ -748,9 +585,9 @@ static void scrivi_conteggio()
 
 // The text read and measured. 1 when the table is loaded, 0 after telling
 // the user why not.
-static int dal_testo(const char* nome, int fd, int gia_letto)
+static int dal_testo(const char* nome, int fd)
 {
-    int letto = gia_letto ? 1 : leggi_tutto(fd);
+    int letto = leggi_tutto(fd);
     if (letto == 0) {
         scrivi_console("\nNon riesco a leggere il file \"%s\".\n", nome);
         return 0;
@@ -788,6 +625,21 @@ static int dal_testo(const char* nome, int fd, int gia_letto)
     return 1;
 }
 
+// 1 when the open cache file was written for exactly the table just made:
+// its text (by its fingerprint), its words, longest word and encoding.
+static int cache_della_tabella()
+{
+    size_t byte;
+    const void* d = sezione(SEZ_DATI, &byte);
+    if (!d || byte != sizeof(dati_tabella))
+        return 0;
+    dati_tabella dati;
+    memcpy(&dati, d, sizeof dati);
+    return dati.parole == numeroparole && dati.massimo == maxlung &&
+           dati.codifica == static_cast<uint64_t>(codifica_dizionario) && dati.testo == byte_letti &&
+           dati.impronta == impronta_testo();
+}
+
 int carica_dizionario(const char* nome, FILE* flusso)
 {
     libera_parole();
@@ -797,29 +649,20 @@ int carica_dizionario(const char* nome, FILE* flusso)
     numeroparole = 0;
     da_cache = false;
     int fd = fileno(flusso);
-    int letto = 0;
     inizio_file = lseek(fd, 0, SEEK_CUR);
     chiave_pronta = cache_attiva && prendi_chiave(fd);
+    if (!dal_testo(nome, fd))
+        return 0;
+    // The table is always made from the text, as fast as a cached one was
+    // checked; a cache file of this text can then lend the search its index.
     if (chiave_pronta && apri_cache(&chiave)) {
-        off_t inizio = lseek(fd, 0, SEEK_CUR);
-        da_cache = dalla_cache(fd);
-        letto = !da_cache && testo_proprio();
+        da_cache = cache_della_tabella();
         if (!da_cache) {
             scarta_cache();  // rebuilt by this run
             chiudi_cache();
         }
-        // The file was read only in part: from the start again, on the same descriptor.
-        if (!da_cache && !letto && (inizio < 0 || lseek(fd, inizio, SEEK_SET) != inizio)) {
-            scrivi_console("\nNon riesco a leggere il file \"%s\".\n", nome);
-            return 0;
-        }
     }
-    if (da_cache) {
-        scrivi_conteggio();
-        scrivi_controlli(controlli_in_cache);
-        return 1;
-    }
-    return dal_testo(nome, fd, letto);
+    return 1;
 }
 
 int sezioni_tabelle(sezione_cache* sezioni)
@@ -827,11 +670,8 @@ int sezioni_tabelle(sezione_cache* sezioni)
     if (!cache_attiva || !chiave_pronta || !lunghezza || !parola)
         return 0;
     static dati_tabella dati;
-    dati = {numeroparole, maxlung, static_cast<uint64_t>(codifica_dizionario), byte_letti};
+    dati = {numeroparole, maxlung, static_cast<uint64_t>(codifica_dizionario), byte_letti, impronta_testo()};
     sezioni[SEZ_DATI] = {&dati, sizeof dati};
-    sezioni[SEZ_LETTERE] = {lettere_base, byte_lettere};
-    sezioni[SEZ_LUNGHEZZE] = {lunghezza, numeroparole};
-    sezioni[SEZ_POSTI] = {parola, sizeof(uint64_t) * numeroparole};
     return 1;
 }
 
@@ -922,11 +762,20 @@ void preleva(char* buffer, int n, unsigned int w)
     memcpy(buffer, lettere_di(w), n);
 }
 
+// A table changed after its load is no longer the text's own: no cache file
+// serves it, nor is one written for it.
+static void tabella_cambiata()
+{
+    da_cache = false;
+    chiave_pronta = false;
+}
+
 // The added words' letters follow everything in the text's own buffer.
 int aggiungi_parole(const std::vector<std::string>& nuove)
 {
-    if (da_cache || !lunghezze_proprie)
+    if (!lunghezze_proprie)
         return 0;
+    tabella_cambiata();
     const unsigned int n = numeroparole + static_cast<unsigned int>(nuove.size());
     void* l = blocco_ridimensionato(lunghezze_proprie, lunghezze_allocate, n);
     if (!l)
@@ -961,8 +810,10 @@ unsigned int parole_del_file()
 
 void escludi_parola(unsigned int w)
 {
-    if (lunghezze_proprie && !da_cache)
-        lunghezze_proprie[w] = 0;
+    if (!lunghezze_proprie)
+        return;
+    tabella_cambiata();
+    lunghezze_proprie[w] = 0;
 }
 
 void libera_parole()
@@ -976,6 +827,7 @@ void libera_parole()
     parola = nullptr;
     lettere_base = nullptr;
     libera_testo();
+    impronta_pronta = false;
     chiudi_cache();
 }
 

@@ -33,20 +33,20 @@ extern size_t dizionario_byte_per_tratto;
 // Fills the word table from the dictionary `nome`, read once to its end from
 // the open stream `flusso` (its bytes stay in memory, see dorvelta/lettura;
 // the stream is kept for the check before the copy, until chiudi_dizionario),
-// and prints the word count. With cache_attiva, tables
-// kept by an earlier run on exactly these bytes are taken instead of built
-// (prepara_ricerca takes the index kept with them). Returns 1 when the table is loaded (prepara_ricerca
+// and prints the word count. With cache_attiva, a cache file written by an
+// earlier run on exactly these bytes is opened, for prepara_ricerca to take
+// the index kept there. Returns 1 when the table is loaded (prepara_ricerca
 // readies it for the search), 0 after telling the user why it is not.
 int carica_dizionario(const char* nome, FILE* flusso);
 
-// The cache file's sections: the tables', then the index's (its word list,
-// one pair per length: positions, bitsets; and the budget they were built with).
-enum { SEZ_DATI, SEZ_LETTERE, SEZ_LUNGHEZZE, SEZ_POSTI, SEZ_ELENCO, SEZ_LUNGHEZZA_1 };
+// The cache file's sections: what the table was made from, then the index's
+// (one pair per length: positions, bitsets; and the budget they were built with).
+enum { SEZ_DATI, SEZ_LUNGHEZZA_1 };
 const int SEZ_BILANCIO = SEZ_LUNGHEZZA_1 + 2 * LETTERE_MASSIME;
 
-// Puts the word table's sections into `sezioni` (SEZIONI_CACHE of them) for
-// a cache file of the open dictionary; 0 when the cache is off or the file
-// cannot be told. scrivi_tabelle then writes the file with every section.
+// Puts the word table's section into `sezioni` (SEZIONI_CACHE of them) for
+// a cache file of the open dictionary; 0 when the cache is off, the file
+// cannot be told or the table was changed after its load. scrivi_tabelle then writes the file with every section.
 struct sezione_cache;
 int sezioni_tabelle(sezione_cache* sezioni);
 void scrivi_tabelle(const sezione_cache* sezioni);
@@ -62,7 +62,7 @@ size_t inizio_riga(unsigned int w);
 // Tells the user the word table did not fit in memory.
 void scrivi_memoria_insufficiente();
 
-// 1 when the loaded table came from the cache.
+// 1 when the open cache file was written for the loaded table.
 int tabelle_da_cache();
 
 const int COPIA_RIUSCITA = 1;
@@ -88,8 +88,8 @@ void chiudi_dizionario();
 void preleva(char* buffer, int n, unsigned int w);
 
 // Appends words (letters each, at most LETTERE_MASSIME) after the file's,
-// numbered on from numeroparole; once only, before the search is readied,
-// and only on tables of our own (not a cached copy). 0 when memory runs out.
+// numbered on from numeroparole; once only, before the search is readied
+// (no cache file serves the table after). 0 when memory runs out.
 int aggiungi_parole(const std::vector<std::string>& nuove);
 
 // The words that are lines of the file: the first ones; any after them were added.

@@ -16,7 +16,6 @@ timespec modifica_letta = {0, 0};
 
 static unsigned char* proprio = nullptr;  // our own copy, when the text is one
 static size_t capienza = 0;
-const size_t BLOCCO_CONFRONTO = 1 << 16;
 
 // Room for at least `servono` bytes plus the zeros after them; 0 when memory ran out.
 static int fai_posto(size_t servono)
@@ -63,15 +62,13 @@ ssize_t leggi_a(int fd, void* dove, size_t n, off_t da)
     return letti;
 }
 
-// One slice of a big file, on a thread of its own: read into `dove`, or
-// compared with the bytes it should hold at `atteso`.
+// One slice of a big file, read on a thread of its own into `dove`.
 struct fetta {
     int fd;
     off_t da;
     size_t n;
     unsigned char* dove;
-    const unsigned char* atteso;
-    bool riuscita;  // all n bytes came (and matched)
+    bool riuscita;  // all n bytes came
 };
 
 // Slice k of the slices at `fette`, read.
@@ -105,18 +102,15 @@ static unsigned int quante_fette(int fd, off_t inizio, size_t n)
 }
 
 // The n bytes of fd's file from `inizio` on in `quante` slices, read into
-// `dove` or compared with `atteso` (the other null) by `lavoro`, each slice
-// on a thread of its own: true when every one succeeded.
-static bool su_ogni_fetta(int fd, off_t inizio, size_t n, unsigned int quante, unsigned char* dove,
-                          const unsigned char* atteso, void (*lavoro)(void*, size_t))
+// `dove`, each slice on a thread of its own: true when every one succeeded.
+static bool su_ogni_fetta(int fd, off_t inizio, size_t n, unsigned int quante, unsigned char* dove)
 {
     fetta fette[FETTE_MASSIME];
     for (unsigned int k = 0; k < quante; k++) {
         size_t da = n * k / quante, a = n * (k + 1) / quante;
-        fette[k] = {fd, inizio + static_cast<off_t>(da), a - da, dove ? dove + da : nullptr,
-                    atteso ? atteso + da : nullptr, false};
+        fette[k] = {fd, inizio + static_cast<off_t>(da), a - da, dove + da, false};
     }
-    su_ogni_filo(quante, lavoro, fette);
+    su_ogni_filo(quante, leggi_fetta, fette);
     return std::all_of(fette, fette + quante, [](const fetta& f) { return f.riuscita; });
 }
 
@@ -132,7 +126,7 @@ static int leggi_a_fette(int fd, off_t dimensione)
     const unsigned int quante = quante_fette(fd, inizio, n);
     if (quante == 0)
         return 0;
-    if (!su_ogni_fetta(fd, inizio, n, quante, proprio, nullptr, leggi_fetta) ||
+    if (!su_ogni_fetta(fd, inizio, n, quante, proprio) ||
         lseek(fd, inizio + static_cast<off_t>(n), SEEK_SET) < 0) {
         lseek(fd, inizio, SEEK_SET);
         return 0;
@@ -173,79 +167,6 @@ int leggi_tutto(int fd)
     }
     memset(proprio + byte_letti, 0, SPAZIO_DOPO);
     return 1;
-}
-
-// Slice k of the slices at `fette`, compared.
-static void confronta_fetta(void* fette, size_t k)
-{
-    fetta* f = static_cast<fetta*>(fette) + k;
-    unsigned char blocco[BLOCCO_CONFRONTO];
-    f->riuscita = false;
-    for (size_t visti = 0; visti < f->n;) {
-        ssize_t letti =
-            leggi_a(f->fd, blocco, std::min(sizeof blocco, f->n - visti), f->da + static_cast<off_t>(visti));
-        if (letti <= 0 || memcmp(blocco, f->atteso + visti, static_cast<size_t>(letti)) != 0)
-            return;
-        visti += static_cast<size_t>(letti);
-    }
-    f->riuscita = true;
-}
-
-// uguale for a big regular file of exactly n bytes from here on, compared in
-// slices on several threads: 1 or 0 as uguale would say, fd then past the
-// bytes compared; -1, with nothing read, when uguale is to read it in turn.
-static int uguale_a_fette(int fd, const unsigned char* atteso, size_t n)
-{
-    struct stat st;
-    const off_t inizio = lseek(fd, 0, SEEK_CUR);
-    const unsigned int quante = quante_fette(fd, inizio, n);
-    if (quante == 0 || fstat(fd, &st) != 0 || st.st_size - inizio != static_cast<off_t>(n))
-        return -1;
-    const bool tutte = su_ogni_fetta(fd, inizio, n, quante, nullptr, atteso, confronta_fetta);
-    // The file must end there, as reading on would find, even if it grew meanwhile.
-    unsigned char dopo;
-    return tutte && lseek(fd, inizio + static_cast<off_t>(n), SEEK_SET) >= 0 &&
-           leggi_ancora(fd, &dopo, 1) == 0;
-}
-
-// 1 when what fd gives from here on is exactly the n bytes at atteso.
-static int uguale(int fd, const unsigned char* atteso, size_t n)
-{
-    const int a_fette = uguale_a_fette(fd, atteso, n);
-    if (a_fette >= 0)
-        return a_fette;
-    static unsigned char blocco[BLOCCO_CONFRONTO];
-    size_t visti = 0;
-    for (;;) {
-        ssize_t letti = leggi_ancora(fd, blocco, sizeof blocco);
-        if (letti <= 0)
-            return letti == 0 && visti == n;
-        size_t k = static_cast<size_t>(letti);
-        if (k > n - visti || memcmp(blocco, atteso + visti, k) != 0)
-            return 0;
-        visti += k;
-    }
-}
-
-int leggi_confrontando(int fd, const unsigned char* atteso, size_t n)
-{
-    libera_testo();
-    if (!annota(fd))
-        return 0;
-    off_t inizio = lseek(fd, 0, SEEK_CUR);
-    if (uguale(fd, atteso, n)) {
-        testo_letto = atteso;
-        byte_letti = n;
-        return 1;
-    }
-    if (inizio < 0 || lseek(fd, inizio, SEEK_SET) != inizio)
-        return 0;
-    return leggi_tutto(fd);
-}
-
-int testo_proprio()
-{
-    return proprio != nullptr;
 }
 
 size_t accoda_al_testo(const void* dati, size_t n)

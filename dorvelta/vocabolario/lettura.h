@@ -20,15 +20,6 @@ extern size_t lettura_fetta_minima;
 // a read failed, -1 when memory ran out (the text is left empty either way).
 int leggi_tutto(int fd);
 
-// Reads the open descriptor `fd` to its end like leggi_tutto, but when its
-// bytes are exactly the `n` at `atteso` (which must be followed by SPAZIO_DOPO
-// zeros) keeps no copy: the text is then `atteso` itself, left to its owner.
-// Otherwise the descriptor is rewound and read like leggi_tutto.
-int leggi_confrontando(int fd, const unsigned char* atteso, size_t n);
-
-// 1 while the text is a copy of our own (not someone else's block).
-int testo_proprio();
-
 // Appends n bytes after the text's zeros (the text must be our own copy);
 // returns their offset from testo_letto, or 0 when memory ran out.
 size_t accoda_al_testo(const void* dati, size_t n);

@@ -31,8 +31,8 @@ const char* nome_livello(int livello);
 // (gioco not 0), else none.
 int livello_della_corsa(int gioco);
 
-// 1 when that level may leave words out of the table, so that the table has
-// to be the program's own (not a cached copy).
+// 1 when that level may leave words out of the table, so that the table is
+// not the file's own (no cache file serves it).
 int livello_toglie(int livello);
 
 // One screening list: whole words, and stems (an entry ended by *) that
