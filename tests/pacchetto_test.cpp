@@ -255,6 +255,14 @@ TEST(Pacchetto, InstallsIntoAScratchRootRunsAndIsPurged)
     EXPECT_GT(leggi_file(lavoro.percorso + "/output.txt").size(), 6u * 18) << uscita;
     uscita = esegui("'" + programma + "' --version", &stato);
     EXPECT_NE(uscita.find("Licenza MIT"), std::string::npos) << uscita;
+#ifdef DORVELTA_SERVIZIO
+    // The page's program is found where the package put it, beside no build folder.
+    uscita = esegui("cd '" + lavoro.percorso + "' && timeout -s INT 3 '" + programma + "' --servi 0 </dev/null",
+                    &stato);
+    EXPECT_NE(uscita.find("Pagina per comporre i giochi"), std::string::npos) << uscita;
+    EXPECT_NE(uscita.find("Servizio chiuso."), std::string::npos) << uscita;
+    EXPECT_EQ(uscita.find("dizio.txt"), std::string::npos) << uscita;  // it has the installed dictionary
+#endif
     if (!da_root)
         return;
 

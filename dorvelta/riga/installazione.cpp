@@ -6,7 +6,8 @@
 #include <string>
 
 // DORVELTA_DIZIONARIO_INSTALLATO, the data's path from the program's folder,
-// comes from the build.
+// comes from the build; DORVELTA_DIZIONARIO_DAL_SERVIZIO is the same path
+// from the folder of the page's program (dorvelta-servizio), installed apart.
 const char* dizionario_installato()
 {
     static std::string percorso;
@@ -15,8 +16,10 @@ const char* dizionario_installato()
     if (n <= 0)
         return nullptr;
     std::string cartella(eseguibile, static_cast<size_t>(n));
-    cartella.erase(cartella.rfind('/') + 1);
-    percorso = cartella + DORVELTA_DIZIONARIO_INSTALLATO;
+    const size_t barra = cartella.rfind('/') + 1;
+    const bool servizio = cartella.compare(barra, std::string::npos, "dorvelta-servizio") == 0;
+    cartella.erase(barra);
+    percorso = cartella + (servizio ? DORVELTA_DIZIONARIO_DAL_SERVIZIO : DORVELTA_DIZIONARIO_INSTALLATO);
     struct stat st;
     if (stat(percorso.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return nullptr;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
 #include "dorvelta/vocabolario/apertura.h"
 #include "dorvelta/vocabolario/cache.h"
 #include "dorvelta/vocabolario/codifiche.h"
@@ -29,7 +30,6 @@
 #include "dorvelta/regole/rifinitura.h"
 #include "dorvelta/riempimento/riempimento.h"
 #include "dorvelta/vocabolario/scelte.h"
-#include "dorvelta/servizio/servizio.h"
 #include "dorvelta/uscite/scrittura.h"
 #include "dorvelta/regole/tema.h"
 #include "dorvelta/ricerca/usate.h"
@@ -520,14 +520,50 @@ static void avvisa_simboli()
     exit(1);
 }
 
+static servizio_pagina servizio_interno = nullptr;
+
+void serve_con(servizio_pagina servizio)
+{
+    servizio_interno = servizio;
+}
+
+// Starts the program that serves the page, with this run's own arguments:
+// the one beside this executable (a build folder), else the one installed
+// with it. Both are found from this executable's own place, never from the
+// environment or the search path.
+static int passa_al_servizio(char** argv)
+{
+    char qui[4096];
+    ssize_t n = readlink("/proc/self/exe", qui, sizeof qui - 1);
+    if (n > 0) {
+        qui[n] = '\0';
+        std::string cartella(qui);
+        cartella.resize(cartella.rfind('/') + 1);
+        for (std::string dove : {std::string("dorvelta-servizio"),
+#ifdef DORVELTA_SERVIZIO_INSTALLATO
+                                 std::string(DORVELTA_SERVIZIO_INSTALLATO)
+#endif
+             }) {
+            dove = cartella + dove;
+            if (access(dove.c_str(), X_OK) == 0)
+                execv(dove.c_str(), argv);
+        }
+    }
+    fprintf(stderr, "dorvelta: la pagina per comporre i giochi (--servi) non è installata con "
+                    "questo programma.\nCompila dorvelta con libcpp-httplib-dev installato, o "
+                    "installa il pacchetto intero.\n");
+    return 1;
+}
+
 int dorvelta_main(int argc, char** argv)
 {
     std::set_new_handler(memoria_finita);
+    std::vector<char*> tutti(argv, argv + argc + 1);  // the parse below reorders argv
     int stato = leggi_opzioni(&argc, &argv);
     if (stato >= 0)
         return stato;
     if (servi)
-        return avvia_servizio(argc, argv, dorvelta_main);
+        return servizio_interno ? servizio_interno(argc, argv, dorvelta_main) : passa_al_servizio(tutti.data());
     semina(scegli_seme());
     if (su_uscita_standard())
         console_su_errori();

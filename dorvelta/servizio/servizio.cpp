@@ -2,18 +2,6 @@
 #include "dorvelta/servizio/servizio.h"
 #include <cstdio>
 #include "dorvelta/riga/opzioni.h"
-
-#ifndef DORVELTA_SERVIZIO
-
-int avvia_servizio(int, char**, int (*)(int, char**))
-{
-    fprintf(stderr, "dorvelta: compilato senza cpp-httplib, non sa servire la pagina (--servi).\n"
-                    "Installa libcpp-httplib-dev e compila di nuovo.\n");
-    return 1;
-}
-
-#else
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -497,5 +485,3 @@ int avvia_servizio(int argc, char** argv, int (*corsa)(int, char**))
         printf("Servizio chiuso.\n");
     return legato ? 0 : 1;
 }
-
-#endif
