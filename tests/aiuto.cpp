@@ -7,6 +7,9 @@
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <vector>
+#include <gtest/gtest.h>
+#include "dorvelta/riga/opzioni.h"
 #include "dorvelta/vocabolario/dizionario.h"
 #include "dorvelta/ricerca/ricerca.h"
 
@@ -109,4 +112,25 @@ std::string seme_della_corsa(const std::string& uscita)
     if (p != std::string::npos)
         return "seme " + uscita.substr(p + segno.size(), uscita.find('\n', p) - p - segno.size());
     return "seme dall'orologio, da " + std::to_string(corsa_dal) + " a " + std::to_string(corsa_al);
+}
+
+int opzioni_da_riga(const std::string& riga, std::string* errori)
+{
+    std::vector<std::string> parole = {"dorvelta"};
+    for (size_t p = 0; p < riga.size();) {
+        size_t fine = riga.find(' ', p);
+        fine = fine == std::string::npos ? riga.size() : fine;
+        parole.push_back(riga.substr(p, fine - p));
+        p = fine + 1;
+    }
+    std::vector<char*> argv;
+    for (std::string& s : parole)
+        argv.push_back(&s[0]);
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(parole.size());
+    char** v = argv.data();
+    testing::internal::CaptureStderr();
+    int stato = leggi_opzioni(&argc, &v);
+    *errori = testing::internal::GetCapturedStderr();
+    return stato;
 }

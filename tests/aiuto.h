@@ -15,6 +15,10 @@ void rimuovi_cartella(const std::string& cartella);
 // Writes `contenuto` to `percorso`, replacing it.
 void scrivi_file(const std::string& percorso, const std::string& contenuto);
 
+// leggi_opzioni on a command line split at its spaces (after "dorvelta");
+// its standard error into *errori. The options stay as read.
+int opzioni_da_riga(const std::string& riga, std::string* errori);
+
 // The whole content of a file ("" if it does not open).
 std::string leggi_file(const std::string& percorso);
 

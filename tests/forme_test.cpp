@@ -141,27 +141,6 @@ TEST(Forme, APngDrawingReadsBackAsItsDarkCells)
 }
 #endif
 
-// leggi_opzioni on a command line split at its spaces; its standard error into *errori.
-static int opzioni(const std::string& riga, std::string* errori)
-{
-    std::vector<std::string> parole = {"dorvelta"};
-    for (size_t p = 0; p < riga.size();) {
-        size_t fine = riga.find(' ', p);
-        fine = fine == std::string::npos ? riga.size() : fine;
-        parole.push_back(riga.substr(p, fine - p));
-        p = fine + 1;
-    }
-    std::vector<char*> argv;
-    for (std::string& s : parole)
-        argv.push_back(&s[0]);
-    argv.push_back(nullptr);
-    int argc = static_cast<int>(parole.size());
-    char** v = argv.data();
-    testing::internal::CaptureStderr();
-    int stato = leggi_opzioni(&argc, &v);
-    *errori = testing::internal::GetCapturedStderr();
-    return stato;
-}
 
 TEST(Forme, SideAndRectangleOptionsTakeFiveToThirtyForPuzzlesOnly)
 {
@@ -200,7 +179,7 @@ TEST(Forme, SideAndRectangleOptionsTakeFiveToThirtyForPuzzlesOnly)
     };
     for (const riga& r : righe) {
         std::string errori;
-        EXPECT_EQ(opzioni(r.comando, &errori), r.stato) << r.comando << errori;
+        EXPECT_EQ(opzioni_da_riga(r.comando, &errori), r.stato) << r.comando << errori;
         EXPECT_NE(errori.find(r.detto), std::string::npos) << r.comando << errori;
         if (r.stato == -1 && strstr(r.comando, "20x12")) {
             EXPECT_EQ(lato_dato, 20);

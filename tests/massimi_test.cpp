@@ -20,26 +20,10 @@ TEST(Massimi, TableWithinWhatTheSquareHolds)
     }
 }
 
-// leggi_opzioni on a command line; its standard error into *errori.
-static int opzioni(std::string riga, std::string* errori)
+// leggi_opzioni on a command line, the options put back after it.
+static int opzioni(const std::string& riga, std::string* errori)
 {
-    std::vector<std::string> parole = {"dorvelta"};
-    for (size_t p = 0; p < riga.size();) {
-        size_t fine = riga.find(' ', p);
-        if (fine == std::string::npos)
-            fine = riga.size();
-        parole.push_back(riga.substr(p, fine - p));
-        p = fine + 1;
-    }
-    std::vector<char*> argv;
-    for (std::string& s : parole)
-        argv.push_back(&s[0]);
-    argv.push_back(nullptr);
-    int argc = static_cast<int>(parole.size());
-    char** v = argv.data();
-    testing::internal::CaptureStderr();
-    int stato = leggi_opzioni(&argc, &v);
-    *errori = testing::internal::GetCapturedStderr();
+    int stato = opzioni_da_riga(riga, errori);
     azzera_opzioni();
     return stato;
 }

@@ -181,7 +181,7 @@ test("an error is shown beside the field it concerns, in the console's words", a
   assert.equal(await p.pagina.$eval("#frase", (e) => e.classList.contains("sbagliato")), true);
   await compila(p.pagina, { frase: "ciao", lato: "50" });
   await premi(p.pagina, "#crea");
-  assert.match((await mostrato(p.pagina)).errori.lato, /^--lato vuole un numero da 5 a \d+, non "50"/);
+  assert.match((await mostrato(p.pagina)).errori.lato, /^--lato vuole un numero da 5 a \d+( \(fino a 30 per un gioco\))?, non "50"/);
   await p.contesto.close();
 });
 
