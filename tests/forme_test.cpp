@@ -176,6 +176,7 @@ TEST(Forme, SideAndRectangleOptionsTakeFiveToThirtyForPuzzlesOnly)
         {"--forma ./nessuna.txt --json g.json", 1, "non esiste"},
         {"--forma g.json --json g.json", 2, "--json e --forma indicano lo stesso file"},
         {"--forma cuore -o cuore --json g.json", -1, ""},
+        {"--lato 15 --forma CUORE --pdf g.pdf", -1, ""},
     };
     for (const riga& r : righe) {
         std::string errori;
@@ -185,6 +186,9 @@ TEST(Forme, SideAndRectangleOptionsTakeFiveToThirtyForPuzzlesOnly)
             EXPECT_EQ(lato_dato, 20);
             EXPECT_EQ(larghezza_data, 20);
             EXPECT_EQ(altezza_data, 12);
+        }
+        if (r.stato == -1 && strstr(r.comando, "CUORE")) {
+            EXPECT_STREQ(forma_data, "cuore");  // a shape's name in capitals is still its name
         }
         azzera_opzioni();
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <strings.h>
 #include "dorvelta/ricerca/parametri.h"
 
 int forma_attiva = 0;
@@ -31,6 +32,14 @@ int forma_per_nome(const char* nome)
         if (strcmp(nome, NOMI_FORME[i]) == 0)
             return 1;
     return 0;
+}
+
+const char* forma_scritta(const char* nome)
+{
+    for (int i = 0; NOMI_FORME[i]; i++)
+        if (strcasecmp(nome, NOMI_FORME[i]) == 0)
+            return NOMI_FORME[i];
+    return nullptr;
 }
 
 // Each named shape as a test on a point of the square [-1, 1] by [-1, 1],

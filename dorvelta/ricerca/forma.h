@@ -24,6 +24,10 @@ extern const char* const NOMI_FORME[];
 // 1 when `nome` is one of NOMI_FORME.
 int forma_per_nome(const char* nome);
 
+// The one of NOMI_FORME that `nome` spells in capitals or small letters
+// ("Cuore", "CUORE"); null when none.
+const char* forma_scritta(const char* nome);
+
 // The named shape drawn to fill `larghezza` by `altezza` cells (as large as
 // the rectangle lets it be); no cells when the name is none of NOMI_FORME.
 maschera disegna_forma(const char* nome, int larghezza, int altezza);

@@ -15,6 +15,7 @@
 #include "dorvelta/regole/frase.h"
 #include "dorvelta/riga/forme.h"
 #include "dorvelta/riga/limiti.h"
+#include "dorvelta/ricerca/forma.h"
 #include "dorvelta/ricerca/massimi.h"
 #include "dorvelta/ricerca/parametri.h"
 #include "dorvelta/vocabolario/utf8.h"
@@ -487,7 +488,7 @@ static int applica(int c, const char* valore)
     else if (c == OPZ_PREFERITE)
         file_preferite = valore;
     else if (c == OPZ_FORMA)
-        forma_data = valore;
+        forma_data = forma_scritta(valore) ? forma_scritta(valore) : valore;  // "Cuore" as cuore
     return -1;
 }
 
