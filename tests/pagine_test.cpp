@@ -178,6 +178,33 @@ TEST(Pagine, CountsTakeTheSingularAndCellsWithoutAPhraseAreLeftToTheSetter)
     EXPECT_NE(due.find("Le 3 caselle evidenziate sono vuote"), std::string::npos) << due;
 }
 
+
+// A PDF asked alone is drawn with a font configuration holding only the
+// page font's files; beside a PNG, with the system's. Both must find the
+// same faces, regular and bold, and so give the same file but for its date.
+TEST(Pagine, APdfAloneIsThePdfDrawnBesideAPng)
+{
+    if (!stampa_disponibile())
+        GTEST_SKIP() << "built without cairo";
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
+    scrivi_file(cartella + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    auto senza_data = [&](const std::string& nome) {
+        std::string s = leggi_file(cartella + "/" + nome);
+        size_t p = s.find("/CreationDate");
+        return p == std::string::npos ? s : s.erase(p, s.find('\n', p) - p);
+    };
+    std::string uscita;
+    for (const char* variante : {"--frase 'Ecco'", "-s 3"}) {
+        std::string chiesto = std::string("-l 9 --seme 4 ") + variante + " --pdf ";
+        ASSERT_EQ(esegui_programma(cartella, chiesto + "solo.pdf", "", &uscita), 0) << uscita;
+        ASSERT_EQ(esegui_programma(cartella, chiesto + "con.pdf --png con.png", "", &uscita), 0) << uscita;
+        std::string solo = senza_data("solo.pdf");
+        EXPECT_EQ(solo.substr(0, 5), "%PDF-");
+        EXPECT_NE(solo.find("DejaVuSans-Bold"), std::string::npos) << variante;
+        EXPECT_TRUE(solo == senza_data("con.pdf")) << variante;
+    }
+}
 TEST(PagineFormati, NamesGiveTheirSizesAndAnUnknownOneIsRefused)
 {
     struct caso {

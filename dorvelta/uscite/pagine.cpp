@@ -15,6 +15,7 @@
 #include "platform/terminale.h"
 #ifdef DORVELTA_CAIRO
 #include <dlfcn.h>
+#include <unistd.h>
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
@@ -169,11 +170,18 @@ void libera_pagine()
     F(cairo_text_extents) \
     F(cairo_toy_font_face_create)
 
+#define FUNZIONI_FONTCONFIG(F) \
+    F(FcConfigAppFontAddFile) \
+    F(FcConfigCreate) \
+    F(FcConfigDestroy) \
+    F(FcConfigSetCurrent) \
+    F(FcFini)
+
 static struct {
 #define DICHIARA(nome) decltype(&::nome) nome;
     FUNZIONI_CAIRO(DICHIARA)
+    FUNZIONI_FONTCONFIG(DICHIARA)
 #undef DICHIARA
-    decltype(&::FcFini) FcFini;
 } lib;
 
 // 1 when every function was found; 0 after telling the user what is missing.
@@ -190,7 +198,9 @@ static int carica_librerie()
 #define TROVA(nome) esito = esito && (*reinterpret_cast<void**>(&lib.nome) = dlsym(cairo, #nome));
     FUNZIONI_CAIRO(TROVA)
 #undef TROVA
-    esito = esito && (*reinterpret_cast<void**>(&lib.FcFini) = dlsym(fc, "FcFini"));
+#define TROVA(nome) esito = esito && (*reinterpret_cast<void**>(&lib.nome) = dlsym(fc, #nome));
+    FUNZIONI_FONTCONFIG(TROVA)
+#undef TROVA
     if (!esito)
         scrivi_console("\nNon riesco a caricare le librerie di stampa (libcairo2, libfontconfig1):"
                        " installale per avere PDF, SVG e PNG.\n");
@@ -1041,17 +1051,54 @@ static void apri_carattere()
     lib.cairo_font_options_destroy(opzioni);
 }
 
+// The page font's files, where Debian's fonts-dejavu-core puts them.
+static const char* const FILE_CARATTERE[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                             "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+
+// Makes the font configuration hold the page font's two files and nothing
+// else, instead of reading the system's XML files (some 6 ms a process).
+// Vector pages take neither hinting nor antialiasing from it, only the
+// files matched, so they come out the same. The PNG pages are drawn with
+// the system's hinting, and without these files the system's configuration
+// finds another font: both keep it.
+static void configura_caratteri()
+{
+    if (file_png)
+        return;
+    for (const char* file : FILE_CARATTERE)
+        if (access(file, R_OK) != 0)
+            return;
+    FcConfig* propria = lib.FcConfigCreate();
+    bool pronta = propria != nullptr;
+    for (const char* file : FILE_CARATTERE)
+        pronta = pronta && lib.FcConfigAppFontAddFile(propria, reinterpret_cast<const FcChar8*>(file));
+    if (pronta)
+        lib.FcConfigSetCurrent(propria);  // takes a reference of its own
+    if (propria)
+        lib.FcConfigDestroy(propria);
+}
+
 static bool carattere_aperto = false;
 
-int prepara_pagine()
+// The libraries loaded, the font configuration made and the page font
+// opened, unless already; 1 when ready, 0 after a message.
+static int apri_pagine()
 {
-    if ((!file_pdf && !file_svg && !file_png) || carattere_aperto)
+    if (carattere_aperto)
         return 1;
     if (!carica_librerie())
         return 0;
+    configura_caratteri();
     apri_carattere();
     carattere_aperto = true;
     return 1;
+}
+
+int prepara_pagine()
+{
+    if (!file_pdf && !file_svg && !file_png)
+        return 1;
+    return apri_pagine();
 }
 
 static void rilascia_librerie()
@@ -1104,7 +1151,7 @@ int scrivi_libro_pdf(const std::string& nome, const std::vector<contenuto_gioco>
                      const std::vector<long>& numeri, const std::string& titolo_libro,
                      bool frontespizio)
 {
-    if (!carica_librerie())
+    if (!apri_pagine())
         return 0;
     int esito = riuscito(disegna_libro(nome, giochi, numeri, titolo_libro, frontespizio), nome);
     rilascia_librerie();
