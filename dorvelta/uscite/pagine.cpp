@@ -137,6 +137,9 @@ void libera_pagine()
     F(cairo_font_options_create) \
     F(cairo_font_options_destroy) \
     F(cairo_fill_preserve) \
+    F(cairo_get_current_point) \
+    F(cairo_get_scaled_font) \
+    F(cairo_glyph_free) \
     F(cairo_image_surface_create) \
     F(cairo_line_to) \
     F(cairo_matrix_init_identity) \
@@ -152,6 +155,7 @@ void libera_pagine()
     F(cairo_scaled_font_create) \
     F(cairo_scaled_font_destroy) \
     F(cairo_scaled_font_text_extents) \
+    F(cairo_scaled_font_text_to_glyphs) \
     F(cairo_select_font_face) \
     F(cairo_set_font_size) \
     F(cairo_set_line_cap) \
@@ -160,6 +164,7 @@ void libera_pagine()
     F(cairo_set_source_rgba) \
     F(cairo_show_page) \
     F(cairo_show_text) \
+    F(cairo_show_text_glyphs) \
     F(cairo_status) \
     F(cairo_stroke) \
     F(cairo_surface_destroy) \
@@ -167,6 +172,7 @@ void libera_pagine()
     F(cairo_surface_status) \
     F(cairo_surface_write_to_png_stream) \
     F(cairo_svg_surface_create_for_stream) \
+    F(cairo_text_cluster_free) \
     F(cairo_text_extents) \
     F(cairo_toy_font_face_create)
 
@@ -583,23 +589,81 @@ static bool di_soluzione(int riga, int colonna)
     return false;
 }
 
-// The letters as the solver sees them; on the key the phrase's are bold and red.
+// Sets a grid letter's type and colour: on the key the phrase's are bold and red.
+static void stile_lettera(cairo_t* cr, bool evidente)
+{
+    carattere(cr, casella * LETTERA_PER_CASELLA, evidente);
+    if (evidente)
+        colore(cr, 0.70, 0.05, 0.05);
+    else
+        colore(cr, 0, 0, 0);
+}
+
+// Grid letters in one type and colour, drawn by one call: glyph for glyph
+// what a call for each would draw, without a command (and its type looked
+// up again) for every cell.
+struct fila_lettere {
+    std::string testo;
+    std::vector<cairo_glyph_t> glifi;
+    std::vector<cairo_text_cluster_t> gruppi;
+};
+
+// Adds `s` with its first glyph at (x, y), as cairo_show_text would place
+// it: from the current point, which cairo keeps in fixed point.
+static void in_fila(cairo_t* cr, double x, double y, const std::string& s, fila_lettere* fila)
+{
+    lib.cairo_move_to(cr, x, y);
+    lib.cairo_get_current_point(cr, &x, &y);
+    cairo_scaled_font_t* f = lib.cairo_get_scaled_font(cr);
+    cairo_glyph_t* glifi = nullptr;
+    cairo_text_cluster_t* gruppi = nullptr;
+    int n = 0, m = 0;
+    cairo_text_cluster_flags_t verso;
+    if (lib.cairo_scaled_font_text_to_glyphs(f, x, y, s.data(), static_cast<int>(s.size()), &glifi, &n,
+                                             &gruppi, &m, &verso) == CAIRO_STATUS_SUCCESS) {
+        fila->testo += s;
+        fila->glifi.insert(fila->glifi.end(), glifi, glifi + n);
+        fila->gruppi.insert(fila->gruppi.end(), gruppi, gruppi + m);
+    }
+    lib.cairo_glyph_free(glifi);
+    lib.cairo_text_cluster_free(gruppi);
+}
+
+static void disegna_fila(cairo_t* cr, fila_lettere* fila)
+{
+    if (!fila->glifi.empty())
+        lib.cairo_show_text_glyphs(cr, fila->testo.data(), static_cast<int>(fila->testo.size()), fila->glifi.data(),
+                                   static_cast<int>(fila->glifi.size()), fila->gruppi.data(),
+                                   static_cast<int>(fila->gruppi.size()), static_cast<cairo_text_cluster_flags_t>(0));
+    *fila = fila_lettere();
+}
+
+// The letters as the solver sees them, centred in their cells, a run of
+// cells in the same type drawn at once; on the key the phrase's stand out.
 static void lettere_griglia(cairo_t* cr, bool chiave)
 {
     cairo_text_extents_t e;
+    fila_lettere fila;
+    int stile = -1;  // of the run
     for (int r = 0; r < righe(); r++)
         for (int k = 0; k < colonne(); k++) {
             if (fuori_forma(*disegnato, r, k))
                 continue;
-            bool evidente = chiave && di_soluzione(r, k);
-            carattere(cr, casella * LETTERA_PER_CASELLA, evidente);
-            lib.cairo_text_extents(cr, "H", &e);
-            if (evidente)
-                colore(cr, 0.70, 0.05, 0.05);
+            int evidente = chiave && di_soluzione(r, k);
+            if (evidente != stile || testi_svg) {
+                disegna_fila(cr, &fila);
+                stile_lettera(cr, evidente);
+                lib.cairo_text_extents(cr, "H", &e);
+                stile = evidente;
+            }
+            const std::string& s = disegnato->griglia[r][k];
+            double y = centro_y(r) - e.y_bearing / 2;
+            if (testi_svg)
+                testo_centrato(cr, centro_x(k), y, s);
             else
-                colore(cr, 0, 0, 0);
-            testo_centrato(cr, centro_x(k), centro_y(r) - e.y_bearing / 2, disegnato->griglia[r][k]);
+                in_fila(cr, centro_x(k) - larghezza_testo(cr, s) / 2, y, s, &fila);
         }
+    disegna_fila(cr, &fila);
 }
 
 // The list from `y`: its heading, then its lines in columns.
