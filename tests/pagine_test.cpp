@@ -1,8 +1,10 @@
 // The printable puzzle: word order, word paths, file names, and the drawn pages' text.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <set>
 #include <string>
 #include "dorvelta/vocabolario/dizionario.h"
 #include "dorvelta/ricerca/griglia.h"
@@ -157,6 +159,113 @@ TEST(Pagine, DrawnPagesHoldEveryListedWordAndThePhraseAsWritten)
     }
 }
 
+// The grid's cells from a JSON export, row by row: a letter, "" for a cell
+// left empty, "-" for one outside the shape.
+static std::vector<std::vector<std::string>> celle_esportate(const std::string& json)
+{
+    std::vector<std::vector<std::string>> righe;
+    size_t p = json.find('[', json.find("\"griglia\"")) + 1, fine = json.find("\n  ]", p);
+    for (size_t r = json.find('[', p); r < fine; r = json.find('[', r + 1)) {
+        righe.emplace_back();
+        for (size_t c = r + 1; json[c] != ']'; c++)
+            if (json[c] == 'n') {
+                righe.back().push_back("-");
+                c += 3;
+            } else if (json[c] == '"') {
+                size_t chiusa = json.find('"', c + 1);
+                righe.back().push_back(json.substr(c + 1, chiusa - c - 1));
+                c = chiusa;
+            }
+    }
+    return righe;
+}
+
+// A word of a page as pdftotext -bbox places it: its box's centre and its text.
+struct parola_posta {
+    double x, y;
+    std::string testo;
+};
+static std::vector<parola_posta> parole_poste(const std::string& cartella, const std::string& pdf, int n)
+{
+    std::string comando = "cd '" + cartella + "' && pdftotext -bbox -enc UTF-8 -f " + std::to_string(n) +
+                          " -l " + std::to_string(n) + " '" + pdf + "' scatole.html";
+    EXPECT_EQ(system(comando.c_str()), 0);
+    std::string html = leggi_file(cartella + "/scatole.html");
+    std::vector<parola_posta> parole;
+    for (size_t p = html.find("<word "); p != std::string::npos; p = html.find("<word ", p + 1)) {
+        double x0, y0, x1, y1;
+        if (sscanf(html.c_str() + p, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &x0, &y0, &x1,
+                   &y1) != 4)
+            continue;
+        size_t da = html.find('>', p) + 1;
+        parole.push_back({(x0 + x1) / 2, (y0 + y1) / 2, html.substr(da, html.find('<', da) - da)});
+    }
+    return parole;
+}
+
+// The single letters of a page, row by row (their centres within 2 points
+// of each other down) and from the left.
+static std::vector<parola_posta> lettere_sole(const std::vector<parola_posta>& parole,
+                                              const std::set<std::string>& lettere)
+{
+    std::vector<parola_posta> sole;
+    for (const parola_posta& p : parole)
+        if (lettere.count(p.testo))
+            sole.push_back(p);
+    std::sort(sole.begin(), sole.end(), [](const parola_posta& a, const parola_posta& b) { return a.y < b.y; });
+    for (size_t da = 0, a = 0; da < sole.size(); da = a) {
+        while (a < sole.size() && sole[a].y - sole[da].y < 2)
+            a++;
+        std::sort(sole.begin() + da, sole.begin() + a,
+                  [](const parola_posta& p, const parola_posta& q) { return p.x < q.x; });
+    }
+    return sole;
+}
+
+// Every letter of the grid, on the solver's page and on the key, is drawn
+// once and centred in its cell: the page's single letters, read by rows,
+// are the grid's, each on a lattice with the cell's side as its step.
+TEST(Pagine, EveryGridLetterStandsCentredInItsCell)
+{
+    if (!stampa_disponibile() || !pdftotext_presente())
+        GTEST_SKIP() << "built without cairo or pdftotext is not installed";
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
+    scrivi_file(cartella + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    for (const char* chiesto : {"-l 9 --frase 'Ecco qua' --seme 3", "--forma cuore -l 9 -s 4 --seme 3"}) {
+        std::string uscita;
+        ASSERT_EQ(esegui_programma(cartella, std::string(chiesto) + " --pdf p.pdf --json p.json", "", &uscita), 0)
+            << uscita;
+        struct cella {
+            int riga, colonna;
+            std::string lettera;
+        };
+        std::vector<cella> attese;
+        std::set<std::string> lettere;
+        std::vector<std::vector<std::string>> celle = celle_esportate(leggi_file(cartella + "/p.json"));
+        for (size_t r = 0; r < celle.size(); r++)
+            for (size_t k = 0; k < celle[r].size(); k++)
+                if (celle[r][k] != "-" && !celle[r][k].empty()) {
+                    attese.push_back({static_cast<int>(r), static_cast<int>(k), celle[r][k]});
+                    lettere.insert(celle[r][k]);
+                }
+        ASSERT_GT(attese.size(), 40u) << chiesto;
+        for (int pagina : {1, 2}) {
+            SCOPED_TRACE(std::string(chiesto) + ", pagina " + std::to_string(pagina));
+            std::vector<parola_posta> poste = lettere_sole(parole_poste(cartella, "p.pdf", pagina), lettere);
+            ASSERT_EQ(poste.size(), attese.size());
+            const cella &prima = attese.front(), &ultima = attese.back();
+            const double lato = (poste.back().y - poste.front().y) / (ultima.riga - prima.riga);
+            const double x0 = poste.front().x - prima.colonna * lato, y0 = poste.front().y - prima.riga * lato;
+            for (size_t i = 0; i < attese.size(); i++) {
+                EXPECT_EQ(poste[i].testo, attese[i].lettera) << i;
+                EXPECT_NEAR(poste[i].x, x0 + attese[i].colonna * lato, 0.5) << i;
+                EXPECT_NEAR(poste[i].y, y0 + attese[i].riga * lato, 0.5) << i;
+            }
+        }
+    }
+}
+
 TEST(Pagine, CountsTakeTheSingularAndCellsWithoutAPhraseAreLeftToTheSetter)
 {
     if (!stampa_disponibile() || !pdftotext_presente())
@@ -178,6 +287,33 @@ TEST(Pagine, CountsTakeTheSingularAndCellsWithoutAPhraseAreLeftToTheSetter)
     EXPECT_NE(due.find("Le 3 caselle evidenziate sono vuote"), std::string::npos) << due;
 }
 
+
+// A PDF asked alone is drawn with a font configuration holding only the
+// page font's files; beside a PNG, with the system's. Both must find the
+// same faces, regular and bold, and so give the same file but for its date.
+TEST(Pagine, APdfAloneIsThePdfDrawnBesideAPng)
+{
+    if (!stampa_disponibile())
+        GTEST_SKIP() << "built without cairo";
+    cartella_provvisoria provvisoria;
+    std::string cartella = provvisoria.percorso;
+    scrivi_file(cartella + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    auto senza_data = [&](const std::string& nome) {
+        std::string s = leggi_file(cartella + "/" + nome);
+        size_t p = s.find("/CreationDate");
+        return p == std::string::npos ? s : s.erase(p, s.find('\n', p) - p);
+    };
+    std::string uscita;
+    for (const char* variante : {"--frase 'Ecco'", "-s 3"}) {
+        std::string chiesto = std::string("-l 9 --seme 4 ") + variante + " --pdf ";
+        ASSERT_EQ(esegui_programma(cartella, chiesto + "solo.pdf", "", &uscita), 0) << uscita;
+        ASSERT_EQ(esegui_programma(cartella, chiesto + "con.pdf --png con.png", "", &uscita), 0) << uscita;
+        std::string solo = senza_data("solo.pdf");
+        EXPECT_EQ(solo.substr(0, 5), "%PDF-");
+        EXPECT_NE(solo.find("DejaVuSans-Bold"), std::string::npos) << variante;
+        EXPECT_TRUE(solo == senza_data("con.pdf")) << variante;
+    }
+}
 TEST(PagineFormati, NamesGiveTheirSizesAndAnUnknownOneIsRefused)
 {
     struct caso {

@@ -15,6 +15,7 @@
 #include "platform/terminale.h"
 #ifdef DORVELTA_CAIRO
 #include <dlfcn.h>
+#include <unistd.h>
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
@@ -136,6 +137,9 @@ void libera_pagine()
     F(cairo_font_options_create) \
     F(cairo_font_options_destroy) \
     F(cairo_fill_preserve) \
+    F(cairo_get_current_point) \
+    F(cairo_get_scaled_font) \
+    F(cairo_glyph_free) \
     F(cairo_image_surface_create) \
     F(cairo_line_to) \
     F(cairo_matrix_init_identity) \
@@ -151,6 +155,7 @@ void libera_pagine()
     F(cairo_scaled_font_create) \
     F(cairo_scaled_font_destroy) \
     F(cairo_scaled_font_text_extents) \
+    F(cairo_scaled_font_text_to_glyphs) \
     F(cairo_select_font_face) \
     F(cairo_set_font_size) \
     F(cairo_set_line_cap) \
@@ -159,6 +164,7 @@ void libera_pagine()
     F(cairo_set_source_rgba) \
     F(cairo_show_page) \
     F(cairo_show_text) \
+    F(cairo_show_text_glyphs) \
     F(cairo_status) \
     F(cairo_stroke) \
     F(cairo_surface_destroy) \
@@ -166,14 +172,22 @@ void libera_pagine()
     F(cairo_surface_status) \
     F(cairo_surface_write_to_png_stream) \
     F(cairo_svg_surface_create_for_stream) \
+    F(cairo_text_cluster_free) \
     F(cairo_text_extents) \
     F(cairo_toy_font_face_create)
+
+#define FUNZIONI_FONTCONFIG(F) \
+    F(FcConfigAppFontAddFile) \
+    F(FcConfigCreate) \
+    F(FcConfigDestroy) \
+    F(FcConfigSetCurrent) \
+    F(FcFini)
 
 static struct {
 #define DICHIARA(nome) decltype(&::nome) nome;
     FUNZIONI_CAIRO(DICHIARA)
+    FUNZIONI_FONTCONFIG(DICHIARA)
 #undef DICHIARA
-    decltype(&::FcFini) FcFini;
 } lib;
 
 // 1 when every function was found; 0 after telling the user what is missing.
@@ -190,7 +204,9 @@ static int carica_librerie()
 #define TROVA(nome) esito = esito && (*reinterpret_cast<void**>(&lib.nome) = dlsym(cairo, #nome));
     FUNZIONI_CAIRO(TROVA)
 #undef TROVA
-    esito = esito && (*reinterpret_cast<void**>(&lib.FcFini) = dlsym(fc, "FcFini"));
+#define TROVA(nome) esito = esito && (*reinterpret_cast<void**>(&lib.nome) = dlsym(fc, #nome));
+    FUNZIONI_FONTCONFIG(TROVA)
+#undef TROVA
     if (!esito)
         scrivi_console("\nNon riesco a caricare le librerie di stampa (libcairo2, libfontconfig1):"
                        " installale per avere PDF, SVG e PNG.\n");
@@ -573,23 +589,81 @@ static bool di_soluzione(int riga, int colonna)
     return false;
 }
 
-// The letters as the solver sees them; on the key the phrase's are bold and red.
+// Sets a grid letter's type and colour: on the key the phrase's are bold and red.
+static void stile_lettera(cairo_t* cr, bool evidente)
+{
+    carattere(cr, casella * LETTERA_PER_CASELLA, evidente);
+    if (evidente)
+        colore(cr, 0.70, 0.05, 0.05);
+    else
+        colore(cr, 0, 0, 0);
+}
+
+// Grid letters in one type and colour, drawn by one call: glyph for glyph
+// what a call for each would draw, without a command (and its type looked
+// up again) for every cell.
+struct fila_lettere {
+    std::string testo;
+    std::vector<cairo_glyph_t> glifi;
+    std::vector<cairo_text_cluster_t> gruppi;
+};
+
+// Adds `s` with its first glyph at (x, y), as cairo_show_text would place
+// it: from the current point, which cairo keeps in fixed point.
+static void in_fila(cairo_t* cr, double x, double y, const std::string& s, fila_lettere* fila)
+{
+    lib.cairo_move_to(cr, x, y);
+    lib.cairo_get_current_point(cr, &x, &y);
+    cairo_scaled_font_t* f = lib.cairo_get_scaled_font(cr);
+    cairo_glyph_t* glifi = nullptr;
+    cairo_text_cluster_t* gruppi = nullptr;
+    int n = 0, m = 0;
+    cairo_text_cluster_flags_t verso;
+    if (lib.cairo_scaled_font_text_to_glyphs(f, x, y, s.data(), static_cast<int>(s.size()), &glifi, &n,
+                                             &gruppi, &m, &verso) == CAIRO_STATUS_SUCCESS) {
+        fila->testo += s;
+        fila->glifi.insert(fila->glifi.end(), glifi, glifi + n);
+        fila->gruppi.insert(fila->gruppi.end(), gruppi, gruppi + m);
+    }
+    lib.cairo_glyph_free(glifi);
+    lib.cairo_text_cluster_free(gruppi);
+}
+
+static void disegna_fila(cairo_t* cr, fila_lettere* fila)
+{
+    if (!fila->glifi.empty())
+        lib.cairo_show_text_glyphs(cr, fila->testo.data(), static_cast<int>(fila->testo.size()), fila->glifi.data(),
+                                   static_cast<int>(fila->glifi.size()), fila->gruppi.data(),
+                                   static_cast<int>(fila->gruppi.size()), static_cast<cairo_text_cluster_flags_t>(0));
+    *fila = fila_lettere();
+}
+
+// The letters as the solver sees them, centred in their cells, a run of
+// cells in the same type drawn at once; on the key the phrase's stand out.
 static void lettere_griglia(cairo_t* cr, bool chiave)
 {
     cairo_text_extents_t e;
+    fila_lettere fila;
+    int stile = -1;  // of the run
     for (int r = 0; r < righe(); r++)
         for (int k = 0; k < colonne(); k++) {
             if (fuori_forma(*disegnato, r, k))
                 continue;
-            bool evidente = chiave && di_soluzione(r, k);
-            carattere(cr, casella * LETTERA_PER_CASELLA, evidente);
-            lib.cairo_text_extents(cr, "H", &e);
-            if (evidente)
-                colore(cr, 0.70, 0.05, 0.05);
+            int evidente = chiave && di_soluzione(r, k);
+            if (evidente != stile || testi_svg) {
+                disegna_fila(cr, &fila);
+                stile_lettera(cr, evidente);
+                lib.cairo_text_extents(cr, "H", &e);
+                stile = evidente;
+            }
+            const std::string& s = disegnato->griglia[r][k];
+            double y = centro_y(r) - e.y_bearing / 2;
+            if (testi_svg)
+                testo_centrato(cr, centro_x(k), y, s);
             else
-                colore(cr, 0, 0, 0);
-            testo_centrato(cr, centro_x(k), centro_y(r) - e.y_bearing / 2, disegnato->griglia[r][k]);
+                in_fila(cr, centro_x(k) - larghezza_testo(cr, s) / 2, y, s, &fila);
         }
+    disegna_fila(cr, &fila);
 }
 
 // The list from `y`: its heading, then its lines in columns.
@@ -1041,17 +1115,54 @@ static void apri_carattere()
     lib.cairo_font_options_destroy(opzioni);
 }
 
+// The page font's files, where Debian's fonts-dejavu-core puts them.
+static const char* const FILE_CARATTERE[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                             "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+
+// Makes the font configuration hold the page font's two files and nothing
+// else, instead of reading the system's XML files (some 6 ms a process).
+// Vector pages take neither hinting nor antialiasing from it, only the
+// files matched, so they come out the same. The PNG pages are drawn with
+// the system's hinting, and without these files the system's configuration
+// finds another font: both keep it.
+static void configura_caratteri()
+{
+    if (file_png)
+        return;
+    for (const char* file : FILE_CARATTERE)
+        if (access(file, R_OK) != 0)
+            return;
+    FcConfig* propria = lib.FcConfigCreate();
+    bool pronta = propria != nullptr;
+    for (const char* file : FILE_CARATTERE)
+        pronta = pronta && lib.FcConfigAppFontAddFile(propria, reinterpret_cast<const FcChar8*>(file));
+    if (pronta)
+        lib.FcConfigSetCurrent(propria);  // takes a reference of its own
+    if (propria)
+        lib.FcConfigDestroy(propria);
+}
+
 static bool carattere_aperto = false;
 
-int prepara_pagine()
+// The libraries loaded, the font configuration made and the page font
+// opened, unless already; 1 when ready, 0 after a message.
+static int apri_pagine()
 {
-    if ((!file_pdf && !file_svg && !file_png) || carattere_aperto)
+    if (carattere_aperto)
         return 1;
     if (!carica_librerie())
         return 0;
+    configura_caratteri();
     apri_carattere();
     carattere_aperto = true;
     return 1;
+}
+
+int prepara_pagine()
+{
+    if (!file_pdf && !file_svg && !file_png)
+        return 1;
+    return apri_pagine();
 }
 
 static void rilascia_librerie()
@@ -1104,7 +1215,7 @@ int scrivi_libro_pdf(const std::string& nome, const std::vector<contenuto_gioco>
                      const std::vector<long>& numeri, const std::string& titolo_libro,
                      bool frontespizio)
 {
-    if (!carica_librerie())
+    if (!apri_pagine())
         return 0;
     int esito = riuscito(disegna_libro(nome, giochi, numeri, titolo_libro, frontespizio), nome);
     rilascia_librerie();
