@@ -439,7 +439,19 @@ static void prova_file_falsi(const std::string& testo)
         {"the words of another text", [](std::string* f) {
              size_t byte;
              char* dati = in_sezione(f, SEZ_DATI, &byte);
-             dati[byte - 1] ^= 0x40;  // the text's fingerprint
+             dati[5 * sizeof(uint64_t) - 1] ^= 0x40;  // the text's fingerprint, the fifth of the data
+         }, 0},
+        {"two lines' lengths swapped", [](std::string* f) {
+             size_t byte;
+             char* righe = in_sezione(f, SEZ_RIGHE, &byte);
+             size_t k = 0;
+             while (k + 2 < byte && righe[k] == righe[k + 1])
+                 k++;
+             std::swap(righe[k], righe[k + 1]);  // each still a line's length, but not its own
+         }, 0},
+        {"a word longer than its line", [](std::string* f) {
+             size_t byte;
+             in_sezione(f, SEZ_LUNGHEZZE, &byte)[0] = in_sezione(f, SEZ_RIGHE, &byte)[0];
          }, 0},
         {"bitsets zeroed", azzera_bit, 0},
         {"bytes after the last section", [](std::string* f) { f->append(64, '\0'); }, 0},
@@ -500,6 +512,107 @@ TEST(Cache, ForgedFilesWithSoundFingerprintsAreRefusedAndReplaced)
                 dizionario_byte_per_tratto = testo.size() / 7;
             prova_file_falsi(testo);
         }
+}
+
+// The word table as loaded: the count and what the load told, then each
+// word's letters and line.
+static std::string tabella_caricata(const std::string& dizionario, int* da_cache)
+{
+    usa_cache(1);
+    FILE* f = fopen(dizionario.c_str(), "rb");
+    testing::internal::CaptureStdout();
+    const int caricato = carica_dizionario(dizionario.c_str(), f);
+    std::string t = testing::internal::GetCapturedStdout() + "|" + std::to_string(caricato) + " " +
+                    std::to_string(numeroparole) + " " + std::to_string(maxlung) + "\n";
+    *da_cache = tabelle_da_cache();
+    for (unsigned int w = 0; caricato && w < numeroparole; w++)
+        t += std::to_string(inizio_riga(w)) + " " + std::string(lettere_di(w), lunghezza[w]) + "\n";
+    usa_cache(0);
+    return t;
+}
+
+// The cache file of a dictionary written as a run writes it, with every
+// length's index, without a search (a small list may fill no grid).
+static void scrivi_la_cache(const std::string& dizionario)
+{
+    usa_cache(1);
+    FILE* f = fopen(dizionario.c_str(), "rb");
+    testing::internal::CaptureStdout();
+    if (carica_dizionario(dizionario.c_str(), f) && prepara_ricerca()) {
+        for (unsigned int n = 1; n <= maxlung; n++)
+            indice_prepara(static_cast<int>(n));
+        salva_tabelle();
+    }
+    testing::internal::GetCapturedStdout();
+    usa_cache(0);
+}
+
+// Lines of 255 bytes and more, and words read as UTF-8, beside plain ones.
+static std::string con_righe_lunghe()
+{
+    return accentato() + "\r\n" + std::string(300, 'a') + "\r\nparola\r\n" + std::string(700, ' ') + "\n" +
+           std::string(255, 'b') + "\n" + std::string(254, 'c') + "\r\ncolore\n";
+}
+
+// The table a warm run takes from the cache file, without a scan, is the
+// one the scan made: on words read as UTF-8, single bytes above 0x7F, long
+// lines, control characters, a last line with no line feed.
+TEST(Cache, TheTableTakenFromTheCacheIsTheOneTheScanMade)
+{
+    const std::string testi[] = {piccolo(), accentato(), alto(), con_righe_lunghe(),
+                                 "primo\r\nsec\x7fondo\r\nterzo\r\nquarto\r\nquinto\r\nsesto"};
+    for (const std::string& testo : testi) {
+        SCOPED_TRACE(testo.substr(0, 20));
+        banco b;
+        scrivi_file(b.dizionario, testo);
+        int da_cache;
+        const std::string scandita = tabella_caricata(b.dizionario, &da_cache);
+        EXPECT_EQ(da_cache, 0);
+        scrivi_la_cache(b.dizionario);
+        ASSERT_FALSE(b.file_cache().empty());
+        EXPECT_EQ(tabella_caricata(b.dizionario, &da_cache), scandita);
+        EXPECT_EQ(da_cache, 1);
+        unlink(b.file_cache().c_str());
+        azzera_dizionario();
+    }
+}
+
+// A cache file whose long lines or converted letters were forged past the
+// fingerprints is refused at load, removed, and the scan's table used.
+TEST(Cache, ForgedLongLinesOrConvertedLettersAreRefused)
+{
+    banco b;
+    scrivi_file(b.dizionario, con_righe_lunghe());
+    int da_cache;
+    const std::string scandita = tabella_caricata(b.dizionario, &da_cache);
+    scrivi_la_cache(b.dizionario);
+    const std::string nome = b.file_cache();
+    const std::string buono = leggi_file(nome);
+    chiave_cache chiave;
+    int fd = open(b.dizionario.c_str(), O_RDONLY);
+    ASSERT_TRUE(fd >= 0 && chiave_tabelle(fd, &chiave));
+    close(fd);
+    struct caso {
+        int sezione;
+        size_t parola;  // the 64-bit word of the section changed
+        uint64_t di;    // what is added to it
+    } casi[] = {{SEZ_RIGHE_LUNGHE, 1, 2}, {SEZ_RIGHE_LUNGHE, 0, 1}, {SEZ_ALTE, 1, 1},
+                {SEZ_ALTE, 1, uint64_t(1) << 40}, {SEZ_ALTE, 0, 1000}};
+    for (const caso& c : casi) {
+        SCOPED_TRACE(std::to_string(c.sezione) + " " + std::to_string(c.parola));
+        std::string falso = buono;
+        size_t byte;
+        uint64_t* v = reinterpret_cast<uint64_t*>(in_sezione(&falso, c.sezione, &byte));
+        ASSERT_TRUE(v != nullptr && byte >= (c.parola + 1) * sizeof(uint64_t));
+        v[c.parola] += c.di;
+        sigilla_cache(reinterpret_cast<unsigned char*>(&falso[0]), falso.size(), &chiave, 1);
+        scrivi_file(nome, falso);
+        EXPECT_EQ(tabella_caricata(b.dizionario, &da_cache), scandita);
+        EXPECT_EQ(da_cache, 0);
+        EXPECT_TRUE(leggi_file(nome) != falso) << "kept after it failed";
+    }
+    unlink(nome.c_str());
+    azzera_dizionario();
 }
 
 // A file last used `giorni` days ago.

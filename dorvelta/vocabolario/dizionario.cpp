@@ -58,10 +58,14 @@ static FILE* flusso_dizionario = nullptr;
 static off_t inizio_file = -1;  // where in it the text read starts; -1 when it cannot be told
 
 // What a cache file was written for: numeroparole, maxlung,
-// codifica_dizionario, byte_letti and the text's fingerprint.
+// codifica_dizionario, byte_letti and the text's fingerprint; and the lines
+// with control characters the load told of.
 struct dati_tabella {
-    uint64_t parole, massimo, codifica, testo, impronta;
+    uint64_t parole, massimo, codifica, testo, impronta, controlli;
 };
+static_assert(SEZ_LETTERE_ALTE < SEZIONI_CACHE, "the table's sections are among the file's");
+
+static long controlli_letti = 0;  // the lines with control characters of the table loaded
 
 // The fingerprint of the text read, summed once per load.
 static uint64_t impronta_del_testo = 0;
@@ -583,19 +587,33 @@ static void scrivi_conteggio()
                    numeroparole > 0 ? numeroparole - 1 : 0);
 }
 
-// The text read and measured. 1 when the table is loaded, 0 after telling
-// the user why not.
-static int dal_testo(const char* nome, int fd)
+// The text read: 1, or 0 after telling the user why not.
+static int leggi_testo(const char* nome, int fd)
 {
     int letto = leggi_tutto(fd);
-    if (letto == 0) {
+    if (letto == 0)
         scrivi_console("\nNon riesco a leggere il file \"%s\".\n", nome);
-        return 0;
-    }
-    if (letto < 0) {
+    else if (letto < 0)
         scrivi_memoria_insufficiente();
+    return letto > 0;
+}
+
+// What the load tells the user of a table made, after its count: its lines
+// never used; 0 when it has no word that can be placed.
+static int scrivi_tabella_fatta()
+{
+    scrivi_controlli(controlli_letti);
+    if (maxlung < 4) {
+        scrivi_console("\nIl dizionario non ha parole di almeno quattro lettere.\n");
         return 0;
     }
+    return 1;
+}
+
+// The text read measured. 1 when the table is loaded, 0 after telling
+// the user why not.
+static int dal_testo()
+{
     numeroparole = righe_del_file = conta_righe();
     inizia_utf8();
     // The table is measured before the count is told, which the encoding must not wait for.
@@ -614,30 +632,142 @@ static int dal_testo(const char* nome, int fd)
         scrivi_memoria_insufficiente();
         return 0;
     }
-    const long controlli = righe_di_controllo(testo_letto, byte_letti, true);
-    if (controlli > 0)  // the longest word may have been one of them
+    controlli_letti = righe_di_controllo(testo_letto, byte_letti, true);
+    if (controlli_letti > 0)  // the longest word may have been one of them
         maxlung = static_cast<unsigned int>(*std::max_element(lunghezza, lunghezza + numeroparole));
-    scrivi_controlli(controlli);
-    if (maxlung < 4) {
-        scrivi_console("\nIl dizionario non ha parole di almeno quattro lettere.\n");
-        return 0;
+    return scrivi_tabella_fatta();
+}
+
+static void rendi_tabella();
+
+// A section of the open cache holding exactly `quanti` items of `grande`
+// bytes (any number of them when quanti is NESSUNA); null when it has not.
+static const unsigned char* sezione_di(int i, size_t quanti, size_t grande, size_t* n)
+{
+    size_t byte = 0;
+    const void* d = sezione(i, &byte);
+    *n = byte / grande;
+    if (byte % grande != 0 || (quanti != NESSUNA && *n != quanti) || (!d && byte > 0))
+        return nullptr;
+    static const unsigned char vuota[1] = {0};
+    return d ? static_cast<const unsigned char*>(d) : vuota;
+}
+
+// Every word's line start from the lines' lengths kept (a byte each, the
+// long ones in pairs after): 1 when they cover the text line by line, each
+// ending at a line feed, and the text has no other.
+static int posti_dalle_righe(const unsigned char* righe, const uint64_t* lunghe, size_t quante_lunghe)
+{
+    size_t inizio = 0, k = 0;
+    for (unsigned int w = 0; w < righe_del_file; w++) {
+        size_t salto = righe[w];
+        if (salto == 0) {
+            if (k == quante_lunghe || lunghe[2 * k] != w || lunghe[2 * k + 1] > byte_letti)
+                return 0;
+            salto = static_cast<size_t>(lunghe[2 * k++ + 1]);
+        }
+        posti_propri[w] = inizio;
+        inizio += salto;
+        if (salto == 0 || inizio > byte_letti || testo_letto[inizio - 1] != '\n')
+            return 0;
     }
+    return k == quante_lunghe && conta_righe_in(0, byte_letti) == righe_del_file;
+}
+
+// The letters of the words read as UTF-8, put after the text as the scan
+// puts them, and those words pointed at them: 1 when each word's letters lie
+// in them after its own line's start.
+static int lettere_dalle_alte(const uint64_t* alte, size_t quante, const unsigned char* lettere, size_t n)
+{
+    byte_lettere = byte_letti + SPAZIO_DOPO;
+    if (quante == 0)
+        return n == 0;
+    if (codifica_dizionario != CODIFICA_UTF8)
+        return 0;
+    const size_t da = scrivi_nel_testo(byte_lettere, lettere, n);
+    if (da == 0)
+        return 0;
+    for (size_t k = 0; k < quante; k++) {
+        const uint64_t w = alte[2 * k], dove = alte[2 * k + 1];
+        uint64_t inizio;
+        if (w >= righe_del_file || (k > 0 && w <= alte[2 * k - 2]) || dove < TESTA || dove > n ||
+            static_cast<size_t>(lunghezza[w]) > n - dove)
+            return 0;
+        memcpy(&inizio, lettere + dove - TESTA, TESTA);
+        if (inizio != posti_propri[w])
+            return 0;
+        posti_propri[w] = da + dove;
+    }
+    byte_lettere = da + n;
     return 1;
 }
 
-// 1 when the open cache file was written for exactly the table just made:
-// its text (by its fingerprint), its words, longest word and encoding.
-static int cache_della_tabella()
+// Each word's letters as kept: 1 when every one fits in its line before its
+// line feed (the words read as UTF-8 are checked against their own letters)
+// and the longest is the one noted.
+static int lunghezze_tenute(const unsigned char* kept, uint64_t massimo)
 {
-    size_t byte;
-    const void* d = sezione(SEZ_DATI, &byte);
-    if (!d || byte != sizeof(dati_tabella))
-        return 0;
+    unsigned int piu_lunga = 0;
+    for (unsigned int w = 0; w < righe_del_file; w++) {
+        const signed char n = static_cast<signed char>(kept[w]);
+        const size_t fine = w + 1 < righe_del_file ? posti_propri[w + 1] : byte_letti;
+        if (n < 0 || posti_propri[w] + static_cast<size_t>(n) >= fine)
+            return 0;
+        piu_lunga = std::max(piu_lunga, static_cast<unsigned int>(n));
+    }
+    memcpy(lunghezze_proprie, kept, righe_del_file);
+    maxlung = piu_lunga;
+    return piu_lunga == massimo;
+}
+
+// The table made from the open cache file's sections, for the text read,
+// without scanning it: 1 when made; 0 when the file was not written for this
+// very text (its size and fingerprint) or its table does not stand up.
+static int tabella_dalla_cache()
+{
+    size_t n = 0, lunghe = 0, alte = 0, lettere = 0;
+    const unsigned char* d = sezione_di(SEZ_DATI, 1, sizeof(dati_tabella), &n);
     dati_tabella dati;
+    if (!d)
+        return 0;
     memcpy(&dati, d, sizeof dati);
-    return dati.parole == numeroparole && dati.massimo == maxlung &&
-           dati.codifica == static_cast<uint64_t>(codifica_dizionario) && dati.testo == byte_letti &&
-           dati.impronta == impronta_testo();
+    if (dati.testo != byte_letti || dati.impronta != impronta_testo())
+        return 0;
+    if (dati.parole == 0 || dati.parole > byte_letti || dati.codifica > CODIFICA_UTF8 ||
+        dati.controlli > dati.parole)
+        return 0;
+    const unsigned char* righe = sezione_di(SEZ_RIGHE, dati.parole, 1, &n);
+    const unsigned char* kept = sezione_di(SEZ_LUNGHEZZE, dati.parole, 1, &n);
+    const unsigned char* l = sezione_di(SEZ_RIGHE_LUNGHE, NESSUNA, 2 * sizeof(uint64_t), &lunghe);
+    const unsigned char* a = sezione_di(SEZ_ALTE, NESSUNA, 2 * sizeof(uint64_t), &alte);
+    const unsigned char* lettere_alte = sezione_di(SEZ_LETTERE_ALTE, NESSUNA, 1, &lettere);
+    numeroparole = righe_del_file = static_cast<unsigned int>(dati.parole);
+    if (!righe || !kept || !l || !a || !lettere_alte || !alloca_tabella())
+        return 0;
+    adotta_codifica_data(static_cast<int>(dati.codifica));
+    if (!posti_dalle_righe(righe, reinterpret_cast<const uint64_t*>(l), lunghe) ||
+        !lunghezze_tenute(kept, dati.massimo) ||
+        !lettere_dalle_alte(reinterpret_cast<const uint64_t*>(a), alte, lettere_alte, lettere))
+        return 0;
+    lettere_base = reinterpret_cast<const char*>(testo_letto);
+    inizio_testo = 0;
+    controlli_letti = static_cast<long>(dati.controlli);
+    return 1;
+}
+
+// The table as the open cache file gives it, and its count told: 1 when it
+// did; 0 when the text must be scanned, the file removed (it was not
+// written for this text, or is found wanting) to be rebuilt by this run.
+static int dalla_cache()
+{
+    if (tabella_dalla_cache()) {
+        scrivi_conteggio();
+        return 1;
+    }
+    rendi_tabella();
+    scarta_cache();
+    chiudi_cache();
+    return 0;
 }
 
 int carica_dizionario(const char* nome, FILE* flusso)
@@ -651,18 +781,15 @@ int carica_dizionario(const char* nome, FILE* flusso)
     int fd = fileno(flusso);
     inizio_file = lseek(fd, 0, SEEK_CUR);
     chiave_pronta = cache_attiva && prendi_chiave(fd);
-    if (!dal_testo(nome, fd))
+    if (!leggi_testo(nome, fd))
         return 0;
-    // The table is always made from the text, as fast as a cached one was
-    // checked; a cache file of this text can then lend the search its index.
-    if (chiave_pronta && apri_cache(&chiave)) {
-        da_cache = cache_della_tabella();
-        if (!da_cache) {
-            scarta_cache();  // rebuilt by this run
-            chiudi_cache();
-        }
+    // A cache file of this very text (by its fingerprint) gives the table
+    // without a scan, and lends the search its index.
+    if (chiave_pronta && apri_cache(&chiave) && dalla_cache()) {
+        da_cache = true;
+        return scrivi_tabella_fatta();
     }
-    return 1;
+    return dal_testo();
 }
 
 int sezioni_tabelle(sezione_cache* sezioni)
@@ -670,14 +797,48 @@ int sezioni_tabelle(sezione_cache* sezioni)
     if (!cache_attiva || !chiave_pronta || !lunghezza || !parola)
         return 0;
     static dati_tabella dati;
-    dati = {numeroparole, maxlung, static_cast<uint64_t>(codifica_dizionario), byte_letti, impronta_testo()};
+    dati = {numeroparole, maxlung, static_cast<uint64_t>(codifica_dizionario), byte_letti, impronta_testo(),
+            static_cast<uint64_t>(controlli_letti)};
     sezioni[SEZ_DATI] = {&dati, sizeof dati};
     return 1;
 }
 
+// The table's own sections, as tabella_dalla_cache reads them back, made
+// on the writer's thread: they are only needed by the file.
+static std::vector<unsigned char> righe_scritte;
+static std::vector<uint64_t> lunghe_scritte, alte_scritte;
+
+static void sezioni_della_tabella(sezione_cache* sezioni)
+{
+    righe_scritte.assign(righe_del_file, 0);
+    lunghe_scritte.clear();
+    alte_scritte.clear();
+    const size_t dopo = byte_letti + SPAZIO_DOPO;  // where the converted letters start
+    size_t inizio = 0;
+    for (unsigned int w = 0; w < righe_del_file; w++) {
+        const size_t prossima = w + 1 < righe_del_file ? inizio_riga(w + 1) : inizio + lunghezza_riga(inizio);
+        const size_t salto = prossima - inizio;
+        if (salto < 256)
+            righe_scritte[w] = static_cast<unsigned char>(salto);
+        else
+            lunghe_scritte.insert(lunghe_scritte.end(), {w, salto});
+        if (parola[w] > byte_letti)
+            alte_scritte.insert(alte_scritte.end(), {w, parola[w] - dopo});
+        inizio = prossima;
+    }
+    sezioni[SEZ_RIGHE] = {righe_scritte.data(), righe_scritte.size()};
+    sezioni[SEZ_RIGHE_LUNGHE] = {lunghe_scritte.data(), lunghe_scritte.size() * sizeof(uint64_t)};
+    sezioni[SEZ_LUNGHEZZE] = {lunghezza, righe_del_file};
+    sezioni[SEZ_ALTE] = {alte_scritte.data(), alte_scritte.size() * sizeof(uint64_t)};
+    sezioni[SEZ_LETTERE_ALTE] = {lettere_base + dopo, byte_lettere - dopo};
+}
+
 void scrivi_tabelle(const sezione_cache* sezioni)
 {
-    scrivi_cache(&chiave, sezioni);
+    static sezione_cache tutte[SEZIONI_CACHE];
+    std::copy(sezioni, sezioni + SEZIONI_CACHE, tutte);
+    sezioni_della_tabella(tutte);
+    scrivi_cache(&chiave, tutte);
 }
 
 size_t inizio_riga(unsigned int w)
@@ -816,7 +977,8 @@ void escludi_parola(unsigned int w)
     lunghezze_proprie[w] = 0;
 }
 
-void libera_parole()
+// The word table given back (not the text).
+static void rendi_tabella()
 {
     rendi_blocco(lunghezze_proprie, lunghezze_allocate);
     rendi_blocco(posti_propri, posti_allocati * sizeof(uint64_t));
@@ -826,6 +988,11 @@ void libera_parole()
     lunghezza = nullptr;
     parola = nullptr;
     lettere_base = nullptr;
+}
+
+void libera_parole()
+{
+    rendi_tabella();
     libera_testo();
     impronta_pronta = false;
     chiudi_cache();

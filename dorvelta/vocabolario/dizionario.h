@@ -40,13 +40,24 @@ extern size_t dizionario_byte_per_tratto;
 int carica_dizionario(const char* nome, FILE* flusso);
 
 // The cache file's sections: what the table was made from, then the index's
-// (one pair per length: positions, bitsets; and the budget they were built with).
+// (one pair per length: positions, bitsets; and the budget they were built
+// with), then the table's own, which make it again without a scan of the
+// text: each line's bytes (one each, 0 for the lines of 255 or more, whose
+// word and length follow in pairs), each word's letters, and the words read
+// as UTF-8 (word and offset pairs) with the letters they were converted to.
 enum { SEZ_DATI, SEZ_LUNGHEZZA_1 };
 const int SEZ_BILANCIO = SEZ_LUNGHEZZA_1 + 2 * LETTERE_MASSIME;
+const int SEZ_RIGHE = SEZ_BILANCIO + 1;
+const int SEZ_RIGHE_LUNGHE = SEZ_BILANCIO + 2;
+const int SEZ_LUNGHEZZE = SEZ_BILANCIO + 3;
+const int SEZ_ALTE = SEZ_BILANCIO + 4;
+const int SEZ_LETTERE_ALTE = SEZ_BILANCIO + 5;
 
-// Puts the word table's section into `sezioni` (SEZIONI_CACHE of them) for
+// Puts the word table's sections into `sezioni` (SEZIONI_CACHE of them) for
 // a cache file of the open dictionary; 0 when the cache is off, the file
-// cannot be told or the table was changed after its load. scrivi_tabelle then writes the file with every section.
+// cannot be told or the table was changed after its load. scrivi_tabelle
+// then writes the file with every section, on whichever thread (the table
+// must stay as it is until it returns).
 struct sezione_cache;
 int sezioni_tabelle(sezione_cache* sezioni);
 void scrivi_tabelle(const sezione_cache* sezioni);
