@@ -333,8 +333,9 @@ static void posa(unsigned int w, const via& t, const std::vector<uint32_t>& l)
 // the book's share, that agrees with the path's letters; -1 when none.
 static long candidata(unsigned int inizio, const via& t)
 {
-    char lettere[LETTERE_MASSIME + 1];
-    unsigned char conteggi[LETTERE_MASSIME + 1];
+    // Room for as long a path as basegriglia can read (its length is a byte).
+    char lettere[256];
+    unsigned char conteggi[256];
     basegriglia(t.x, t.y, t.d, t.n, lettere, 0, conteggi, 0);
     long prima = -1;
     for (;;) {

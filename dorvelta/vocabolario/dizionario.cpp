@@ -808,27 +808,48 @@ int sezioni_tabelle(sezione_cache* sezioni)
 static std::vector<unsigned char> righe_scritte;
 static std::vector<uint64_t> lunghe_scritte, alte_scritte;
 
+// Where word w's line starts, for a word read as UTF-8 (its letters follow the text).
+static size_t inizio_riga_alta(unsigned int w)
+{
+    uint64_t inizio;
+    memcpy(&inizio, lettere_di(w) - TESTA, TESTA);
+    return static_cast<size_t>(inizio);
+}
+
 static void sezioni_della_tabella(sezione_cache* sezioni)
 {
-    righe_scritte.assign(righe_del_file, 0);
+    // Held in locals: the bytes written could be anything to the compiler.
+    const unsigned int n = righe_del_file;
+    const uint64_t* const posti = parola;
+    const size_t letti = byte_letti, dopo = byte_letti + SPAZIO_DOPO;  // the converted letters start there
+    righe_scritte.resize(n);
+    unsigned char* const righe = righe_scritte.data();
     lunghe_scritte.clear();
     alte_scritte.clear();
-    const size_t dopo = byte_letti + SPAZIO_DOPO;  // where the converted letters start
-    size_t inizio = 0;
-    for (unsigned int w = 0; w < righe_del_file; w++) {
-        const size_t prossima = w + 1 < righe_del_file ? inizio_riga(w + 1) : inizio + lunghezza_riga(inizio);
-        const size_t salto = prossima - inizio;
-        if (salto < 256)
-            righe_scritte[w] = static_cast<unsigned char>(salto);
+    size_t inizio = 0;  // word w's line start
+    for (unsigned int w = 0; w < n; w++) {
+        size_t prossima;
+        if (w + 1 == n)
+            prossima = inizio + lunghezza_riga(inizio);
+        else if (posti[w + 1] <= letti)
+            prossima = static_cast<size_t>(posti[w + 1]);
         else
-            lunghe_scritte.insert(lunghe_scritte.end(), {w, salto});
-        if (parola[w] > byte_letti)
-            alte_scritte.insert(alte_scritte.end(), {w, parola[w] - dopo});
+            prossima = inizio_riga_alta(w + 1);
+        const size_t salto = prossima - inizio;
+        righe[w] = static_cast<unsigned char>(salto < 256 ? salto : 0);
+        if (__builtin_expect(salto >= 256, 0)) {
+            lunghe_scritte.push_back(w);
+            lunghe_scritte.push_back(salto);
+        }
+        if (posti[w] > letti) {
+            alte_scritte.push_back(w);
+            alte_scritte.push_back(posti[w] - dopo);
+        }
         inizio = prossima;
     }
-    sezioni[SEZ_RIGHE] = {righe_scritte.data(), righe_scritte.size()};
+    sezioni[SEZ_RIGHE] = {righe, n};
     sezioni[SEZ_RIGHE_LUNGHE] = {lunghe_scritte.data(), lunghe_scritte.size() * sizeof(uint64_t)};
-    sezioni[SEZ_LUNGHEZZE] = {lunghezza, righe_del_file};
+    sezioni[SEZ_LUNGHEZZE] = {lunghezza, n};
     sezioni[SEZ_ALTE] = {alte_scritte.data(), alte_scritte.size() * sizeof(uint64_t)};
     sezioni[SEZ_LETTERE_ALTE] = {lettere_base + dopo, byte_lettere - dopo};
 }
@@ -845,9 +866,7 @@ size_t inizio_riga(unsigned int w)
 {
     if (parola[w] - inizio_testo <= byte_letti)
         return static_cast<size_t>(parola[w] - inizio_testo);
-    uint64_t inizio;
-    memcpy(&inizio, lettere_di(w) - TESTA, TESTA);
-    return static_cast<size_t>(inizio);
+    return inizio_riga_alta(w);
 }
 
 unsigned int prossimo_segnato(const unsigned char* segni, unsigned int n, unsigned int da)
