@@ -71,6 +71,10 @@ TEST(Richiesta, FieldsOutOfBoundsOrChoicesNotOffered)
         {modulo({{"frase", "ciao"}, {"seme", "-1"}}), "seme", "Il seme è un numero"},
         {modulo({{"frase", "ciao"}, {"seme", "4294967296"}}), "seme", "Il seme è un numero"},
         {modulo({{"frase", "ciao"}, {"lato", std::string(BYTE_NUMERO + 1, '1')}}), "lato", "Scrivi un numero"},
+        // A puzzle's range, not the plain run's.
+        {modulo({{"frase", "ciao"}, {"lato", "50"}}), "lato", "Il lato va da 5 a 30, non 50."},
+        {modulo({{"frase", "ciao"}, {"lato", "4"}}), "lato", "Il lato va da 5 a 30, non 4."},
+        {modulo({{"frase", "ciao"}, {"lato", "20"}, {"altezza", "31"}}), "altezza", "L'altezza va da 5 a 30"},
     };
     for (const auto& c : casi) {
         richiesta_gioco r;

@@ -533,11 +533,8 @@ void serve_con(servizio_pagina servizio)
 // environment or the search path.
 static int passa_al_servizio(char** argv)
 {
-    char qui[4096];
-    ssize_t n = readlink("/proc/self/exe", qui, sizeof qui - 1);
-    if (n > 0) {
-        qui[n] = '\0';
-        std::string cartella(qui);
+    std::string cartella = eseguibile_proprio();
+    if (!cartella.empty()) {
         cartella.resize(cartella.rfind('/') + 1);
         for (std::string dove : {std::string("dorvelta-servizio"),
 #ifdef DORVELTA_SERVIZIO_INSTALLATO

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "dorvelta/regole/frase.h"
+#include "dorvelta/ricerca/parametri.h"
 
 const forma_pagina FORME_PAGINA[] = {
     {"quadrato", "Quadrato o rettangolo"},
@@ -104,14 +105,29 @@ static int testo_buono(const std::string& valore, const char* nome, const char* 
     return 1;
 }
 
+// A side written in figures outside what a puzzle may have: the console
+// would give the plain run's range too, and every request is a puzzle.
+static bool lato_fuori(const std::string& v)
+{
+    if (v.empty() || v.size() > 3 || v.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const int n = atoi(v.c_str());
+    return n < LATO_MINIMO || n > LATO_MASSIMO_GIOCO;
+}
+
 // The numeric fields go to the program as written, which tells what is wrong
-// with them in its own words; here only their size is bounded.
+// with them in its own words; here only their size is bounded, and the
+// sides to a puzzle's.
 static int numeri_buoni(const std::multimap<std::string, std::string>& campi, messaggio_campo* e)
 {
     for (const char* nome : {"lato", "altezza", "minima", "massima", "seme", "caselle"}) {
         std::string v = senza_spazi(campo(campi, nome));
         if (v.size() > BYTE_NUMERO || !testo_valido(v))
             return sbagliato(e, nome, "Scrivi un numero.");
+        if ((strcmp(nome, "lato") == 0 || strcmp(nome, "altezza") == 0) && lato_fuori(v))
+            return sbagliato(e, nome, std::string(strcmp(nome, "lato") == 0 ? "Il lato" : "L'altezza") +
+                                          " va da " + std::to_string(LATO_MINIMO) + " a " +
+                                          std::to_string(LATO_MASSIMO_GIOCO) + ", non " + v + ".");
     }
     return 1;
 }
