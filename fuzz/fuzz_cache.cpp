@@ -31,7 +31,7 @@
 // Run with FUZZ_CACHE_SEME=prefix to write seeds for the corpus: the sound
 // cache file of the fixed dictionary in mode 0 and 1, and in mode 1 forged
 // ones that once got through or could (two letters' bitsets swapped, the
-// bitsets zeroed, bytes after the last section).
+// bitsets zeroed, bytes after the last section, a word's letters one fewer).
 
 static cartella_provvisoria cartella(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
 static const std::string dizionario = cartella.percorso + "/dizio.txt";
@@ -127,6 +127,10 @@ static void scrivi_semi(const std::string& prefisso)
     f = buona;
     f.resize(f.size() + 64);
     scrivi_seme(prefisso + "byte-in-coda.bin", 1, f);
+    // A word's letters one fewer: within its line, the table otherwise sound.
+    f = buona;
+    in_sezione(&f, SEZ_LUNGHEZZE, &byte)[0]--;
+    scrivi_seme(prefisso + "parola-accorciata.bin", 1, f);
 }
 
 static void prepara()

@@ -449,6 +449,14 @@ static void prova_file_falsi(const std::string& testo)
                  k++;
              std::swap(righe[k], righe[k + 1]);  // each still a line's length, but not its own
          }, 0},
+        {"a word one letter shorter", [](std::string* f) {
+             size_t byte;
+             char* l = in_sezione(f, SEZ_LUNGHEZZE, &byte);
+             size_t k = 0;
+             while (k + 1 < byte && l[k] < 2)
+                 k++;
+             l[k]--;  // still within its line, and not the longest
+         }, 0},
         {"a word longer than its line", [](std::string* f) {
              size_t byte;
              in_sezione(f, SEZ_LUNGHEZZE, &byte)[0] = in_sezione(f, SEZ_RIGHE, &byte)[0];

@@ -720,6 +720,39 @@ static int lunghezze_tenute(const unsigned char* kept, uint64_t massimo)
     return piu_lunga == massimo;
 }
 
+// Word w's letters as the scan makes them from its line, `da` to its line
+// feed at `a`: read a byte at a time, or as UTF-8 characters into `lettere`
+// (after the line's offset) when `alta`; none on a line with a control
+// character read as a letter.
+static int lunghezza_della_riga(size_t da, size_t a, bool alta, char* lettere)
+{
+    const int n = alta ? converti_riga(da, a, lettere) : lettere_a_byte(testo_letto, da, a);
+    return std::any_of(testo_letto + da, testo_letto + a, controllo_come_lettera) ? 0 : n;
+}
+
+const unsigned int PAROLE_CONTROLLATE = 1024;  // words of a kept table read again from their lines
+
+// Every word of a small table, and an even sample of a big one's, made again
+// from its line as the scan makes it: 1 when each is the one kept (its
+// letters, and for a UTF-8 file whether it was read as such).
+static int parole_rilette()
+{
+    prepara_latine();
+    const unsigned int passo = std::max(1u, righe_del_file / PAROLE_CONTROLLATE);
+    char letta[TESTA + LETTERE_MASSIME];
+    for (unsigned int w = 0; w < righe_del_file; w += passo) {
+        const size_t da = inizio_riga(w), a = da + lunghezza_riga(da) - 1;
+        const bool alta = dizionario_utf8 && std::any_of(testo_letto + da, testo_letto + a,
+                                                         [](unsigned char c) { return c >= 0x80; });
+        if (alta != (parola[w] > byte_letti))
+            return 0;
+        const int n = lunghezza_della_riga(da, a, alta, letta);
+        if (n != lunghezza[w] || (alta && memcmp(letta + TESTA, lettere_di(w), static_cast<size_t>(n)) != 0))
+            return 0;
+    }
+    return 1;
+}
+
 // The table made from the open cache file's sections, for the text read,
 // without scanning it: 1 when made; 0 when the file was not written for this
 // very text (its size and fingerprint) or its table does not stand up.
@@ -751,6 +784,8 @@ static int tabella_dalla_cache()
         return 0;
     lettere_base = reinterpret_cast<const char*>(testo_letto);
     inizio_testo = 0;
+    if (!parole_rilette())
+        return 0;
     controlli_letti = static_cast<long>(dati.controlli);
     return 1;
 }
