@@ -136,8 +136,9 @@ void libera_pagine()
     F(cairo_font_face_destroy) \
     F(cairo_font_options_create) \
     F(cairo_font_options_destroy) \
-    F(cairo_fill_preserve) \
     F(cairo_get_current_point) \
+    F(cairo_get_target) \
+    F(cairo_get_tolerance) \
     F(cairo_get_scaled_font) \
     F(cairo_glyph_free) \
     F(cairo_image_surface_create) \
@@ -162,6 +163,7 @@ void libera_pagine()
     F(cairo_set_line_width) \
     F(cairo_set_source_rgb) \
     F(cairo_set_source_rgba) \
+    F(cairo_set_tolerance) \
     F(cairo_show_page) \
     F(cairo_show_text) \
     F(cairo_show_text_glyphs) \
@@ -169,6 +171,7 @@ void libera_pagine()
     F(cairo_stroke) \
     F(cairo_surface_destroy) \
     F(cairo_surface_finish) \
+    F(cairo_surface_get_type) \
     F(cairo_surface_status) \
     F(cairo_surface_write_to_png_stream) \
     F(cairo_svg_surface_create_for_stream) \
@@ -684,27 +687,57 @@ static void elenco(cairo_t* cr, double y)
     }
 }
 
-// Each word's path on the key: a thin outline round its cells, each in its own colour.
+// A stroke of the current path. On a vector page the tolerance only sizes
+// the stroke's bounds, which cairo works out by flattening the stroke (most
+// of what a curved stroke costs it): `tolleranza` as coarse as keeps those
+// bounds from being empty, the path's own curves built before at the fine
+// default, so the page's bytes are those of the default. An image page is
+// drawn with the default.
+static void tratto(cairo_t* cr, double tolleranza)
+{
+    bool vettoriale = lib.cairo_surface_get_type(lib.cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE;
+    double fine = lib.cairo_get_tolerance(cr);
+    if (vettoriale)
+        lib.cairo_set_tolerance(cr, tolleranza);
+    lib.cairo_stroke(cr);
+    lib.cairo_set_tolerance(cr, fine);
+}
+
+// Each word's path on the key, in its own colour: a soft band over its
+// cells, then a thin outline round them. A band is one round-capped line
+// (a path of two points where its outline takes some thirty numbers); the
+// bands are translucent, each its own stroke, so that overlaps show darker;
+// their order does not show, and one colour's go together. The outlines,
+// opaque, over every band, in the words' order as before: where two meet,
+// the later word's is on top.
 static void percorsi(cairo_t* cr)
 {
     static const double colori[8][3] = {{0.85, 0.20, 0.15}, {0.10, 0.40, 0.80}, {0.15, 0.55, 0.20},
                                         {0.80, 0.50, 0.00}, {0.55, 0.25, 0.70}, {0.00, 0.55, 0.60},
                                         {0.75, 0.15, 0.50}, {0.35, 0.35, 0.35}};
-    const double raggio = casella * 0.36;
-    lib.cairo_set_line_width(cr, std::max(0.6, casella * 0.05));
-    for (size_t i = 0; i < parole_stampate.size(); i++) {
+    const double raggio = casella * 0.36, filo = std::max(0.6, casella * 0.05);
+    const size_t n = parole_stampate.size();
+    lib.cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    lib.cairo_set_line_width(cr, 2 * raggio);
+    for (size_t k = 0; k < 8; k++)
+        for (size_t i = k; i < n; i += 8) {
+            const parola_stampata& p = parole_stampate[i];
+            lib.cairo_move_to(cr, centro_x(p.x0 - 1), centro_y(p.y0 - 1));
+            lib.cairo_line_to(cr, centro_x(p.x1 - 1), centro_y(p.y1 - 1));
+            lib.cairo_set_source_rgba(cr, colori[k][0], colori[k][1], colori[k][2], 0.10);
+            tratto(cr, raggio);
+        }
+    lib.cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    lib.cairo_set_line_width(cr, filo);
+    for (size_t i = 0; i < n; i++) {
         const parola_stampata& p = parole_stampate[i];
-        const double* c = colori[i % 8];
         double x0 = centro_x(p.x0 - 1), y0 = centro_y(p.y0 - 1), x1 = centro_x(p.x1 - 1), y1 = centro_y(p.y1 - 1);
         double angolo = std::atan2(y1 - y0, x1 - x0);
-        lib.cairo_new_path(cr);
         lib.cairo_arc(cr, x1, y1, raggio, angolo - M_PI / 2, angolo + M_PI / 2);
         lib.cairo_arc(cr, x0, y0, raggio, angolo + M_PI / 2, angolo + 3 * M_PI / 2);
         lib.cairo_close_path(cr);
-        lib.cairo_set_source_rgba(cr, c[0], c[1], c[2], 0.10);
-        lib.cairo_fill_preserve(cr);
-        colore(cr, c[0], c[1], c[2]);
-        lib.cairo_stroke(cr);
+        colore(cr, colori[i % 8][0], colori[i % 8][1], colori[i % 8][2]);
+        tratto(cr, filo / 2);
     }
 }
 
