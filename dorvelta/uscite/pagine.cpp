@@ -850,31 +850,32 @@ static int elenco_nella_pagina(cairo_t* cr, const std::string& testa)
     return impagina(cr);
 }
 
-// A page's temporary file as cairo writes it. cairo does not always report
-// a failed write in the surface's status, so the writer keeps its own note.
+// A page's file as cairo writes it: cairo hands its bytes over a few at a
+// time (some six hundred writes for a puzzle's PDF), so they are kept here
+// and the temporary file written at once, when complete.
 struct flusso_pagina {
     int fd;
-    bool fallito;
-    std::string* memoria;  // when set, the bytes are kept here instead
+    std::string dati;
 };
 
 static cairo_status_t scrivi_flusso(void* chiusura, const unsigned char* dati, unsigned int n)
 {
-    flusso_pagina* f = static_cast<flusso_pagina*>(chiusura);
-    if (f->memoria)
-        f->memoria->append(reinterpret_cast<const char*>(dati), n);
-    else if (!f->fallito && !scrivi_tutto(f->fd, dati, n))
-        f->fallito = true;
-    return f->fallito ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
+    static_cast<flusso_pagina*>(chiusura)->dati.append(reinterpret_cast<const char*>(dati), n);
+    return CAIRO_STATUS_SUCCESS;
 }
 
-// Finishes a vector surface; 1 when it and every write it made succeeded.
-static int finisci(cairo_surface_t* s, const flusso_pagina& f)
+// Finishes a vector surface; 1 when it succeeded.
+static int finisci(cairo_surface_t* s)
 {
     lib.cairo_surface_finish(s);
-    int esito = lib.cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && !f.fallito;
+    int esito = lib.cairo_surface_status(s) == CAIRO_STATUS_SUCCESS;
     lib.cairo_surface_destroy(s);
     return esito;
+}
+
+static int scrivi_file_pagina(const flusso_pagina& f)
+{
+    return scrivi_tutto(f.fd, f.dati.data(), f.dati.size());
 }
 
 static void avvisa_elenco_a_parte(size_t quanti_giochi)
@@ -888,7 +889,7 @@ static void avvisa_elenco_a_parte(size_t quanti_giochi)
 static int scrivi_pdf(const char* nome)
 {
     errno = 0;  // for the reason of a failed write
-    flusso_pagina f = {inizia_uscita(nome), false, nullptr};
+    flusso_pagina f = {inizia_uscita(nome), {}};
     if (f.fd < 0)
         return 0;
     imposta_pagina(0);
@@ -909,7 +910,7 @@ static int scrivi_pdf(const char* nome)
     lib.cairo_show_page(cr);
     int esito = lib.cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     lib.cairo_destroy(cr);
-    return finisci(s, f) && esito;
+    return finisci(s) && esito && scrivi_file_pagina(f);
 }
 
 // An SVG page, its text as <text> elements over cairo's drawing: cairo's
@@ -917,11 +918,10 @@ static int scrivi_pdf(const char* nome)
 static int scrivi_svg(const char* nome, int numero)
 {
     errno = 0;  // for the reason of a failed write
-    int fd = inizia_uscita(nome);
-    if (fd < 0)
+    flusso_pagina f = {inizia_uscita(nome), {}};
+    if (f.fd < 0)
         return 0;
-    std::string svg, testi;
-    flusso_pagina f = {fd, false, &svg};
+    std::string testi;
     imposta_pagina(0);
     cairo_surface_t* s = lib.cairo_svg_surface_create_for_stream(scrivi_flusso, &f, carta->larga, carta->alta);
     cairo_t* cr = lib.cairo_create(s);
@@ -930,18 +930,18 @@ static int scrivi_svg(const char* nome, int numero)
     testi_svg = nullptr;
     int esito = lib.cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     lib.cairo_destroy(cr);
-    esito = finisci(s, f) && esito;
-    size_t fine = svg.rfind("</svg>");
+    esito = finisci(s) && esito;
+    size_t fine = f.dati.rfind("</svg>");
     if (fine == std::string::npos)
         return 0;
-    svg.insert(fine, "<g id=\"testo\">\n" + testi + "</g>\n");
-    return esito && scrivi_tutto(fd, svg.data(), svg.size());
+    f.dati.insert(fine, "<g id=\"testo\">\n" + testi + "</g>\n");
+    return esito && scrivi_file_pagina(f);
 }
 
 static int scrivi_png(const char* nome, int numero)
 {
     errno = 0;  // for the reason of a failed write
-    flusso_pagina f = {inizia_uscita(nome), false, nullptr};
+    flusso_pagina f = {inizia_uscita(nome), {}};
     if (f.fd < 0)
         return 0;
     const double scala = PUNTI_PNG / 72;
@@ -956,10 +956,9 @@ static int scrivi_png(const char* nome, int numero)
     pagina(cr, numero);
     int esito = lib.cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     lib.cairo_destroy(cr);
-    esito = lib.cairo_surface_write_to_png_stream(s, scrivi_flusso, &f) == CAIRO_STATUS_SUCCESS &&
-            !f.fallito && esito;
+    esito = lib.cairo_surface_write_to_png_stream(s, scrivi_flusso, &f) == CAIRO_STATUS_SUCCESS && esito;
     lib.cairo_surface_destroy(s);
-    return esito;
+    return esito && scrivi_file_pagina(f);
 }
 
 static int riuscito(int esito, const std::string& nome)
@@ -1216,7 +1215,7 @@ static int disegna_libro(const std::string& nome, const std::vector<contenuto_gi
                          const std::vector<long>& numeri, const std::string& titolo_libro,
                          bool frontespizio)
 {
-    flusso_pagina f = {inizia_uscita(nome), false, nullptr};
+    flusso_pagina f = {inizia_uscita(nome), {}};
     if (f.fd < 0)
         return 0;
     imposta_pagina(1);
@@ -1241,7 +1240,7 @@ static int disegna_libro(const std::string& nome, const std::vector<contenuto_gi
         avvisa_elenco_a_parte(separati);
     int esito = lib.cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     lib.cairo_destroy(cr);
-    return finisci(s, f) && esito;
+    return finisci(s) && esito && scrivi_file_pagina(f);
 }
 
 int scrivi_libro_pdf(const std::string& nome, const std::vector<contenuto_gioco>& giochi,
