@@ -180,11 +180,19 @@ void libera_pagine()
     F(cairo_toy_font_face_create)
 
 #define FUNZIONI_FONTCONFIG(F) \
-    F(FcConfigAppFontAddFile) \
+    F(FcConfigBuildFonts) \
     F(FcConfigCreate) \
     F(FcConfigDestroy) \
+    F(FcConfigGetFonts) \
     F(FcConfigSetCurrent) \
-    F(FcFini)
+    F(FcFini) \
+    F(FcFontSetAdd) \
+    F(FcPatternAddBool) \
+    F(FcPatternAddDouble) \
+    F(FcPatternAddInteger) \
+    F(FcPatternAddString) \
+    F(FcPatternCreate) \
+    F(FcPatternDestroy)
 
 static struct {
 #define DICHIARA(nome) decltype(&::nome) nome;
@@ -1147,9 +1155,35 @@ static void apri_carattere()
     lib.cairo_font_options_destroy(opzioni);
 }
 
-// The page font's files, where Debian's fonts-dejavu-core puts them.
-static const char* const FILE_CARATTERE[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                             "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+// The page font's files, where Debian's fonts-dejavu-core puts them, and
+// what fontconfig would read of each to match it.
+static const struct {
+    const char* file;
+    const char* stile;
+    double peso;
+} FILE_CARATTERE[] = {{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Book", FC_WEIGHT_BOOK},
+                      {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "Bold", FC_WEIGHT_BOLD}};
+
+// A font of the configuration, described as fontconfig would find it in
+// the file, less the characters it covers: reading those from the file is
+// what made adding it cost (4 M instructions for the two), and a match by
+// family, weight and slant among these two needs none.
+static FcPattern* descrizione(const char* file, const char* stile, double peso)
+{
+    FcPattern* p = lib.FcPatternCreate();
+    if (p && lib.FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(CARATTERE)) &&
+        lib.FcPatternAddString(p, FC_STYLE, reinterpret_cast<const FcChar8*>(stile)) &&
+        lib.FcPatternAddInteger(p, FC_SLANT, FC_SLANT_ROMAN) && lib.FcPatternAddDouble(p, FC_WEIGHT, peso) &&
+        lib.FcPatternAddDouble(p, FC_WIDTH, FC_WIDTH_NORMAL) &&
+        lib.FcPatternAddString(p, FC_FILE, reinterpret_cast<const FcChar8*>(file)) &&
+        lib.FcPatternAddInteger(p, FC_INDEX, 0) && lib.FcPatternAddBool(p, FC_OUTLINE, FcTrue) &&
+        lib.FcPatternAddBool(p, FC_SCALABLE, FcTrue) &&
+        lib.FcPatternAddString(p, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType")))
+        return p;
+    if (p)
+        lib.FcPatternDestroy(p);
+    return nullptr;
+}
 
 // Makes the font configuration hold the page font's two files and nothing
 // else, instead of reading the system's XML files (some 6 ms a process).
@@ -1161,13 +1195,16 @@ static void configura_caratteri()
 {
     if (file_png)
         return;
-    for (const char* file : FILE_CARATTERE)
-        if (access(file, R_OK) != 0)
+    for (const auto& f : FILE_CARATTERE)
+        if (access(f.file, R_OK) != 0)
             return;
     FcConfig* propria = lib.FcConfigCreate();
-    bool pronta = propria != nullptr;
-    for (const char* file : FILE_CARATTERE)
-        pronta = pronta && lib.FcConfigAppFontAddFile(propria, reinterpret_cast<const FcChar8*>(file));
+    bool pronta = propria && lib.FcConfigBuildFonts(propria);  // an empty set of the system's fonts
+    FcFontSet* caratteri = pronta ? lib.FcConfigGetFonts(propria, FcSetSystem) : nullptr;
+    for (const auto& f : FILE_CARATTERE) {
+        FcPattern* p = caratteri ? descrizione(f.file, f.stile, f.peso) : nullptr;
+        pronta = pronta && p && lib.FcFontSetAdd(caratteri, p);  // which then owns it
+    }
     if (pronta)
         lib.FcConfigSetCurrent(propria);  // takes a reference of its own
     if (propria)
