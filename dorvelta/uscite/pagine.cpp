@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <strings.h>
+#include <unordered_map>
 #include "dorvelta/regole/frase.h"
 #include "dorvelta/ricerca/griglia.h"
 #include "dorvelta/riga/opzioni.h"
@@ -155,6 +156,7 @@ void libera_pagine()
     F(cairo_scale) \
     F(cairo_scaled_font_create) \
     F(cairo_scaled_font_destroy) \
+    F(cairo_scaled_font_reference) \
     F(cairo_scaled_font_text_extents) \
     F(cairo_scaled_font_text_to_glyphs) \
     F(cairo_select_font_face) \
@@ -331,11 +333,73 @@ static void carattere(cairo_t* cr, double corpo, bool neretto)
     lib.cairo_set_font_size(cr, corpo);
 }
 
+// The advances of each type measured, by character. cairo's width of a
+// string is its glyphs' advances added up from the current point, a glyph
+// for each character (the toy text calls neither kern nor shape): added up
+// here from these, in the same order, it comes out the same to the last
+// bit, without cairo converting the string and looking each glyph up again
+// (a list is measured whole at each size tried). Each type is held by a
+// reference, so that its address names no other while here.
+struct avanzi_carattere {
+    cairo_scaled_font_t* font;
+    std::unordered_map<uint32_t, double> avanzo;
+};
+static std::vector<avanzi_carattere> avanzi;
+
+static void dimentica_avanzi()
+{
+    for (avanzi_carattere& a : avanzi)
+        lib.cairo_scaled_font_destroy(a.font);
+    avanzi.clear();
+}
+
+// The character at `s` and its length in bytes; 0 for a sequence left to cairo to judge.
+static int carattere_utf8(const unsigned char* s, uint32_t* c)
+{
+    if (s[0] < 0x80) {
+        *c = s[0];
+        return 1;
+    }
+    if (s[0] >= 0xc2 && s[0] < 0xe0 && (s[1] & 0xc0) == 0x80) {
+        *c = (s[0] & 0x1fu) << 6 | (s[1] & 0x3fu);
+        return 2;
+    }
+    if (s[0] >= 0xe0 && s[0] < 0xf0 && (s[1] & 0xc0) == 0x80 && (s[2] & 0xc0) == 0x80) {
+        *c = (s[0] & 0x0fu) << 12 | (s[1] & 0x3fu) << 6 | (s[2] & 0x3fu);
+        return *c >= 0x800 && (*c < 0xd800 || *c > 0xdfff) ? 3 : 0;
+    }
+    return 0;
+}
+
 static double larghezza_testo(cairo_t* cr, const std::string& s)
 {
-    cairo_text_extents_t e;
-    lib.cairo_text_extents(cr, s.c_str(), &e);
-    return e.x_advance;
+    cairo_scaled_font_t* f = lib.cairo_get_scaled_font(cr);
+    size_t i = 0;
+    while (i < avanzi.size() && avanzi[i].font != f)
+        i++;
+    if (i == avanzi.size())
+        avanzi.push_back({lib.cairo_scaled_font_reference(f), {}});
+    std::unordered_map<uint32_t, double>& avanzo = avanzi[i].avanzo;
+    double x, y;
+    lib.cairo_get_current_point(cr, &x, &y);
+    double fine = x;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(s.c_str());
+    for (int n; *p; p += n) {
+        uint32_t c;
+        if ((n = carattere_utf8(p, &c)) == 0) {
+            cairo_text_extents_t e;
+            lib.cairo_text_extents(cr, s.c_str(), &e);
+            return e.x_advance;
+        }
+        auto a = avanzo.find(c);
+        if (a == avanzo.end()) {
+            cairo_text_extents_t e;
+            lib.cairo_scaled_font_text_extents(f, std::string(reinterpret_cast<const char*>(p), n).c_str(), &e);
+            a = avanzo.emplace(c, e.x_advance).first;
+        }
+        fine += a->second;
+    }
+    return fine - x;
 }
 
 static void testo_centrato(cairo_t* cr, double cx, double y, const std::string& s)
@@ -875,6 +939,7 @@ static cairo_status_t scrivi_flusso(void* chiusura, const unsigned char* dati, u
 // Finishes a vector surface; 1 when it succeeded.
 static int finisci(cairo_surface_t* s)
 {
+    dimentica_avanzi();
     lib.cairo_surface_finish(s);
     int esito = lib.cairo_surface_status(s) == CAIRO_STATUS_SUCCESS;
     lib.cairo_surface_destroy(s);
@@ -964,6 +1029,7 @@ static int scrivi_png(const char* nome, int numero)
     pagina(cr, numero);
     int esito = lib.cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     lib.cairo_destroy(cr);
+    dimentica_avanzi();
     esito = lib.cairo_surface_write_to_png_stream(s, scrivi_flusso, &f) == CAIRO_STATUS_SUCCESS && esito;
     lib.cairo_surface_destroy(s);
     return esito && scrivi_file_pagina(f);
