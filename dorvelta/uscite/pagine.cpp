@@ -137,6 +137,8 @@ void libera_pagine()
     F(cairo_font_face_destroy) \
     F(cairo_font_options_create) \
     F(cairo_font_options_destroy) \
+    F(cairo_font_options_set_hint_metrics) \
+    F(cairo_font_options_set_hint_style) \
     F(cairo_get_current_point) \
     F(cairo_get_target) \
     F(cairo_get_tolerance) \
@@ -1204,11 +1206,15 @@ static std::vector<bool> elenchi_a_parte(cairo_t* cr, const std::vector<contenut
 // The font configuration read and both weights of the page font opened, as
 // the first measure of a text would otherwise do on the first page. No
 // surface is made for it: the SVG pages name theirs by a count of surfaces.
+// Measured unhinted, as on a vector page: the font's hinting program is not
+// run for a measure that only opens the font (1.2 M instructions).
 static void apri_carattere()
 {
     cairo_matrix_t unita;
     lib.cairo_matrix_init_identity(&unita);
     cairo_font_options_t* opzioni = lib.cairo_font_options_create();
+    lib.cairo_font_options_set_hint_style(opzioni, CAIRO_HINT_STYLE_NONE);
+    lib.cairo_font_options_set_hint_metrics(opzioni, CAIRO_HINT_METRICS_OFF);
     for (bool neretto : {false, true}) {
         cairo_font_face_t* faccia = lib.cairo_toy_font_face_create(
             CARATTERE, CAIRO_FONT_SLANT_NORMAL, neretto ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
