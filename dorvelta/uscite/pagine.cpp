@@ -1333,6 +1333,7 @@ int prepara_pagine()
 static void rilascia_librerie()
 {
     // Hands back the font caches so that leak checkers see a clean exit.
+    dimentica_avanzi();
     lib.cairo_debug_reset_static_data();
     lib.FcFini();
     carattere_aperto = false;
