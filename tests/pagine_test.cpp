@@ -1,6 +1,7 @@
 // The printable puzzle: word order, word paths, file names, and the drawn pages' text.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -596,6 +597,82 @@ static size_t quante_volte(const std::string& testo, const std::string& pezzo)
     for (size_t p = testo.find(pezzo); p != std::string::npos; p = testo.find(pezzo, p + 1))
         n++;
     return n;
+}
+
+// Page n of PDF `pdf` in `cartella` drawn at 150 dots per inch: its pixels, red, green and blue.
+static std::vector<unsigned char> pixel_di(const std::string& cartella, const std::string& pdf, int n)
+{
+    std::string comando = "cd '" + cartella + "' && pdftoppm -r 150 -singlefile -f " + std::to_string(n) +
+                          " -l " + std::to_string(n) + " '" + pdf + "' pagina";
+    EXPECT_EQ(system(comando.c_str()), 0);
+    std::string ppm = leggi_file(cartella + "/pagina.ppm");
+    // "P6", width, height, 255, one blank, then the pixels.
+    size_t inizio = 0;
+    for (int campi = 0; campi < 4 && inizio < ppm.size(); campi++) {
+        inizio = ppm.find_first_not_of(" \n", inizio);
+        inizio = ppm.find_first_of(" \n", inizio);
+    }
+    return inizio == std::string::npos ? std::vector<unsigned char>()
+                                       : std::vector<unsigned char>(ppm.begin() + inizio + 1, ppm.end());
+}
+
+// Pixels within `scarto` of colour c (0 to 1 a channel) in each channel.
+static size_t quanti_pixel(const std::vector<unsigned char>& pixel, const double* c, int scarto)
+{
+    size_t n = 0;
+    for (size_t p = 0; p + 2 < pixel.size(); p += 3) {
+        bool vicino = true;
+        for (int k = 0; k < 3; k++)
+            vicino = vicino && std::abs(pixel[p + k] - static_cast<int>(std::lround(c[k] * 255))) <= scarto;
+        n += vicino;
+    }
+    return n;
+}
+
+// The key shows every word's path, at every cell size: a pale band, its
+// colour at a tenth over the paper, and an outline in the colour itself.
+// A vector page's strokes are sized at a coarse tolerance, which would
+// leave them out of the PDF when too coarse for the line's width.
+TEST(PagineChiave, EachWordsBandAndOutlineAreDrawnAtEverySize)
+{
+    if (!stampa_disponibile() || system("command -v pdftoppm >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "built without cairo or pdftoppm is not installed";
+    cartella_provvisoria provvisoria;
+    const std::string& c = provvisoria.percorso;
+    scrivi_file(c + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    // The words' colours in turn, the grey left out (the grid's lines are grey too).
+    const double colori[7][3] = {{0.85, 0.20, 0.15}, {0.10, 0.40, 0.80}, {0.15, 0.55, 0.20}, {0.80, 0.50, 0.00},
+                                 {0.55, 0.25, 0.70}, {0.00, 0.55, 0.60}, {0.75, 0.15, 0.50}};
+    const struct {
+        const char* opzioni;
+        int chiave;  // the key's page
+    } casi[] = {
+        {"-l 5 -s 2", 2},                      // the largest cells
+        {"-l 12 -s 6 --formato 6x9", 2},
+        {"-l 20 -s 5 --formato A5", 3},        // the smallest, their outline at its thinnest
+        {"-l 14 -s 8 --forma cuore", 2},
+    };
+    for (const auto& k : casi) {
+        SCOPED_TRACE(k.opzioni);
+        std::string uscita;
+        ASSERT_EQ(esegui_programma(c, std::string(k.opzioni) + " --seme 4 --pdf p.pdf --json p.json dizio.txt",
+                                   "", &uscita),
+                  0)
+            << uscita;
+        size_t parole = parole_elencate(leggi_file(c + "/p.json")).size();
+        ASSERT_GE(parole, 3u);
+        std::vector<unsigned char> chiave = pixel_di(c, "p.pdf", k.chiave);
+        std::vector<unsigned char> solutore = pixel_di(c, "p.pdf", 1);
+        ASSERT_FALSE(chiave.empty());
+        for (size_t i = 0; i < std::min<size_t>(parole, 7); i++) {
+            double fascia[3];
+            for (int j = 0; j < 3; j++)
+                fascia[j] = 0.9 + 0.1 * colori[i][j];
+            EXPECT_GT(quanti_pixel(chiave, colori[i], 24), 20u) << "outline of colour " << i;
+            EXPECT_GT(quanti_pixel(chiave, fascia, 3), 200u) << "band of colour " << i;
+            EXPECT_EQ(quanti_pixel(solutore, colori[i], 24), 0u) << "colour " << i << " on the solver's page";
+        }
+    }
 }
 
 // The SVG pages keep their text as <text> elements in a named font with a

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <strings.h>
+#include <unordered_map>
 #include "dorvelta/regole/frase.h"
 #include "dorvelta/ricerca/griglia.h"
 #include "dorvelta/riga/opzioni.h"
@@ -136,8 +137,11 @@ void libera_pagine()
     F(cairo_font_face_destroy) \
     F(cairo_font_options_create) \
     F(cairo_font_options_destroy) \
-    F(cairo_fill_preserve) \
+    F(cairo_font_options_set_hint_metrics) \
+    F(cairo_font_options_set_hint_style) \
     F(cairo_get_current_point) \
+    F(cairo_get_target) \
+    F(cairo_get_tolerance) \
     F(cairo_get_scaled_font) \
     F(cairo_glyph_free) \
     F(cairo_image_surface_create) \
@@ -154,6 +158,7 @@ void libera_pagine()
     F(cairo_scale) \
     F(cairo_scaled_font_create) \
     F(cairo_scaled_font_destroy) \
+    F(cairo_scaled_font_reference) \
     F(cairo_scaled_font_text_extents) \
     F(cairo_scaled_font_text_to_glyphs) \
     F(cairo_select_font_face) \
@@ -162,6 +167,7 @@ void libera_pagine()
     F(cairo_set_line_width) \
     F(cairo_set_source_rgb) \
     F(cairo_set_source_rgba) \
+    F(cairo_set_tolerance) \
     F(cairo_show_page) \
     F(cairo_show_text) \
     F(cairo_show_text_glyphs) \
@@ -169,6 +175,7 @@ void libera_pagine()
     F(cairo_stroke) \
     F(cairo_surface_destroy) \
     F(cairo_surface_finish) \
+    F(cairo_surface_get_type) \
     F(cairo_surface_status) \
     F(cairo_surface_write_to_png_stream) \
     F(cairo_svg_surface_create_for_stream) \
@@ -177,11 +184,19 @@ void libera_pagine()
     F(cairo_toy_font_face_create)
 
 #define FUNZIONI_FONTCONFIG(F) \
-    F(FcConfigAppFontAddFile) \
+    F(FcConfigBuildFonts) \
     F(FcConfigCreate) \
     F(FcConfigDestroy) \
+    F(FcConfigGetFonts) \
     F(FcConfigSetCurrent) \
-    F(FcFini)
+    F(FcFini) \
+    F(FcFontSetAdd) \
+    F(FcPatternAddBool) \
+    F(FcPatternAddDouble) \
+    F(FcPatternAddInteger) \
+    F(FcPatternAddString) \
+    F(FcPatternCreate) \
+    F(FcPatternDestroy)
 
 static struct {
 #define DICHIARA(nome) decltype(&::nome) nome;
@@ -189,6 +204,29 @@ static struct {
     FUNZIONI_FONTCONFIG(DICHIARA)
 #undef DICHIARA
 } lib;
+
+static void* libreria_cairo = nullptr;  // once loaded
+
+// cairo compresses each stream of a PDF at zlib's default level, and has no
+// setting for it: the page's text and paths are many short numbers, which
+// the default's search for matches costs some 0.7 ms a puzzle to shrink by a
+// tenth more than its fastest level does. The program's executables export
+// this definition of zlib's entry (see CMakeLists.txt), which cairo, loaded
+// after them, binds to; it asks zlib's own, found among cairo's libraries
+// (or the program's, when it is one of them), for the fastest level wherever
+// the default is asked. libpng starts its streams by another entry.
+extern "C" __attribute__((visibility("default"))) int deflateInit_(void* flusso, int livello,
+                                                                   const char* versione, int misura)
+{
+    using inizio = int (*)(void*, int, const char*, int);
+    static inizio di_zlib = nullptr;
+    if (!di_zlib)
+        *reinterpret_cast<void**>(&di_zlib) = dlsym(libreria_cairo ? libreria_cairo : RTLD_NEXT, "deflateInit_");
+    const int PREDEFINITO = -1, PIU_VELOCE = 1, ERRORE_VERSIONE = -6;  // Z_DEFAULT_COMPRESSION, Z_BEST_SPEED
+    if (!di_zlib || di_zlib == &deflateInit_)
+        return ERRORE_VERSIONE;
+    return di_zlib(flusso, livello == PREDEFINITO ? PIU_VELOCE : livello, versione, misura);
+}
 
 // 1 when every function was found; 0 after telling the user what is missing.
 static int carica_librerie()
@@ -199,6 +237,7 @@ static int carica_librerie()
     // Bound lazily: of the libraries they bring along (X11's among them) only
     // what is called is looked up, some 0.4 ms less for a run with pages.
     void* cairo = dlopen("libcairo.so.2", RTLD_LAZY | RTLD_LOCAL);
+    libreria_cairo = cairo;
     void* fc = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_LOCAL);
     esito = cairo && fc;
 #define TROVA(nome) esito = esito && (*reinterpret_cast<void**>(&lib.nome) = dlsym(cairo, #nome));
@@ -320,11 +359,73 @@ static void carattere(cairo_t* cr, double corpo, bool neretto)
     lib.cairo_set_font_size(cr, corpo);
 }
 
+// The advances of each type measured, by character. cairo's width of a
+// string is its glyphs' advances added up from the current point, a glyph
+// for each character (the toy text calls neither kern nor shape): added up
+// here from these, in the same order, it comes out the same to the last
+// bit, without cairo converting the string and looking each glyph up again
+// (a list is measured whole at each size tried). Each type is held by a
+// reference, so that its address names no other while here.
+struct avanzi_carattere {
+    cairo_scaled_font_t* font;
+    std::unordered_map<uint32_t, double> avanzo;
+};
+static std::vector<avanzi_carattere> avanzi;
+
+static void dimentica_avanzi()
+{
+    for (avanzi_carattere& a : avanzi)
+        lib.cairo_scaled_font_destroy(a.font);
+    avanzi.clear();
+}
+
+// The character at `s` and its length in bytes; 0 for a sequence left to cairo to judge.
+static int carattere_utf8(const unsigned char* s, uint32_t* c)
+{
+    if (s[0] < 0x80) {
+        *c = s[0];
+        return 1;
+    }
+    if (s[0] >= 0xc2 && s[0] < 0xe0 && (s[1] & 0xc0) == 0x80) {
+        *c = (s[0] & 0x1fu) << 6 | (s[1] & 0x3fu);
+        return 2;
+    }
+    if (s[0] >= 0xe0 && s[0] < 0xf0 && (s[1] & 0xc0) == 0x80 && (s[2] & 0xc0) == 0x80) {
+        *c = (s[0] & 0x0fu) << 12 | (s[1] & 0x3fu) << 6 | (s[2] & 0x3fu);
+        return *c >= 0x800 && (*c < 0xd800 || *c > 0xdfff) ? 3 : 0;
+    }
+    return 0;
+}
+
 static double larghezza_testo(cairo_t* cr, const std::string& s)
 {
-    cairo_text_extents_t e;
-    lib.cairo_text_extents(cr, s.c_str(), &e);
-    return e.x_advance;
+    cairo_scaled_font_t* f = lib.cairo_get_scaled_font(cr);
+    size_t i = 0;
+    while (i < avanzi.size() && avanzi[i].font != f)
+        i++;
+    if (i == avanzi.size())
+        avanzi.push_back({lib.cairo_scaled_font_reference(f), {}});
+    std::unordered_map<uint32_t, double>& avanzo = avanzi[i].avanzo;
+    double x, y;
+    lib.cairo_get_current_point(cr, &x, &y);
+    double fine = x;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(s.c_str());
+    for (int n; *p; p += n) {
+        uint32_t c;
+        if ((n = carattere_utf8(p, &c)) == 0) {
+            cairo_text_extents_t e;
+            lib.cairo_text_extents(cr, s.c_str(), &e);
+            return e.x_advance;
+        }
+        auto a = avanzo.find(c);
+        if (a == avanzo.end()) {
+            cairo_text_extents_t e;
+            lib.cairo_scaled_font_text_extents(f, std::string(reinterpret_cast<const char*>(p), n).c_str(), &e);
+            a = avanzo.emplace(c, e.x_advance).first;
+        }
+        fine += a->second;
+    }
+    return fine - x;
 }
 
 static void testo_centrato(cairo_t* cr, double cx, double y, const std::string& s)
@@ -684,27 +785,57 @@ static void elenco(cairo_t* cr, double y)
     }
 }
 
-// Each word's path on the key: a thin outline round its cells, each in its own colour.
+// A stroke of the current path. On a vector page the tolerance only sizes
+// the stroke's bounds, which cairo works out by flattening the stroke (most
+// of what a curved stroke costs it): `tolleranza` as coarse as keeps those
+// bounds from being empty, the path's own curves built before at the fine
+// default, so the page's bytes are those of the default. An image page is
+// drawn with the default.
+static void tratto(cairo_t* cr, double tolleranza)
+{
+    bool vettoriale = lib.cairo_surface_get_type(lib.cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE;
+    double fine = lib.cairo_get_tolerance(cr);
+    if (vettoriale)
+        lib.cairo_set_tolerance(cr, tolleranza);
+    lib.cairo_stroke(cr);
+    lib.cairo_set_tolerance(cr, fine);
+}
+
+// Each word's path on the key, in its own colour: a soft band over its
+// cells, then a thin outline round them. A band is one round-capped line
+// (a path of two points where its outline takes some thirty numbers); the
+// bands are translucent, each its own stroke, so that overlaps show darker;
+// their order does not show, and one colour's go together. The outlines,
+// opaque, over every band, in the words' order as before: where two meet,
+// the later word's is on top.
 static void percorsi(cairo_t* cr)
 {
     static const double colori[8][3] = {{0.85, 0.20, 0.15}, {0.10, 0.40, 0.80}, {0.15, 0.55, 0.20},
                                         {0.80, 0.50, 0.00}, {0.55, 0.25, 0.70}, {0.00, 0.55, 0.60},
                                         {0.75, 0.15, 0.50}, {0.35, 0.35, 0.35}};
-    const double raggio = casella * 0.36;
-    lib.cairo_set_line_width(cr, std::max(0.6, casella * 0.05));
-    for (size_t i = 0; i < parole_stampate.size(); i++) {
+    const double raggio = casella * 0.36, filo = std::max(0.6, casella * 0.05);
+    const size_t n = parole_stampate.size();
+    lib.cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    lib.cairo_set_line_width(cr, 2 * raggio);
+    for (size_t k = 0; k < 8; k++)
+        for (size_t i = k; i < n; i += 8) {
+            const parola_stampata& p = parole_stampate[i];
+            lib.cairo_move_to(cr, centro_x(p.x0 - 1), centro_y(p.y0 - 1));
+            lib.cairo_line_to(cr, centro_x(p.x1 - 1), centro_y(p.y1 - 1));
+            lib.cairo_set_source_rgba(cr, colori[k][0], colori[k][1], colori[k][2], 0.10);
+            tratto(cr, raggio);
+        }
+    lib.cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    lib.cairo_set_line_width(cr, filo);
+    for (size_t i = 0; i < n; i++) {
         const parola_stampata& p = parole_stampate[i];
-        const double* c = colori[i % 8];
         double x0 = centro_x(p.x0 - 1), y0 = centro_y(p.y0 - 1), x1 = centro_x(p.x1 - 1), y1 = centro_y(p.y1 - 1);
         double angolo = std::atan2(y1 - y0, x1 - x0);
-        lib.cairo_new_path(cr);
         lib.cairo_arc(cr, x1, y1, raggio, angolo - M_PI / 2, angolo + M_PI / 2);
         lib.cairo_arc(cr, x0, y0, raggio, angolo + M_PI / 2, angolo + 3 * M_PI / 2);
         lib.cairo_close_path(cr);
-        lib.cairo_set_source_rgba(cr, c[0], c[1], c[2], 0.10);
-        lib.cairo_fill_preserve(cr);
-        colore(cr, c[0], c[1], c[2]);
-        lib.cairo_stroke(cr);
+        colore(cr, colori[i % 8][0], colori[i % 8][1], colori[i % 8][2]);
+        tratto(cr, filo / 2);
     }
 }
 
@@ -817,31 +948,33 @@ static int elenco_nella_pagina(cairo_t* cr, const std::string& testa)
     return impagina(cr);
 }
 
-// A page's temporary file as cairo writes it. cairo does not always report
-// a failed write in the surface's status, so the writer keeps its own note.
+// A page's file as cairo writes it: cairo hands its bytes over a few at a
+// time (some six hundred writes for a puzzle's PDF), so they are kept here
+// and the temporary file written at once, when complete.
 struct flusso_pagina {
     int fd;
-    bool fallito;
-    std::string* memoria;  // when set, the bytes are kept here instead
+    std::string dati;
 };
 
 static cairo_status_t scrivi_flusso(void* chiusura, const unsigned char* dati, unsigned int n)
 {
-    flusso_pagina* f = static_cast<flusso_pagina*>(chiusura);
-    if (f->memoria)
-        f->memoria->append(reinterpret_cast<const char*>(dati), n);
-    else if (!f->fallito && !scrivi_tutto(f->fd, dati, n))
-        f->fallito = true;
-    return f->fallito ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
+    static_cast<flusso_pagina*>(chiusura)->dati.append(reinterpret_cast<const char*>(dati), n);
+    return CAIRO_STATUS_SUCCESS;
 }
 
-// Finishes a vector surface; 1 when it and every write it made succeeded.
-static int finisci(cairo_surface_t* s, const flusso_pagina& f)
+// Finishes a vector surface; 1 when it succeeded.
+static int finisci(cairo_surface_t* s)
 {
+    dimentica_avanzi();
     lib.cairo_surface_finish(s);
-    int esito = lib.cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && !f.fallito;
+    int esito = lib.cairo_surface_status(s) == CAIRO_STATUS_SUCCESS;
     lib.cairo_surface_destroy(s);
     return esito;
+}
+
+static int scrivi_file_pagina(const flusso_pagina& f)
+{
+    return scrivi_tutto(f.fd, f.dati.data(), f.dati.size());
 }
 
 static void avvisa_elenco_a_parte(size_t quanti_giochi)
@@ -855,7 +988,7 @@ static void avvisa_elenco_a_parte(size_t quanti_giochi)
 static int scrivi_pdf(const char* nome)
 {
     errno = 0;  // for the reason of a failed write
-    flusso_pagina f = {inizia_uscita(nome), false, nullptr};
+    flusso_pagina f = {inizia_uscita(nome), {}};
     if (f.fd < 0)
         return 0;
     imposta_pagina(0);
@@ -876,7 +1009,7 @@ static int scrivi_pdf(const char* nome)
     lib.cairo_show_page(cr);
     int esito = lib.cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     lib.cairo_destroy(cr);
-    return finisci(s, f) && esito;
+    return finisci(s) && esito && scrivi_file_pagina(f);
 }
 
 // An SVG page, its text as <text> elements over cairo's drawing: cairo's
@@ -884,11 +1017,10 @@ static int scrivi_pdf(const char* nome)
 static int scrivi_svg(const char* nome, int numero)
 {
     errno = 0;  // for the reason of a failed write
-    int fd = inizia_uscita(nome);
-    if (fd < 0)
+    flusso_pagina f = {inizia_uscita(nome), {}};
+    if (f.fd < 0)
         return 0;
-    std::string svg, testi;
-    flusso_pagina f = {fd, false, &svg};
+    std::string testi;
     imposta_pagina(0);
     cairo_surface_t* s = lib.cairo_svg_surface_create_for_stream(scrivi_flusso, &f, carta->larga, carta->alta);
     cairo_t* cr = lib.cairo_create(s);
@@ -897,18 +1029,18 @@ static int scrivi_svg(const char* nome, int numero)
     testi_svg = nullptr;
     int esito = lib.cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     lib.cairo_destroy(cr);
-    esito = finisci(s, f) && esito;
-    size_t fine = svg.rfind("</svg>");
+    esito = finisci(s) && esito;
+    size_t fine = f.dati.rfind("</svg>");
     if (fine == std::string::npos)
         return 0;
-    svg.insert(fine, "<g id=\"testo\">\n" + testi + "</g>\n");
-    return esito && scrivi_tutto(fd, svg.data(), svg.size());
+    f.dati.insert(fine, "<g id=\"testo\">\n" + testi + "</g>\n");
+    return esito && scrivi_file_pagina(f);
 }
 
 static int scrivi_png(const char* nome, int numero)
 {
     errno = 0;  // for the reason of a failed write
-    flusso_pagina f = {inizia_uscita(nome), false, nullptr};
+    flusso_pagina f = {inizia_uscita(nome), {}};
     if (f.fd < 0)
         return 0;
     const double scala = PUNTI_PNG / 72;
@@ -923,10 +1055,10 @@ static int scrivi_png(const char* nome, int numero)
     pagina(cr, numero);
     int esito = lib.cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     lib.cairo_destroy(cr);
-    esito = lib.cairo_surface_write_to_png_stream(s, scrivi_flusso, &f) == CAIRO_STATUS_SUCCESS &&
-            !f.fallito && esito;
+    dimentica_avanzi();
+    esito = lib.cairo_surface_write_to_png_stream(s, scrivi_flusso, &f) == CAIRO_STATUS_SUCCESS && esito;
     lib.cairo_surface_destroy(s);
-    return esito;
+    return esito && scrivi_file_pagina(f);
 }
 
 static int riuscito(int esito, const std::string& nome)
@@ -1098,11 +1230,15 @@ static std::vector<bool> elenchi_a_parte(cairo_t* cr, const std::vector<contenut
 // The font configuration read and both weights of the page font opened, as
 // the first measure of a text would otherwise do on the first page. No
 // surface is made for it: the SVG pages name theirs by a count of surfaces.
+// Measured unhinted, as on a vector page: the font's hinting program is not
+// run for a measure that only opens the font (1.2 M instructions).
 static void apri_carattere()
 {
     cairo_matrix_t unita;
     lib.cairo_matrix_init_identity(&unita);
     cairo_font_options_t* opzioni = lib.cairo_font_options_create();
+    lib.cairo_font_options_set_hint_style(opzioni, CAIRO_HINT_STYLE_NONE);
+    lib.cairo_font_options_set_hint_metrics(opzioni, CAIRO_HINT_METRICS_OFF);
     for (bool neretto : {false, true}) {
         cairo_font_face_t* faccia = lib.cairo_toy_font_face_create(
             CARATTERE, CAIRO_FONT_SLANT_NORMAL, neretto ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
@@ -1115,9 +1251,35 @@ static void apri_carattere()
     lib.cairo_font_options_destroy(opzioni);
 }
 
-// The page font's files, where Debian's fonts-dejavu-core puts them.
-static const char* const FILE_CARATTERE[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                             "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+// The page font's files, where Debian's fonts-dejavu-core puts them, and
+// what fontconfig would read of each to match it.
+static const struct {
+    const char* file;
+    const char* stile;
+    double peso;
+} FILE_CARATTERE[] = {{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Book", FC_WEIGHT_BOOK},
+                      {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "Bold", FC_WEIGHT_BOLD}};
+
+// A font of the configuration, described as fontconfig would find it in
+// the file, less the characters it covers: reading those from the file is
+// what made adding it cost (4 M instructions for the two), and a match by
+// family, weight and slant among these two needs none.
+static FcPattern* descrizione(const char* file, const char* stile, double peso)
+{
+    FcPattern* p = lib.FcPatternCreate();
+    if (p && lib.FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(CARATTERE)) &&
+        lib.FcPatternAddString(p, FC_STYLE, reinterpret_cast<const FcChar8*>(stile)) &&
+        lib.FcPatternAddInteger(p, FC_SLANT, FC_SLANT_ROMAN) && lib.FcPatternAddDouble(p, FC_WEIGHT, peso) &&
+        lib.FcPatternAddDouble(p, FC_WIDTH, FC_WIDTH_NORMAL) &&
+        lib.FcPatternAddString(p, FC_FILE, reinterpret_cast<const FcChar8*>(file)) &&
+        lib.FcPatternAddInteger(p, FC_INDEX, 0) && lib.FcPatternAddBool(p, FC_OUTLINE, FcTrue) &&
+        lib.FcPatternAddBool(p, FC_SCALABLE, FcTrue) &&
+        lib.FcPatternAddString(p, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType")))
+        return p;
+    if (p)
+        lib.FcPatternDestroy(p);
+    return nullptr;
+}
 
 // Makes the font configuration hold the page font's two files and nothing
 // else, instead of reading the system's XML files (some 6 ms a process).
@@ -1129,13 +1291,16 @@ static void configura_caratteri()
 {
     if (file_png)
         return;
-    for (const char* file : FILE_CARATTERE)
-        if (access(file, R_OK) != 0)
+    for (const auto& f : FILE_CARATTERE)
+        if (access(f.file, R_OK) != 0)
             return;
     FcConfig* propria = lib.FcConfigCreate();
-    bool pronta = propria != nullptr;
-    for (const char* file : FILE_CARATTERE)
-        pronta = pronta && lib.FcConfigAppFontAddFile(propria, reinterpret_cast<const FcChar8*>(file));
+    bool pronta = propria && lib.FcConfigBuildFonts(propria);  // an empty set of the system's fonts
+    FcFontSet* caratteri = pronta ? lib.FcConfigGetFonts(propria, FcSetSystem) : nullptr;
+    for (const auto& f : FILE_CARATTERE) {
+        FcPattern* p = caratteri ? descrizione(f.file, f.stile, f.peso) : nullptr;
+        pronta = pronta && p && lib.FcFontSetAdd(caratteri, p);  // which then owns it
+    }
     if (pronta)
         lib.FcConfigSetCurrent(propria);  // takes a reference of its own
     if (propria)
@@ -1168,6 +1333,7 @@ int prepara_pagine()
 static void rilascia_librerie()
 {
     // Hands back the font caches so that leak checkers see a clean exit.
+    dimentica_avanzi();
     lib.cairo_debug_reset_static_data();
     lib.FcFini();
     carattere_aperto = false;
@@ -1183,7 +1349,7 @@ static int disegna_libro(const std::string& nome, const std::vector<contenuto_gi
                          const std::vector<long>& numeri, const std::string& titolo_libro,
                          bool frontespizio)
 {
-    flusso_pagina f = {inizia_uscita(nome), false, nullptr};
+    flusso_pagina f = {inizia_uscita(nome), {}};
     if (f.fd < 0)
         return 0;
     imposta_pagina(1);
@@ -1208,7 +1374,7 @@ static int disegna_libro(const std::string& nome, const std::vector<contenuto_gi
         avvisa_elenco_a_parte(separati);
     int esito = lib.cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     lib.cairo_destroy(cr);
-    return finisci(s, f) && esito;
+    return finisci(s) && esito && scrivi_file_pagina(f);
 }
 
 int scrivi_libro_pdf(const std::string& nome, const std::vector<contenuto_gioco>& giochi,
