@@ -205,29 +205,6 @@ static struct {
 #undef DICHIARA
 } lib;
 
-static void* libreria_cairo = nullptr;  // once loaded
-
-// cairo compresses each stream of a PDF at zlib's default level, and has no
-// setting for it: the page's text and paths are many short numbers, which
-// the default's search for matches costs some 0.7 ms a puzzle to shrink by a
-// tenth more than its fastest level does. The program's executables export
-// this definition of zlib's entry (see CMakeLists.txt), which cairo, loaded
-// after them, binds to; it asks zlib's own, found among cairo's libraries
-// (or the program's, when it is one of them), for the fastest level wherever
-// the default is asked. libpng starts its streams by another entry.
-extern "C" __attribute__((visibility("default"))) int deflateInit_(void* flusso, int livello,
-                                                                   const char* versione, int misura)
-{
-    using inizio = int (*)(void*, int, const char*, int);
-    static inizio di_zlib = nullptr;
-    if (!di_zlib)
-        *reinterpret_cast<void**>(&di_zlib) = dlsym(libreria_cairo ? libreria_cairo : RTLD_NEXT, "deflateInit_");
-    const int PREDEFINITO = -1, PIU_VELOCE = 1, ERRORE_VERSIONE = -6;  // Z_DEFAULT_COMPRESSION, Z_BEST_SPEED
-    if (!di_zlib || di_zlib == &deflateInit_)
-        return ERRORE_VERSIONE;
-    return di_zlib(flusso, livello == PREDEFINITO ? PIU_VELOCE : livello, versione, misura);
-}
-
 // 1 when every function was found; 0 after telling the user what is missing.
 static int carica_librerie()
 {
@@ -237,7 +214,6 @@ static int carica_librerie()
     // Bound lazily: of the libraries they bring along (X11's among them) only
     // what is called is looked up, some 0.4 ms less for a run with pages.
     void* cairo = dlopen("libcairo.so.2", RTLD_LAZY | RTLD_LOCAL);
-    libreria_cairo = cairo;
     void* fc = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_LOCAL);
     esito = cairo && fc;
 #define TROVA(nome) esito = esito && (*reinterpret_cast<void**>(&lib.nome) = dlsym(cairo, #nome));
