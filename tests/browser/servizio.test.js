@@ -181,7 +181,8 @@ test("an error is shown beside the field it concerns, in the console's words", a
   assert.equal(await p.pagina.$eval("#frase", (e) => e.classList.contains("sbagliato")), true);
   await compila(p.pagina, { frase: "ciao", lato: "50" });
   await premi(p.pagina, "#crea");
-  assert.match((await mostrato(p.pagina)).errori.lato, /^--lato vuole un numero da 5 a \d+( \(fino a 30 per un gioco\))?, non "50"/);
+  // The page's own words for a side: every request is a puzzle, 5 to 30.
+  assert.equal((await mostrato(p.pagina)).errori.lato, "Il lato va da 5 a 30, non 50.");
   await p.contesto.close();
 });
 
