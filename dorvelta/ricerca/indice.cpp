@@ -1362,6 +1362,7 @@ static bool scrittore_in_attesa = false;
 
 static void scrivi_quando_pronte(void*)
 {
+    prepara_sezioni_tabella();  // while the bitsets are built: the table is done
     if (aspetta_via(&scrittore) == 1)
         scrivi_compresse(nullptr);
 }

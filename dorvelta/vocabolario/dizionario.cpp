@@ -842,6 +842,7 @@ int sezioni_tabelle(sezione_cache* sezioni)
 // on the writer's thread: they are only needed by the file.
 static std::vector<unsigned char> righe_scritte;
 static std::vector<uint64_t> lunghe_scritte, alte_scritte;
+static bool sezioni_pronte = false;  // made for the table loaded
 
 // Where word w's line starts, for a word read as UTF-8 (its letters follow the text).
 static size_t inizio_riga_alta(unsigned int w)
@@ -851,7 +852,7 @@ static size_t inizio_riga_alta(unsigned int w)
     return static_cast<size_t>(inizio);
 }
 
-static void sezioni_della_tabella(sezione_cache* sezioni)
+void prepara_sezioni_tabella()
 {
     // Held in locals: the bytes written could be anything to the compiler.
     const unsigned int n = righe_del_file;
@@ -882,7 +883,16 @@ static void sezioni_della_tabella(sezione_cache* sezioni)
         }
         inizio = prossima;
     }
-    sezioni[SEZ_RIGHE] = {righe, n};
+    sezioni_pronte = true;
+}
+
+static void sezioni_della_tabella(sezione_cache* sezioni)
+{
+    if (!sezioni_pronte)
+        prepara_sezioni_tabella();
+    const size_t dopo = byte_letti + SPAZIO_DOPO;
+    const unsigned int n = righe_del_file;
+    sezioni[SEZ_RIGHE] = {righe_scritte.data(), n};
     sezioni[SEZ_RIGHE_LUNGHE] = {lunghe_scritte.data(), lunghe_scritte.size() * sizeof(uint64_t)};
     sezioni[SEZ_LUNGHEZZE] = {lunghezza, n};
     sezioni[SEZ_ALTE] = {alte_scritte.data(), alte_scritte.size() * sizeof(uint64_t)};
@@ -1042,6 +1052,7 @@ static void rendi_tabella()
     lunghezza = nullptr;
     parola = nullptr;
     lettere_base = nullptr;
+    sezioni_pronte = false;
 }
 
 void libera_parole()

@@ -62,6 +62,10 @@ struct sezione_cache;
 int sezioni_tabelle(sezione_cache* sezioni);
 void scrivi_tabelle(const sezione_cache* sezioni);
 
+// Makes the table's own sections for scrivi_tabelle ahead of it, on
+// whichever thread, once the table is loaded and no longer changes.
+void prepara_sezioni_tabella();
+
 // The key the cache file of the open dictionary fd is looked up by; 0 when
 // the file cannot be told.
 struct chiave_cache;
