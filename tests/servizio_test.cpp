@@ -413,6 +413,48 @@ TEST(Servizio, TimeLimitAndTooManyAtOnce)
     EXPECT_TRUE(vuota(c.percorso));
 }
 
+// Asked to stop (Ctrl-C, kill, the terminal closed) with a puzzle running
+// and others in line, the server stops them all at once and tells each
+// page so, rather than waiting out each one's time; nothing stays in the
+// temporary folder.
+TEST(Servizio, StopsAtOnceWithPuzzlesRunningAndWaiting)
+{
+    for (int segnale : {SIGTERM, SIGHUP}) {
+        cartella_provvisoria c;
+        servizio_avviato s(c.percorso, {"--secondi", "60"}, "0");
+        ASSERT_GT(s.porta, 0) << s.detto;
+        std::vector<std::string> corpi(3);
+        std::vector<std::thread> fili;
+        for (size_t i = 0; i < corpi.size(); i++)
+            fili.emplace_back([&, i] {
+                auto x = chiedi(s.porta, "/crea", "lato=20&minima=10&caselle=5&seme=1");
+                corpi[i] = x ? std::to_string(x->status) + " " + x->body : "nessuna risposta";
+            });
+        // Until the worker has its folder: the puzzle runs, the others wait.
+        for (int i = 0; i < 500 && vuota(c.percorso); i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(s.pid, segnale);
+        int stato = -1;
+        const auto inizio = std::chrono::steady_clock::now();
+        while (waitpid(s.pid, &stato, WNOHANG) == 0 && std::chrono::steady_clock::now() - inizio < std::chrono::seconds(20))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const double secondi = std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
+        EXPECT_LT(secondi, 8) << "signal " << segnale << ": the server waited for its puzzles";
+        if (secondi >= 20)
+            kill(s.pid, SIGKILL), waitpid(s.pid, &stato, 0);
+        s.pid = -1;
+        EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << "signal " << segnale << ": " << stato;
+        for (std::thread& f : fili)
+            f.join();
+        for (const std::string& corpo : corpi) {
+            EXPECT_EQ(corpo.compare(0, 4, "503 "), 0) << corpo;
+            EXPECT_NE(corpo.find("Il servizio è stato chiuso"), std::string::npos) << corpo;
+        }
+        EXPECT_TRUE(vuota(c.percorso)) << "signal " << segnale << ": a worker's folder left";
+    }
+}
+
 TEST(Servizio, OptionsThatDoNotGoWithIt)
 {
     for (const char* argomenti : {"--servi --lato 5", "--servi 70000", "--servi --secondi 0", "--indirizzo"}) {
