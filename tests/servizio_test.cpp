@@ -99,6 +99,9 @@ TEST(Richiesta, QuotedForAShell)
     messaggio_campo e;
     ASSERT_TRUE(leggi_richiesta(modulo({{"frase", "l'amico $HOME `x`"}}), USCITA_SVG, 0, &r, &e));
     EXPECT_EQ(riga_di_comando(r), "dorvelta --lato 15 --frase 'l'\\''amico $HOME `x`' --seme 0 --svg gioco.svg");
+    // The server's dictionary last, as the command line names it.
+    EXPECT_EQ(riga_di_comando(r, "/casa/l'elenco mio.txt"),
+              "dorvelta --lato 15 --frase 'l'\\''amico $HOME `x`' --seme 0 --svg gioco.svg '/casa/l'\\''elenco mio.txt'");
 }
 
 TEST(Richiesta, TheConsolesWordsGoToTheirField)
@@ -285,8 +288,8 @@ TEST(Servizio, PuzzlesAsTheCommandLineMakesThem)
     ASSERT_EQ(v->status, 200);
     EXPECT_EQ(v->body.compare(0, 10, "{\"seme\":5,"), 0) << v->body.substr(0, 200);
     EXPECT_NE(v->body.find("\"comando\":\"dorvelta --lato 12 --frase 'buone vacanze' --tema tema.txt --seme 5 "
-                           "--pdf gioco.pdf\""),
-              std::string::npos);
+                           "--pdf gioco.pdf " + servizio_avviato::dizionario() + "\""),
+              std::string::npos) << v->body.substr(0, 200);
     EXPECT_NE(v->body.find(j->body.substr(0, j->body.size() - 1)), std::string::npos);
 
     auto pdf = chiedi(s.porta, "/scarica", "uscita=pdf&formato=lettera&frase=ciao&seme=2");

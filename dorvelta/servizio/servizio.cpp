@@ -286,7 +286,7 @@ static int gioco_chiesto(const httplib::Request& req, httplib::Response& res, us
         return 0;
     }
     const std::string altro = ",\"seme\":" + std::to_string(r->seme) + ",\"comando\":" +
-                              testo_json(riga_di_comando(*r));
+                              testo_json(riga_di_comando(*r, dizionario));
     if (!prendi_posto()) {
         if (!chiuso)
             res.set_header("Retry-After", "1");
@@ -310,7 +310,7 @@ static void crea(const httplib::Request& req, httplib::Response& res)
     if (!gioco_chiesto(req, res, USCITA_VISTA, &r, &e))
         return;
     res.set_content("{\"seme\":" + std::to_string(r.seme) + ",\"comando\":" +
-                        testo_json(riga_di_comando(r)) + ",\"avvisi\":" + avvisi_json(e.console) +
+                        testo_json(riga_di_comando(r, dizionario)) + ",\"avvisi\":" + avvisi_json(e.console) +
                         ",\"gioco\":" + e.file + "}",
                     "application/json; charset=utf-8");
 }
