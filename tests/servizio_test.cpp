@@ -320,7 +320,9 @@ TEST(Servizio, BadRequestsGetFourHundredsAndTheServerGoesOn)
         {"/crea", "frase=ciao&forma=..%2F..%2Fetc%2Fpasswd", "application/x-www-form-urlencoded", 422, "forme"},
         {"/crea", "titolo=%3Cscript%3E&frase=ciao&lato=6&minima=7", "application/x-www-form-urlencoded", 422, ""},
         {"/crea", "frase=ciao", "text/plain", 415, ""},
-        {"/crea", "frase=ciao&" + std::string(40000, 'x'), "application/x-www-form-urlencoded", 413, ""},
+        // Past the bound of a request, the page is told why, beside the one box without a length.
+        {"/crea", "frase=ciao&parole=" + std::string(40000, 'x'), "application/x-www-form-urlencoded", 413,
+         "\"campo\":\"parole\",\"testo\":\"Le parole del tema sono troppe"},
         {"/crea", "%%%&&&===", "application/x-www-form-urlencoded", 422, ""},
         {"/scarica", "uscita=exe&frase=ciao", "application/x-www-form-urlencoded", 422, "\"campo\":\"uscita\""},
         {"/", "x=1", "application/x-www-form-urlencoded", 405, ""},

@@ -386,7 +386,11 @@ static void instrada(httplib::Server& s)
     s.Patch(".*", metodo_errato);
     s.Options(".*", metodo_errato);
     s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty())
+        // Of the page's fields only the theme words' box has no length of its own.
+        if (res.status == 413)
+            errore_json(res, 413, {"parole", "Le parole del tema sono troppe: al massimo " +
+                                                 std::to_string(BYTE_TEMA) + " caratteri in tutto."});
+        else if (res.body.empty())
             res.set_content(res.status == 404 ? "Pagina non trovata.\n" : "Richiesta non valida.\n",
                             "text/plain; charset=utf-8");
     });
