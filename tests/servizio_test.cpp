@@ -382,13 +382,13 @@ TEST(Servizio, TimeLimitAndTooManyAtOnce)
     cartella_provvisoria c;
     servizio_avviato s(c.percorso, {"--secondi", "1"}, "0");
     ASSERT_GT(s.porta, 0) << s.detto;
-    ASSERT_NE(s.detto.find("1 alla volta"), std::string::npos) << s.detto;
+    ASSERT_NE(s.detto.find("al massimo 1 secondo, 1 alla volta"), std::string::npos) << s.detto;
     // Words of ten letters at least: no 20 by 20 square is found in a second.
     const std::string lenta = "lato=20&minima=10&caselle=5&seme=1";
     auto r = chiedi(s.porta, "/crea", lenta);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 422);
-    EXPECT_NE(r->body.find("Tempo scaduto"), std::string::npos) << r->body;
+    EXPECT_NE(r->body.find("Tempo scaduto: nessun dorvelta trovato in 1 secondo."), std::string::npos) << r->body;
 
     std::vector<int> stati(8, 0);
     std::vector<std::string> corpi(stati.size());

@@ -54,6 +54,12 @@ static std::string dizionario;       // the dictionary the workers get, "" for t
 static long secondi_gioco = SECONDI_GIOCO;
 static int porta_aperta = 0;         // the port listened on
 
+// Each puzzle's time limit as a message says it.
+static std::string secondi_scritti()
+{
+    return std::to_string(secondi_gioco) + (secondi_gioco == 1 ? " secondo" : " secondi");
+}
+
 // The puzzles made at once, no more than the processors; the others wait in
 // line, first come first served, a little, and past that (or when the line
 // is long) are turned away.
@@ -233,8 +239,8 @@ static gioco_fatto fai_gioco(const richiesta_gioco& r)
         e.errore = {"", SERVIZIO_CHIUSO};
     }
     else if (fine == LAVORO_SCADUTO)
-        e.errore = {"", "Tempo scaduto: nessun dorvelta trovato in " + std::to_string(secondi_gioco) +
-                            " secondi. Prova con una frase più corta, meno parole del tema o un lato più grande."};
+        e.errore = {"", "Tempo scaduto: nessun dorvelta trovato in " + secondi_scritti() +
+                            ". Prova con una frase più corta, meno parole del tema o un lato più grande."};
     else if (fine == LAVORO_INTERROTTO || fine == LAVORO_NON_AVVIATO) {
         e.guasto = 1;
         e.errore = {"", "Il gioco non è riuscito per un guasto del programma: riprova."};
@@ -474,8 +480,8 @@ static int lega(httplib::Server& s)
 static void ascolta(httplib::Server& s, const sigset_t* segnali)
 {
     printf("Pagina per comporre i giochi: apri %s nel browser.\n"
-           "Ogni gioco ha al massimo %ld secondi, %d alla volta. Ctrl-C chiude il servizio.\n",
-           indirizzo_da_aprire(porta_aperta).c_str(), secondi_gioco, posti);
+           "Ogni gioco ha al massimo %s, %d alla volta. Ctrl-C chiude il servizio.\n",
+           indirizzo_da_aprire(porta_aperta).c_str(), secondi_scritti().c_str(), posti);
     fflush(stdout);
     std::thread guardia(attendi_segnale, &s, segnali);
     s.listen_after_bind();
