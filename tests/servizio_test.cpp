@@ -159,7 +159,7 @@ struct servizio_avviato {
     std::string detto;
 
     explicit servizio_avviato(const std::string& provvisori, std::vector<std::string> altri = {},
-                              const char* cpu = nullptr)
+                              const char* cpu = nullptr, bool sotto_nohup = false)
     {
         int tubo[2];
         if (pipe(tubo) != 0)
@@ -169,6 +169,8 @@ struct servizio_avviato {
             dup2(tubo[1], STDOUT_FILENO);
             close(tubo[0]);
             setenv("TMPDIR", provvisori.c_str(), 1);
+            if (sotto_nohup)
+                signal(SIGHUP, SIG_IGN);
             std::vector<std::string> a = {DORVELTA_BIN, "--servi", "0"};
             a.insert(a.end(), altri.begin(), altri.end());
             a.push_back(dizionario());
@@ -458,6 +460,17 @@ TEST(Servizio, StopsAtOnceWithPuzzlesRunningAndWaiting)
         }
         EXPECT_TRUE(vuota(c.percorso)) << "signal " << segnale << ": a worker's folder left";
     }
+    // Under nohup the terminal's closing leaves it serving.
+    cartella_provvisoria c;
+    servizio_avviato s(c.percorso, {}, nullptr, true);
+    ASSERT_GT(s.porta, 0) << s.detto;
+    kill(s.pid, SIGHUP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    httplib::Client cliente("127.0.0.1", s.porta);
+    auto pagina = cliente.Get("/");
+    ASSERT_TRUE(pagina);
+    EXPECT_EQ(pagina->status, 200);
+    EXPECT_EQ(s.ferma(), 0);
 }
 
 TEST(Servizio, OptionsThatDoNotGoWithIt)

@@ -508,7 +508,10 @@ int avvia_servizio(int argc, char** argv, int (*corsa)(int, char**))
     sigemptyset(&segnali);
     sigaddset(&segnali, SIGINT);
     sigaddset(&segnali, SIGTERM);
-    sigaddset(&segnali, SIGHUP);  // the terminal closed: the workers' folders go all the same
+    // The terminal closed, unless under nohup: the workers' folders go all the same.
+    struct sigaction hup;
+    if (sigaction(SIGHUP, nullptr, &hup) != 0 || hup.sa_handler != SIG_IGN)
+        sigaddset(&segnali, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &segnali, nullptr);
     httplib::Server s;
     regola(s);
