@@ -128,7 +128,8 @@ test("a themed puzzle with a phrase, shown with its words, seed and command line
   // The word too long for the side is left out, and the page says so under the theme words.
   assert.match(await p.pagina.$eval("#nota-parole", (e) => e.textContent),
                /^Parola del tema lasciata fuori: "precipitevolissimevolmente" \(è più lunga del lato, 15\)\.$/);
-  assert.match(m.comando, /^dorvelta --titolo 'Al mare <b>' --lato 15 --frase 'buone vacanze' --tema tema.txt --seme 41 --pdf gioco.pdf$/);
+  assert.equal(m.comando, "dorvelta --titolo 'Al mare <b>' --lato 15 --frase 'buone vacanze' --tema tema.txt --seme 41 --pdf gioco.pdf " +
+                         dizionario);
   // The title is text, not markup.
   assert.equal(await p.pagina.$eval("#titolo-gioco", (e) => e.textContent), "Al mare <b>");
   assert.equal(await p.pagina.$$eval("#titolo-gioco b", (b) => b.length), 0);
@@ -181,7 +182,8 @@ test("an error is shown beside the field it concerns, in the console's words", a
   assert.equal(await p.pagina.$eval("#frase", (e) => e.classList.contains("sbagliato")), true);
   await compila(p.pagina, { frase: "ciao", lato: "50" });
   await premi(p.pagina, "#crea");
-  assert.match((await mostrato(p.pagina)).errori.lato, /^--lato vuole un numero da 5 a \d+( \(fino a 30 per un gioco\))?, non "50"/);
+  // A puzzle's range, told by the page itself.
+  assert.equal((await mostrato(p.pagina)).errori.lato, "Il lato va da 5 a 30, non 50.");
   await p.contesto.close();
 });
 
