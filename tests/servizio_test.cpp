@@ -99,6 +99,9 @@ TEST(Richiesta, QuotedForAShell)
     messaggio_campo e;
     ASSERT_TRUE(leggi_richiesta(modulo({{"frase", "l'amico $HOME `x`"}}), USCITA_SVG, 0, &r, &e));
     EXPECT_EQ(riga_di_comando(r), "dorvelta --lato 15 --frase 'l'\\''amico $HOME `x`' --seme 0 --svg gioco.svg");
+    // The server's dictionary last, as the command line names it.
+    EXPECT_EQ(riga_di_comando(r, "/casa/l'elenco mio.txt"),
+              "dorvelta --lato 15 --frase 'l'\\''amico $HOME `x`' --seme 0 --svg gioco.svg '/casa/l'\\''elenco mio.txt'");
 }
 
 TEST(Richiesta, TheConsolesWordsGoToTheirField)
@@ -156,7 +159,7 @@ struct servizio_avviato {
     std::string detto;
 
     explicit servizio_avviato(const std::string& provvisori, std::vector<std::string> altri = {},
-                              const char* cpu = nullptr)
+                              const char* cpu = nullptr, bool sotto_nohup = false)
     {
         int tubo[2];
         if (pipe(tubo) != 0)
@@ -166,6 +169,8 @@ struct servizio_avviato {
             dup2(tubo[1], STDOUT_FILENO);
             close(tubo[0]);
             setenv("TMPDIR", provvisori.c_str(), 1);
+            if (sotto_nohup)
+                signal(SIGHUP, SIG_IGN);
             std::vector<std::string> a = {DORVELTA_BIN, "--servi", "0"};
             a.insert(a.end(), altri.begin(), altri.end());
             a.push_back(dizionario());
@@ -285,8 +290,8 @@ TEST(Servizio, PuzzlesAsTheCommandLineMakesThem)
     ASSERT_EQ(v->status, 200);
     EXPECT_EQ(v->body.compare(0, 10, "{\"seme\":5,"), 0) << v->body.substr(0, 200);
     EXPECT_NE(v->body.find("\"comando\":\"dorvelta --lato 12 --frase 'buone vacanze' --tema tema.txt --seme 5 "
-                           "--pdf gioco.pdf\""),
-              std::string::npos);
+                           "--pdf gioco.pdf " + servizio_avviato::dizionario() + "\""),
+              std::string::npos) << v->body.substr(0, 200);
     EXPECT_NE(v->body.find(j->body.substr(0, j->body.size() - 1)), std::string::npos);
 
     auto pdf = chiedi(s.porta, "/scarica", "uscita=pdf&formato=lettera&frase=ciao&seme=2");
@@ -317,7 +322,9 @@ TEST(Servizio, BadRequestsGetFourHundredsAndTheServerGoesOn)
         {"/crea", "frase=ciao&forma=..%2F..%2Fetc%2Fpasswd", "application/x-www-form-urlencoded", 422, "forme"},
         {"/crea", "titolo=%3Cscript%3E&frase=ciao&lato=6&minima=7", "application/x-www-form-urlencoded", 422, ""},
         {"/crea", "frase=ciao", "text/plain", 415, ""},
-        {"/crea", "frase=ciao&" + std::string(40000, 'x'), "application/x-www-form-urlencoded", 413, ""},
+        // Past the bound of a request, the page is told why, beside the one box without a length.
+        {"/crea", "frase=ciao&parole=" + std::string(40000, 'x'), "application/x-www-form-urlencoded", 413,
+         "\"campo\":\"parole\",\"testo\":\"Le parole del tema sono troppe"},
         {"/crea", "%%%&&&===", "application/x-www-form-urlencoded", 422, ""},
         {"/scarica", "uscita=exe&frase=ciao", "application/x-www-form-urlencoded", 422, "\"campo\":\"uscita\""},
         {"/", "x=1", "application/x-www-form-urlencoded", 405, ""},
@@ -377,13 +384,13 @@ TEST(Servizio, TimeLimitAndTooManyAtOnce)
     cartella_provvisoria c;
     servizio_avviato s(c.percorso, {"--secondi", "1"}, "0");
     ASSERT_GT(s.porta, 0) << s.detto;
-    ASSERT_NE(s.detto.find("1 alla volta"), std::string::npos) << s.detto;
+    ASSERT_NE(s.detto.find("al massimo 1 secondo, 1 alla volta"), std::string::npos) << s.detto;
     // Words of ten letters at least: no 20 by 20 square is found in a second.
     const std::string lenta = "lato=20&minima=10&caselle=5&seme=1";
     auto r = chiedi(s.porta, "/crea", lenta);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 422);
-    EXPECT_NE(r->body.find("Tempo scaduto"), std::string::npos) << r->body;
+    EXPECT_NE(r->body.find("Tempo scaduto: nessun dorvelta trovato in 1 secondo."), std::string::npos) << r->body;
 
     std::vector<int> stati(8, 0);
     std::vector<std::string> corpi(stati.size());
@@ -411,6 +418,59 @@ TEST(Servizio, TimeLimitAndTooManyAtOnce)
     EXPECT_EQ(dopo->status, 200);
     s.ferma();
     EXPECT_TRUE(vuota(c.percorso));
+}
+
+// Asked to stop (Ctrl-C, kill, the terminal closed) with a puzzle running
+// and others in line, the server stops them all at once and tells each
+// page so, rather than waiting out each one's time; nothing stays in the
+// temporary folder.
+TEST(Servizio, StopsAtOnceWithPuzzlesRunningAndWaiting)
+{
+    for (int segnale : {SIGTERM, SIGHUP}) {
+        cartella_provvisoria c;
+        servizio_avviato s(c.percorso, {"--secondi", "60"}, "0");
+        ASSERT_GT(s.porta, 0) << s.detto;
+        std::vector<std::string> corpi(3);
+        std::vector<std::thread> fili;
+        for (size_t i = 0; i < corpi.size(); i++)
+            fili.emplace_back([&, i] {
+                auto x = chiedi(s.porta, "/crea", "lato=20&minima=10&caselle=5&seme=1");
+                corpi[i] = x ? std::to_string(x->status) + " " + x->body : "nessuna risposta";
+            });
+        // Until the worker has its folder: the puzzle runs, the others wait.
+        for (int i = 0; i < 500 && vuota(c.percorso); i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(s.pid, segnale);
+        int stato = -1;
+        const auto inizio = std::chrono::steady_clock::now();
+        while (waitpid(s.pid, &stato, WNOHANG) == 0 && std::chrono::steady_clock::now() - inizio < std::chrono::seconds(20))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const double secondi = std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
+        EXPECT_LT(secondi, 8) << "signal " << segnale << ": the server waited for its puzzles";
+        if (secondi >= 20)
+            kill(s.pid, SIGKILL), waitpid(s.pid, &stato, 0);
+        s.pid = -1;
+        EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << "signal " << segnale << ": " << stato;
+        for (std::thread& f : fili)
+            f.join();
+        for (const std::string& corpo : corpi) {
+            EXPECT_EQ(corpo.compare(0, 4, "503 "), 0) << corpo;
+            EXPECT_NE(corpo.find("Il servizio è stato chiuso"), std::string::npos) << corpo;
+        }
+        EXPECT_TRUE(vuota(c.percorso)) << "signal " << segnale << ": a worker's folder left";
+    }
+    // Under nohup the terminal's closing leaves it serving.
+    cartella_provvisoria c;
+    servizio_avviato s(c.percorso, {}, nullptr, true);
+    ASSERT_GT(s.porta, 0) << s.detto;
+    kill(s.pid, SIGHUP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    httplib::Client cliente("127.0.0.1", s.porta);
+    auto pagina = cliente.Get("/");
+    ASSERT_TRUE(pagina);
+    EXPECT_EQ(pagina->status, 200);
+    EXPECT_EQ(s.ferma(), 0);
 }
 
 TEST(Servizio, OptionsThatDoNotGoWithIt)

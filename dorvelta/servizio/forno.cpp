@@ -21,7 +21,14 @@ const size_t BYTE_MESSAGGIO = 65536;  // a request's folder and arguments, at mo
 // program as the command line asks.
 [[noreturn]] static void lavoratore(corsa_programma corsa, char* messaggio, size_t lungo, int risposta)
 {
+    // A run's own signals, as from the command line: a SIGTERM sent since the fork goes through here.
     signal(SIGCHLD, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+    sigset_t termina;
+    sigemptyset(&termina);
+    sigaddset(&termina, SIGTERM);
+    sigprocmask(SIG_UNBLOCK, &termina, nullptr);
     std::vector<char*> argomenti;
     for (size_t p = 0; p < lungo; p += strlen(messaggio + p) + 1)
         argomenti.push_back(messaggio + p);
@@ -60,12 +67,18 @@ static int fd_ricevuto(msghdr* m)
     return -1;
 }
 
-// The forking process: one message a puzzle, until the server closes its end.
+// The forking process: one message a puzzle, until the server closes or
+// shuts its end; then its workers, in its own process group, are ended.
 [[noreturn]] static void cuoci(corsa_programma corsa, int entrata)
 {
-    // Ctrl-C reaches the whole process group: the server alone decides when to stop.
+    // The server alone decides when to stop: Ctrl-C and the terminal's signals
+    // go to its process group, not this one.
+    const bool gruppo_proprio = setpgid(0, 0) == 0;
     signal(SIGINT, SIG_IGN);
-    signal(SIGTERM, SIG_IGN);
+    sigset_t termina;
+    sigemptyset(&termina);
+    sigaddset(&termina, SIGTERM);
+    sigprocmask(SIG_BLOCK, &termina, nullptr);  // blocked, not ignored: a worker takes it back
     signal(SIGCHLD, SIG_IGN);  // the workers are reaped by the kernel
     static char messaggio[BYTE_MESSAGGIO];
     for (;;) {
@@ -79,8 +92,12 @@ static int fd_ricevuto(msghdr* m)
         ssize_t n = recvmsg(entrata, &m, MSG_CMSG_CLOEXEC);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            // Each worker removes its temporary files as a single run would.
+            if (gruppo_proprio)
+                kill(0, SIGTERM);
             _exit(0);
+        }
         int risposta = fd_ricevuto(&m);
         if (risposta < 0)
             continue;
@@ -186,6 +203,12 @@ fine_lavoro lavora_nel_forno(const std::string& cartella, const std::vector<std:
     if (letto == static_cast<int>(sizeof *stato))
         return *stato == STATO_NON_AVVIATO ? LAVORO_NON_AVVIATO : LAVORO_FINITO;
     return adesso() - inizio >= static_cast<double>(secondi_lavoro) - 0.2 ? LAVORO_SCADUTO : LAVORO_INTERROTTO;
+}
+
+void ferma_lavori()
+{
+    if (controllo >= 0)
+        shutdown(controllo, SHUT_WR);
 }
 
 void ferma_forno()

@@ -22,5 +22,11 @@ enum fine_lavoro { LAVORO_FINITO, LAVORO_SCADUTO, LAVORO_INTERROTTO, LAVORO_NON_
 fine_lavoro lavora_nel_forno(const std::string& cartella, const std::vector<std::string>& argomenti,
                              int* stato);
 
-// Lets the process go (the workers running end by themselves).
+// Ends the workers running, each at once as a run ends on SIGTERM; no
+// other starts after. Safe while other threads are in lavora_nel_forno,
+// whose workers then end LAVORO_INTERROTTO (or LAVORO_NON_AVVIATO).
+void ferma_lavori();
+
+// Lets the process go, once no thread is in lavora_nel_forno (the workers
+// still running, if ferma_lavori was not called, end by themselves).
 void ferma_forno();

@@ -251,7 +251,7 @@ static std::string citato(const std::string& a)
     return q + "'";
 }
 
-std::string riga_di_comando(const richiesta_gioco& r)
+std::string riga_di_comando(const richiesta_gioco& r, const std::string& dizionario)
 {
     std::string riga = "dorvelta";
     for (const std::string& a : r.opzioni)
@@ -259,6 +259,8 @@ std::string riga_di_comando(const richiesta_gioco& r)
     // The puzzle shown in the page is the one to print.
     for (const std::string& a : r.uscita == USCITA_VISTA ? std::vector<std::string>{"--pdf", "gioco.pdf"} : r.uscite)
         riga += " " + citato(a);
+    if (!dizionario.empty())
+        riga += " " + citato(dizionario);
     return riga;
 }
 

@@ -50,8 +50,9 @@ int leggi_richiesta(const std::multimap<std::string, std::string>& campi, uscita
 // The output named by a download's field (pdf, html, json, svg); 0 when it names none.
 int uscita_di_nome(const std::string& nome, uscita_richiesta* uscita);
 
-// The command line that makes the same puzzle, each argument quoted for a shell where needed.
-std::string riga_di_comando(const richiesta_gioco& r);
+// The command line that makes the same puzzle from `dizionario` (none for
+// the program's own), each argument quoted for a shell where needed.
+std::string riga_di_comando(const richiesta_gioco& r, const std::string& dizionario = "");
 
 // The field a console message concerns, "" when none in particular.
 std::string campo_del_messaggio(const std::string& testo);

@@ -54,6 +54,12 @@ static std::string dizionario;       // the dictionary the workers get, "" for t
 static long secondi_gioco = SECONDI_GIOCO;
 static int porta_aperta = 0;         // the port listened on
 
+// Each puzzle's time limit as a message says it.
+static std::string secondi_scritti()
+{
+    return std::to_string(secondi_gioco) + (secondi_gioco == 1 ? " secondo" : " secondi");
+}
+
 // The puzzles made at once, no more than the processors; the others wait in
 // line, first come first served, a little, and past that (or when the line
 // is long) are turned away.
@@ -61,10 +67,13 @@ static std::mutex banco;
 static std::condition_variable banco_libero;
 static int in_lavoro = 0, posti = 1;
 static std::list<bool*> fila;  // those waiting, each told here when its turn comes
+static std::atomic<bool> chiuso(false);  // set once asked to stop: no puzzle is made after
 
 static bool prendi_posto()
 {
     std::unique_lock<std::mutex> l(banco);
+    if (chiuso)
+        return false;
     if (in_lavoro < posti && fila.empty()) {
         in_lavoro++;
         return true;
@@ -73,7 +82,7 @@ static bool prendi_posto()
         return false;
     bool turno = false;
     auto io = fila.insert(fila.end(), &turno);
-    banco_libero.wait_for(l, std::chrono::duration<double>(SECONDI_IN_CODA), [&] { return turno; });
+    banco_libero.wait_for(l, std::chrono::duration<double>(SECONDI_IN_CODA), [&] { return turno || chiuso; });
     if (!turno)
         fila.erase(io);
     return turno;
@@ -93,6 +102,20 @@ static void lascia_posto()
     }
     banco_libero.notify_all();
 }
+
+// Those in line are turned away, the puzzles running ended: the server can stop at once.
+static void chiudi_banco()
+{
+    {
+        std::lock_guard<std::mutex> l(banco);
+        chiuso = true;
+    }
+    banco_libero.notify_all();
+    ferma_lavori();
+}
+
+static const char* const SERVIZIO_CHIUSO =
+    "Il servizio è stato chiuso: avvialo di nuovo (dorvelta --servi) e riprova.";
 
 // The page with the shapes' list in its place.
 static std::string componi_pagina()
@@ -182,6 +205,7 @@ static int scrivi_file(const std::string& nome, const std::string& testo)
 struct gioco_fatto {
     int riuscito = 0;
     int guasto = 0;  // 1 when the worker broke or could not start: the server's fault, not the request's
+    int fermato = 0;  // 1 when the worker was ended as the server stops
     std::string file, console, errori;
     messaggio_campo errore;  // why not, when not
 };
@@ -210,9 +234,13 @@ static gioco_fatto fai_gioco(const richiesta_gioco& r)
     if (fine == LAVORO_FINITO && stato == 0)
         e.riuscito = leggi_file(cartella + "/" + r.file, &e.file);
     togli_cartella(cartella);
-    if (fine == LAVORO_SCADUTO)
-        e.errore = {"", "Tempo scaduto: nessun dorvelta trovato in " + std::to_string(secondi_gioco) +
-                            " secondi. Prova con una frase più corta, meno parole del tema o un lato più grande."};
+    if (fine != LAVORO_FINITO && chiuso) {
+        e.fermato = 1;
+        e.errore = {"", SERVIZIO_CHIUSO};
+    }
+    else if (fine == LAVORO_SCADUTO)
+        e.errore = {"", "Tempo scaduto: nessun dorvelta trovato in " + secondi_scritti() +
+                            ". Prova con una frase più corta, meno parole del tema o un lato più grande."};
     else if (fine == LAVORO_INTERROTTO || fine == LAVORO_NON_AVVIATO) {
         e.guasto = 1;
         e.errore = {"", "Il gioco non è riuscito per un guasto del programma: riprova."};
@@ -264,16 +292,18 @@ static int gioco_chiesto(const httplib::Request& req, httplib::Response& res, us
         return 0;
     }
     const std::string altro = ",\"seme\":" + std::to_string(r->seme) + ",\"comando\":" +
-                              testo_json(riga_di_comando(*r));
+                              testo_json(riga_di_comando(*r, dizionario));
     if (!prendi_posto()) {
-        res.set_header("Retry-After", "1");
-        errore_json(res, 503, {"", "troppe richieste, riprova"}, altro);
+        if (!chiuso)
+            res.set_header("Retry-After", "1");
+        errore_json(res, 503, {"", chiuso ? SERVIZIO_CHIUSO : "troppe richieste, riprova"}, altro);
         return 0;
     }
     *e = fai_gioco(*r);
     lascia_posto();
     if (!e->riuscito) {
-        errore_json(res, e->guasto ? 500 : 422, e->errore, altro + ",\"avvisi\":" + avvisi_json(e->console));
+        errore_json(res, e->fermato ? 503 : e->guasto ? 500 : 422, e->errore,
+                    altro + ",\"avvisi\":" + avvisi_json(e->console));
         return 0;
     }
     return 1;
@@ -286,7 +316,7 @@ static void crea(const httplib::Request& req, httplib::Response& res)
     if (!gioco_chiesto(req, res, USCITA_VISTA, &r, &e))
         return;
     res.set_content("{\"seme\":" + std::to_string(r.seme) + ",\"comando\":" +
-                        testo_json(riga_di_comando(r)) + ",\"avvisi\":" + avvisi_json(e.console) +
+                        testo_json(riga_di_comando(r, dizionario)) + ",\"avvisi\":" + avvisi_json(e.console) +
                         ",\"gioco\":" + e.file + "}",
                     "application/json; charset=utf-8");
 }
@@ -362,7 +392,11 @@ static void instrada(httplib::Server& s)
     s.Patch(".*", metodo_errato);
     s.Options(".*", metodo_errato);
     s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty())
+        // Of the page's fields only the theme words' box has no length of its own.
+        if (res.status == 413)
+            errore_json(res, 413, {"parole", "Le parole del tema sono troppe: al massimo " +
+                                                 std::to_string(BYTE_TEMA) + " caratteri in tutto."});
+        else if (res.body.empty())
             res.set_content(res.status == 404 ? "Pagina non trovata.\n" : "Richiesta non valida.\n",
                             "text/plain; charset=utf-8");
     });
@@ -405,12 +439,13 @@ static int trova_dizionario(int argc, char** argv)
 
 static std::atomic<bool> ascolto_finito(false);  // set once the server has stopped listening
 
-// Waits for SIGINT or SIGTERM (blocked in every thread), then stops the
-// server, once it listens: a stop asked before would be lost.
+// Waits for SIGINT, SIGTERM or SIGHUP (blocked in every thread), then
+// stops the server, once it listens: a stop asked before would be lost.
 static void attendi_segnale(httplib::Server* s, const sigset_t* segnali)
 {
     int preso;
     sigwait(segnali, &preso);
+    chiudi_banco();
     while (!s->is_running() && !ascolto_finito)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     s->stop();
@@ -441,12 +476,12 @@ static int lega(httplib::Server& s)
     return 0;
 }
 
-// Listens until SIGINT or SIGTERM, which the thread of attendi_segnale alone takes.
+// Listens until SIGINT, SIGTERM or SIGHUP, which the thread of attendi_segnale alone takes.
 static void ascolta(httplib::Server& s, const sigset_t* segnali)
 {
     printf("Pagina per comporre i giochi: apri %s nel browser.\n"
-           "Ogni gioco ha al massimo %ld secondi, %d alla volta. Ctrl-C chiude il servizio.\n",
-           indirizzo_da_aprire(porta_aperta).c_str(), secondi_gioco, posti);
+           "Ogni gioco ha al massimo %s, %d alla volta. Ctrl-C chiude il servizio.\n",
+           indirizzo_da_aprire(porta_aperta).c_str(), secondi_scritti().c_str(), posti);
     fflush(stdout);
     std::thread guardia(attendi_segnale, &s, segnali);
     s.listen_after_bind();
@@ -473,6 +508,10 @@ int avvia_servizio(int argc, char** argv, int (*corsa)(int, char**))
     sigemptyset(&segnali);
     sigaddset(&segnali, SIGINT);
     sigaddset(&segnali, SIGTERM);
+    // The terminal closed, unless under nohup: the workers' folders go all the same.
+    struct sigaction hup;
+    if (sigaction(SIGHUP, nullptr, &hup) != 0 || hup.sa_handler != SIG_IGN)
+        sigaddset(&segnali, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &segnali, nullptr);
     httplib::Server s;
     regola(s);

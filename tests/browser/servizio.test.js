@@ -128,7 +128,8 @@ test("a themed puzzle with a phrase, shown with its words, seed and command line
   // The word too long for the side is left out, and the page says so under the theme words.
   assert.match(await p.pagina.$eval("#nota-parole", (e) => e.textContent),
                /^Parola del tema lasciata fuori: "precipitevolissimevolmente" \(è più lunga del lato, 15\)\.$/);
-  assert.match(m.comando, /^dorvelta --titolo 'Al mare <b>' --lato 15 --frase 'buone vacanze' --tema tema.txt --seme 41 --pdf gioco.pdf$/);
+  assert.equal(m.comando, "dorvelta --titolo 'Al mare <b>' --lato 15 --frase 'buone vacanze' --tema tema.txt --seme 41 --pdf gioco.pdf " +
+                         dizionario);
   // The title is text, not markup.
   assert.equal(await p.pagina.$eval("#titolo-gioco", (e) => e.textContent), "Al mare <b>");
   assert.equal(await p.pagina.$$eval("#titolo-gioco b", (b) => b.length), 0);
