@@ -343,6 +343,18 @@ TEST(Forme, AShapeInPiecesIsRefusedBeforeTheSearch)
     EXPECT_EQ(esegui_programma(cartella, comando, "", &uscita, 60), 1) << uscita;
     EXPECT_NE(uscita.find("quello che comincia alla riga 6, colonna 8 ha solo 1 casella"), std::string::npos) << uscita;
     EXPECT_EQ(leggi_file(cartella + "/g.json"), "");
+    // Drawn with a margin the place is still the file's line and column, where it is to be mended.
+    scrivi_file(cartella + "/margine.txt", "\n\n   ######..\n   ######..\n   ######..\n   ######..\n   ######..\n   ######.#\n");
+    const std::string con_margine = std::string("--forma margine.txt --frase roma --json g.json '") +
+                                    DORVELTA_DIZIONARIO_PREDEFINITO + "'";
+    EXPECT_EQ(esegui_programma(cartella, con_margine, "", &uscita, 60), 1) << uscita;
+    EXPECT_NE(uscita.find("quello che comincia alla riga 8, colonna 11 ha solo 1 casella"), std::string::npos) << uscita;
+    scrivi_file(cartella + "/isolata.txt", "\n  ######\n  ######\n  ######\n  ######\n  ######\n  ######\n        #\n");
+    const std::string isolata = std::string("--forma isolata.txt --direzioni E,S --frase roma --json g.json '") +
+                                DORVELTA_DIZIONARIO_PREDEFINITO + "'";
+    EXPECT_EQ(esegui_programma(cartella, isolata, "", &uscita, 60), 1) << uscita;
+    EXPECT_NE(uscita.find("dalla casella alla riga 8, colonna 9 non passa"), std::string::npos) << uscita;
+    EXPECT_EQ(leggi_file(cartella + "/g.json"), "");
 }
 
 // Theme words that no line of a rectangle holds: the refusal names the grid, not a square of its longer side.
