@@ -357,6 +357,31 @@ TEST(Forme, AShapeInPiecesIsRefusedBeforeTheSearch)
     EXPECT_EQ(leggi_file(cartella + "/g.json"), "");
 }
 
+// Too many solution cells for a grid's cells: the advice is about what was given, a phrase or a count.
+TEST(Forme, TooLongAPhraseForTheGridIsToldToBeShorter)
+{
+    cartella_provvisoria provvisoria;
+    const std::string cartella = provvisoria.percorso;
+    struct caso {
+        const char* opzioni;
+        const char* detto;
+    } casi[] = {
+        {"--frase 'questa frase lunga'", "La griglia ha 30 caselle: ne tiene al massimo una ogni 6 per la soluzione. "
+                                         "Usa una frase pi\xc3\xb9 corta o un lato pi\xc3\xb9 grande.\n"},
+        {"--soluzione 8", "La griglia ha 30 caselle: ne tiene al massimo una ogni 6 per la soluzione. "
+                          "Scegli meno caselle o un lato pi\xc3\xb9 grande.\n"},
+    };
+    for (const caso& c : casi) {
+        std::string uscita;
+        const std::string comando = std::string("--lato 6x5 ") + c.opzioni + " --json g.json '" +
+                                    DORVELTA_DIZIONARIO_PREDEFINITO + "'";
+        EXPECT_EQ(esegui_programma(cartella, comando, "", &uscita, 60), 1) << uscita;
+        EXPECT_NE(uscita.find("Lunghezza soluzione errata: deve essere da 1 a 5.\n"), std::string::npos) << uscita;
+        EXPECT_NE(uscita.find(c.detto), std::string::npos) << uscita;
+        EXPECT_EQ(leggi_file(cartella + "/g.json"), "");
+    }
+}
+
 // Theme words that no line of a rectangle holds: the refusal names the grid, not a square of its longer side.
 TEST(Forme, AThemeARectangleCannotHoldIsRefusedNamingTheGrid)
 {

@@ -165,8 +165,9 @@ int chiedi_parametri()
         scrivi_console("\nLunghezza soluzione errata: deve essere da 1 a %d.\n", massimo);
         if (soluzione > massimo && forma_attiva)
             scrivi_console("La griglia ha %d caselle: ne tiene al massimo una ogni %d per la soluzione. "
-                           "Scegli meno caselle o un lato più grande.\n",
-                           celle_della_maschera(forma), PRESENTI_PER_CASELLA);
+                           "%s o un lato più grande.\n",
+                           celle_della_maschera(forma), PRESENTI_PER_CASELLA,
+                           frase.empty() ? "Scegli meno caselle" : "Usa una frase più corta");
         else if (soluzione > massimo && soluzione <= massimo_soluzione(dimensione))
             scrivi_console("Con lato %d e più di %d caselle la ricerca non finisce in tempi "
                            "ragionevoli: scegli meno caselle%s.\n",
