@@ -336,8 +336,12 @@ static int tentativo_lungo(int* pieno)
     *pieno = 0;
     tasto_lungo = 0;
     azzera_usate();
-    if (!soluzione_coperibile())
-        return tempo_scaduto() ? TASTO_ESC : 0;
+    // A shape no draw leaves coverable comes back here at once, attempt after
+    // attempt: the keys and the clock are looked at each time.
+    if (!soluzione_coperibile()) {
+        avvisa_se_lenta();
+        return interrompi_generazione() ? TASTO_ESC : 0;
+    }
     if (tema_presente() && !posa_tema())
         return TASTO_TEMA;
     if (!in_silenzio())
