@@ -177,11 +177,16 @@ TEST(Forme, SideAndRectangleOptionsTakeFiveToThirtyForPuzzlesOnly)
         {"--forma g.json --json g.json", 2, "--json e --forma indicano lo stesso file"},
         {"--forma cuore -o cuore --json g.json", -1, ""},
         {"--lato 15 --forma CUORE --pdf g.pdf", -1, ""},
+        {"--lato 20x12 --svg g.svg", -1, ""},
+        {"--lato 25 --png g.png", -1, ""},
     };
     for (const riga& r : righe) {
         std::string errori;
-        EXPECT_EQ(opzioni_da_riga(r.comando, &errori), r.stato) << r.comando << errori;
-        EXPECT_NE(errori.find(r.detto), std::string::npos) << r.comando << errori;
+        // Pages asked of a build without cairo are refused for any grid, not only for a square of 20 or less.
+        const bool senza_pagine =
+            !stampa_disponibile() && r.stato == -1 && (strstr(r.comando, " g.p") || strstr(r.comando, " g.s"));
+        EXPECT_EQ(opzioni_da_riga(r.comando, &errori), senza_pagine ? 1 : r.stato) << r.comando << errori;
+        EXPECT_NE(errori.find(senza_pagine ? "compilato senza cairo" : r.detto), std::string::npos) << r.comando << errori;
         if (r.stato == -1 && strstr(r.comando, "20x12")) {
             EXPECT_EQ(lato_dato, 20);
             EXPECT_EQ(larghezza_data, 20);
@@ -337,6 +342,61 @@ TEST(Forme, AShapeInPiecesIsRefusedBeforeTheSearch)
                                 DORVELTA_DIZIONARIO_PREDEFINITO + "'";
     EXPECT_EQ(esegui_programma(cartella, comando, "", &uscita, 60), 1) << uscita;
     EXPECT_NE(uscita.find("quello che comincia alla riga 6, colonna 8 ha solo 1 casella"), std::string::npos) << uscita;
+    EXPECT_EQ(leggi_file(cartella + "/g.json"), "");
+    // Drawn with a margin the place is still the file's line and column, where it is to be mended.
+    scrivi_file(cartella + "/margine.txt", "\n\n   ######..\n   ######..\n   ######..\n   ######..\n   ######..\n   ######.#\n");
+    const std::string con_margine = std::string("--forma margine.txt --frase roma --json g.json '") +
+                                    DORVELTA_DIZIONARIO_PREDEFINITO + "'";
+    EXPECT_EQ(esegui_programma(cartella, con_margine, "", &uscita, 60), 1) << uscita;
+    EXPECT_NE(uscita.find("quello che comincia alla riga 8, colonna 11 ha solo 1 casella"), std::string::npos) << uscita;
+    scrivi_file(cartella + "/isolata.txt", "\n  ######\n  ######\n  ######\n  ######\n  ######\n  ######\n        #\n");
+    const std::string isolata = std::string("--forma isolata.txt --direzioni E,S --frase roma --json g.json '") +
+                                DORVELTA_DIZIONARIO_PREDEFINITO + "'";
+    EXPECT_EQ(esegui_programma(cartella, isolata, "", &uscita, 60), 1) << uscita;
+    EXPECT_NE(uscita.find("dalla casella alla riga 8, colonna 9 non passa"), std::string::npos) << uscita;
+    EXPECT_EQ(leggi_file(cartella + "/g.json"), "");
+}
+
+// Too many solution cells for a grid's cells: the advice is about what was given, a phrase or a count.
+TEST(Forme, TooLongAPhraseForTheGridIsToldToBeShorter)
+{
+    cartella_provvisoria provvisoria;
+    const std::string cartella = provvisoria.percorso;
+    struct caso {
+        const char* opzioni;
+        const char* detto;
+    } casi[] = {
+        {"--frase 'questa frase lunga'", "La griglia ha 30 caselle: ne tiene al massimo una ogni 6 per la soluzione. "
+                                         "Usa una frase pi\xc3\xb9 corta o un lato pi\xc3\xb9 grande.\n"},
+        {"--soluzione 8", "La griglia ha 30 caselle: ne tiene al massimo una ogni 6 per la soluzione. "
+                          "Scegli meno caselle o un lato pi\xc3\xb9 grande.\n"},
+    };
+    for (const caso& c : casi) {
+        std::string uscita;
+        const std::string comando = std::string("--lato 6x5 ") + c.opzioni + " --json g.json '" +
+                                    DORVELTA_DIZIONARIO_PREDEFINITO + "'";
+        EXPECT_EQ(esegui_programma(cartella, comando, "", &uscita, 60), 1) << uscita;
+        EXPECT_NE(uscita.find("Lunghezza soluzione errata: deve essere da 1 a 5.\n"), std::string::npos) << uscita;
+        EXPECT_NE(uscita.find(c.detto), std::string::npos) << uscita;
+        EXPECT_EQ(leggi_file(cartella + "/g.json"), "");
+    }
+}
+
+// Theme words that no line of a rectangle holds: the refusal names the grid, not a square of its longer side.
+TEST(Forme, AThemeARectangleCannotHoldIsRefusedNamingTheGrid)
+{
+    cartella_provvisoria provvisoria;
+    const std::string cartella = provvisoria.percorso;
+    scrivi_file(cartella + "/tema.txt", "montagna\n");  // 8 letters; the columns have 5 cells
+    std::string uscita;
+    const std::string comando = std::string("--lato 30x5 --direzioni N,S --tema tema.txt --soluzione 3 --seme 1 "
+                                            "--json g.json '") + DORVELTA_DIZIONARIO_PREDEFINITO + "'";
+    EXPECT_EQ(esegui_programma(cartella, comando, "", &uscita, 60), 1) << uscita;
+    EXPECT_NE(uscita.find("\nLe parole del tema non entrano tutte nella griglia di 30 colonne per 5 righe: "
+                          "prova una griglia pi\xc3\xb9 grande"),
+              std::string::npos)
+        << uscita;
+    EXPECT_EQ(uscita.find("quadrato"), std::string::npos) << uscita;
     EXPECT_EQ(leggi_file(cartella + "/g.json"), "");
 }
 

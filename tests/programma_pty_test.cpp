@@ -114,6 +114,29 @@ TEST_F(ProgrammaPty, SuccessAtATerminalShowsTheAccentedMessage)
     terminale_come_prima();
 }
 
+// A ring one cell wide with words of five letters or more: wherever the solution
+// cell falls it cuts a side short of five, so no draw of it can be covered. The
+// search draws again and again, and Escape must still end it.
+TEST_F(ProgrammaPty, EscapeEndsTheSearchOfAShapeNoSolutionDrawCanLeaveCoverable)
+{
+    scrivi_file(cartella + "/dizio.txt", leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    scrivi_file(cartella + "/anello.txt", "#####\n#...#\n#...#\n#...#\n#####\n");
+    opzioni_pty o;
+    o.cartella = cartella;
+    o.ambiente = {"LANG=C.UTF-8"};
+    ASSERT_TRUE(pty_avvia(&p, DORVELTA_BIN,
+                          {"--forma", "anello.txt", "--minima", "5", "--soluzione", "1", "--json", "g.json", "dizio.txt"},
+                          o));
+    ASSERT_TRUE(pty_attendi_testo(&p, "Lunghezza soluzione gioco -> 1", ATTESA)) << p.letto;
+    pty_leggi(&p, 300);
+    ASSERT_TRUE(pty_scrivi(&p, "\x1b"));
+    ASSERT_TRUE(pty_attendi_fine(&p, ATTESA)) << p.letto;
+    EXPECT_TRUE(WIFEXITED(p.stato) && WEXITSTATUS(p.stato) == 0);
+    EXPECT_NE(p.letto.find("Interruzione! Non ho fatto in tempo..."), std::string::npos) << p.letto;
+    EXPECT_FALSE(risultato_presente());
+    terminale_come_prima();
+}
+
 TEST_F(ProgrammaPty, CtrlCDuringTheSearchGivesTheTerminalBack)
 {
     avvia(dizionario_senza_fine());

@@ -26,6 +26,7 @@ const char FIRMA_PNG[] = "\x89PNG\r\n\x1a\n";
 static maschera letta;          // the mask of the file given, at its own size
 static bool da_file = false;    // 1 when --forma named a file
 static bool di_testo = false;   // ... a text file, whose size is the grid's unless --lato says otherwise
+static int margine_riga = 0, margine_colonna = 0;  // the text's lines and columns before its box
 
 // What a character that is neither a cell nor none is, for the message.
 static std::string mostra_carattere(unsigned char c)
@@ -37,7 +38,7 @@ static std::string mostra_carattere(unsigned char c)
     return "il carattere di codice " + std::to_string(c);
 }
 
-int maschera_da_testo(const std::string& testo, maschera* m, std::string* errore)
+int maschera_da_testo(const std::string& testo, maschera* m, std::string* errore, int* prima_riga, int* prima_colonna)
 {
     std::vector<std::vector<char>> righe(1);
     int colonna = 0;
@@ -87,6 +88,10 @@ int maschera_da_testo(const std::string& testo, maschera* m, std::string* errore
             const std::vector<char>& riga = righe[static_cast<size_t>(r)];
             m->celle.push_back(k < static_cast<long>(riga.size()) && riga[static_cast<size_t>(k)]);
         }
+    if (prima_riga && prima_colonna) {
+        *prima_riga = static_cast<int>(r0);
+        *prima_colonna = static_cast<int>(c0);
+    }
     return 1;
 }
 
@@ -249,7 +254,8 @@ int leggi_forma_data(const char* valore, std::string* errore, int* uso)
     }
     da_file = true;
     di_testo = !png;
-    if (di_testo ? !maschera_da_testo(testo, &letta, errore) : !maschera_da_png(testo, &letta, errore))
+    if (di_testo ? !maschera_da_testo(testo, &letta, errore, &margine_riga, &margine_colonna)
+                 : !maschera_da_png(testo, &letta, errore))
         return 0;
     letta.nome = nome_del_file(valore);
     return 1;
@@ -264,10 +270,12 @@ int misura_del_disegno(int* larga, int* alta)
     return 1;
 }
 
-std::string perche_forma_inadatta(const maschera& m, int minima, unsigned int direzioni)
+std::string perche_forma_inadatta(const maschera& m, int minima, unsigned int direzioni, int righe_prima,
+                                  int colonne_prima)
 {
     const difetto_forma d = controlla_maschera(m, minima, direzioni);
-    const std::string dove = "alla riga " + std::to_string(d.riga + 1) + ", colonna " + std::to_string(d.colonna + 1);
+    const std::string dove = "alla riga " + std::to_string(righe_prima + d.riga + 1) + ", colonna " +
+                             std::to_string(colonne_prima + d.colonna + 1);
     const std::string lettere = std::to_string(minima) + " lettere";
     if (d.tipo == FORMA_VUOTA)
         return "La forma non ha nessuna casella a questa misura: scegli un lato più grande.";
@@ -307,7 +315,10 @@ int prepara_forma(const char* nome, int larghezza, int altezza)
     maschera m = !nome     ? rettangolo(larga, alta)
                  : da_file ? scala_maschera(letta, larga, alta)
                            : disegna_forma(nome, larga, alta);
-    const std::string perche = perche_forma_inadatta(m, lunghezza_minima, direzioni_permesse);
+    // A text drawn at its own size is told of by its own lines and columns, where it is mended.
+    const bool al_naturale = da_file && di_testo && larga == letta.larghezza && alta == letta.altezza;
+    const std::string perche = perche_forma_inadatta(m, lunghezza_minima, direzioni_permesse,
+                                                     al_naturale ? margine_riga : 0, al_naturale ? margine_colonna : 0);
     if (!perche.empty()) {
         scrivi_console("\n%s\n", perche.c_str());
         return 0;
@@ -323,5 +334,6 @@ void azzera_forme()
 {
     letta = maschera();
     da_file = di_testo = false;
+    margine_riga = margine_colonna = 0;
     azzera_forma();
 }

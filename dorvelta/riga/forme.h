@@ -8,8 +8,10 @@
 // space is none; the empty rows and columns round it are taken off, and a
 // box of more than 4096 by 4096 cells is refused. 0 with
 // *errore (in Italian, saying where) when some other character is there or
-// no cell is.
-int maschera_da_testo(const std::string& testo, maschera* m, std::string* errore);
+// no cell is. *prima_riga and *prima_colonna, when given, take the 0-based
+// line and column of the text where the box begins.
+int maschera_da_testo(const std::string& testo, maschera* m, std::string* errore, int* prima_riga = nullptr,
+                      int* prima_colonna = nullptr);
 
 // The mask of a PNG file's bytes: a dark, opaque pixel is a cell, at the
 // image's own size. 0 with *errore when they are no PNG that can be read (or
@@ -34,7 +36,10 @@ int misura_del_disegno(int* larga, int* alta);
 int prepara_forma(const char* nome, int larghezza, int altezza);
 
 // The message for a mask that cannot hold words of `minima` letters: "" when it can.
-std::string perche_forma_inadatta(const maschera& m, int minima, unsigned int direzioni);
+// The place it names is `righe_prima` rows and `colonne_prima` columns on from the
+// mask's (the margin round a drawing read at its own size).
+std::string perche_forma_inadatta(const maschera& m, int minima, unsigned int direzioni, int righe_prima = 0,
+                                  int colonne_prima = 0);
 
 // No shape read, as at the start of a run.
 void azzera_forme();

@@ -1,6 +1,7 @@
 // The run's limits: its clock, the attempts made, and why it gave up.
 #include "dorvelta/riga/limiti.h"
 #include <ctime>
+#include "dorvelta/ricerca/forma.h"
 #include "dorvelta/ricerca/parametri.h"
 #include "platform/terminale.h"
 
@@ -77,6 +78,12 @@ int tema_rifiutato(long di_fila)
 
 void scrivi_rinuncia()
 {
+    if (motivo_rinuncia == RINUNCIA_TEMA && forma_attiva) {
+        scrivi_console("\nLe parole del tema non entrano tutte nella griglia di %d colonne per %d righe: "
+                       "prova una griglia più grande, meno caselle della soluzione o meno parole.\n",
+                       forma.larghezza, forma.altezza);
+        return;
+    }
     if (motivo_rinuncia == RINUNCIA_TEMA) {
         scrivi_console("\nLe parole del tema non entrano tutte in un quadrato di lato %d: prova "
                        "un lato più grande, meno caselle della soluzione o meno parole.\n",

@@ -605,6 +605,16 @@ static int accorda_forma()
     return -1;
 }
 
+// Pages asked of a build that cannot draw them: the exit status, else -1.
+static int stampa_mancante()
+{
+    if ((file_pdf || file_svg || file_png) && !stampa_disponibile()) {
+        fprintf(stderr, "dorvelta: compilato senza cairo, non sa scrivere PDF, SVG e PNG.\n");
+        return 1;
+    }
+    return -1;
+}
+
 // Checks the options against one another once all are read.
 static int accorda(const char* testo_frase)
 {
@@ -644,8 +654,10 @@ static int accorda(const char* testo_frase)
     if (stato_forma >= 0)
         return stato_forma;
     // A shape's or a larger grid's room is known once its cells are: chiedi_parametri checks it.
-    if (forma_data || larghezza_data || lato_dato > LATO_MASSIMO)
-        return accorda_lunghezze();
+    if (forma_data || larghezza_data || lato_dato > LATO_MASSIMO) {
+        int stato = accorda_lunghezze();
+        return stato >= 0 ? stato : stampa_mancante();
+    }
     const int lato = lato_dato ? lato_dato : LATO_MASSIMO;
     const int massimo = massimo_pratico(lato);
     const char* piu_grande = lato < LATO_MASSIMO ? " o un lato più grande" : "";
@@ -658,13 +670,7 @@ static int accorda(const char* testo_frase)
                           "si trovano in tempi ragionevoli.\nUsa meno caselle%s.",
                           soluzione_data, lato, massimo, piu_grande);
     int stato = accorda_lunghezze();
-    if (stato >= 0)
-        return stato;
-    if ((file_pdf || file_svg || file_png) && !stampa_disponibile()) {
-        fprintf(stderr, "dorvelta: compilato senza cairo, non sa scrivere PDF, SVG e PNG.\n");
-        return 1;
-    }
-    return -1;
+    return stato >= 0 ? stato : stampa_mancante();
 }
 
 int stampa_disponibile()

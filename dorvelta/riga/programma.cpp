@@ -165,8 +165,9 @@ int chiedi_parametri()
         scrivi_console("\nLunghezza soluzione errata: deve essere da 1 a %d.\n", massimo);
         if (soluzione > massimo && forma_attiva)
             scrivi_console("La griglia ha %d caselle: ne tiene al massimo una ogni %d per la soluzione. "
-                           "Scegli meno caselle o un lato più grande.\n",
-                           celle_della_maschera(forma), PRESENTI_PER_CASELLA);
+                           "%s o un lato più grande.\n",
+                           celle_della_maschera(forma), PRESENTI_PER_CASELLA,
+                           frase.empty() ? "Scegli meno caselle" : "Usa una frase più corta");
         else if (soluzione > massimo && soluzione <= massimo_soluzione(dimensione))
             scrivi_console("Con lato %d e più di %d caselle la ricerca non finisce in tempi "
                            "ragionevoli: scegli meno caselle%s.\n",
@@ -335,8 +336,12 @@ static int tentativo_lungo(int* pieno)
     *pieno = 0;
     tasto_lungo = 0;
     azzera_usate();
-    if (!soluzione_coperibile())
-        return tempo_scaduto() ? TASTO_ESC : 0;
+    // A shape no draw leaves coverable comes back here at once, attempt after
+    // attempt: the keys and the clock are looked at each time.
+    if (!soluzione_coperibile()) {
+        avvisa_se_lenta();
+        return interrompi_generazione() ? TASTO_ESC : 0;
+    }
     if (tema_presente() && !posa_tema())
         return TASTO_TEMA;
     if (!in_silenzio())
