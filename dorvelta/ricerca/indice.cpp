@@ -1104,11 +1104,59 @@ static long cerca_senza_tavola(unsigned int inizio, const unsigned char* lettere
     return indice_cerca(inizio, l, c, n, livello);
 }
 
+// The query on a path in the grid for a length of few blocks: the words
+// still possible are kept whole as the path is read, so that it stops at the
+// first cell that leaves none (most paths tried have no word), and the
+// position to start from is looked for only once some word is left.
+static long cerca_tra_pochi(unsigned int inizio, const unsigned char* lettere,
+                            const unsigned char* conteggi, long passo, int n, int livello)
+{
+    const size_t b = blocchi(n);
+    uint64_t insieme[BLOCCHI_RACCOLTI];
+    const uint64_t* restano = libere + da_libere[n];  // the words still possible: at first the free ones
+    bool da_provare = false;  // some kept letter has no bitset: candidates are checked one by one
+    const uint32_t* riga = posti[n];
+    const uint64_t* bit = bit_lettere[n];
+    for (int i = 0; i < n; i++, riga += 256) {
+        const unsigned int c = conteggi[i * passo];
+        if (static_cast<int>(c) <= livello)
+            continue;
+        if (c >= static_cast<unsigned int>(PAROLE_PER_CASELLA))
+            return -1;
+        const uint32_t o = riga[lettere[i * passo]];
+        if (o >= NON_INDICIZZATA) {
+            if (o == ASSENTE)
+                return -1;
+            da_provare = true;
+            continue;
+        }
+        const uint64_t* f = bit + o;
+        uint64_t qualcuno = 0;
+        for (size_t j = 0; j < b; j++)
+            qualcuno |= insieme[j] = restano[j] & f[j];
+        if (!qualcuno)
+            return -1;
+        restano = insieme;
+    }
+    const unsigned int p0 = posizione(n, inizio);
+    if (!da_provare)
+        return primo_nei_filtri(nullptr, 0, n, p0, [](unsigned int) { return true; }, restano);
+    return primo_nei_filtri(nullptr, 0, n, p0, [&](unsigned int w) {
+        const unsigned char* c = reinterpret_cast<const unsigned char*>(lettere_di(w));
+        for (int i = 0; i < n; i++)
+            if (conteggi[i * passo] > livello && lettere[i * passo] != c[i])
+                return false;
+        return true;
+    }, restano);
+}
+
 long indice_cerca_in_griglia(unsigned int inizio, const unsigned char* lettere,
                              const unsigned char* conteggi, long passo, int n, int livello)
 {
     if (n < 0 || n > LATO_GRIGLIA || !posti[n])
         return cerca_senza_tavola(inizio, lettere, conteggi, passo, n, livello);
+    if (blocchi(n) <= BLOCCHI_RACCOLTI)
+        return cerca_tra_pochi(inizio, lettere, conteggi, passo, n, livello);
     const uint64_t* filtri[LATO_GRIGLIA + 1];
     int k = 0;
     bool da_provare = false;  // some kept letter has no bitset: candidates are checked one by one
