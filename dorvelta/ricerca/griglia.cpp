@@ -95,8 +95,13 @@ void togli_dalla_casella(int w, int x, int y)
     for (int k = 0; k < griglia_numero[x][y]; k++) {
         if (lista[k] != w)
             continue;
-        memmove(lista + k, lista + k + 1, (PAROLE_PER_CASELLA - 1 - k) * sizeof(int));
-        lista[PAROLE_PER_CASELLA - 1] = 0;
+        // The slots past the count are always 0: moving down the listed
+        // words after k and clearing the last one leaves the list as moving
+        // down every slot would.
+        const int ultimo = griglia_numero[x][y] - 1;
+        for (int j = k; j < ultimo; j++)
+            lista[j] = lista[j + 1];
+        lista[ultimo] = 0;
         if (--griglia_numero[x][y] == 0)
             griglia[x][y] = 0;
     }

@@ -131,7 +131,7 @@ static int prova_adatte(int x, int y, unsigned int adatte, unsigned int n, int d
                         bool con_indice)
 {
     for (unsigned int a = adatte; a; a &= a - 1) {
-        int d = (d0 + __builtin_ctz(a)) % 8;
+        int d = static_cast<int>((static_cast<unsigned int>(d0) + __builtin_ctz(a)) % 8);
         if (con_indice ? scrivi_con_indice(x, y, d, static_cast<unsigned char>(n), livello)
                        : scrivi_parola_dorvelta(x, y, d, static_cast<unsigned char>(n), livello))
             return 1;
@@ -158,7 +158,7 @@ int inserisci_parola(int x, int y)
             unsigned int n = base + k;
             if (n > massimo)
                 n -= lunghezze;
-            int d0 = casuale() % 8;
+            int d0 = static_cast<int>(static_cast<unsigned int>(casuale()) % 8);
             if (adatte) {
                 unsigned int a = n <= static_cast<unsigned int>(RUN_MASSIMA) ? adatte[n] : 0;
                 if (prova_adatte(x, y, gira(a & direzioni_permesse, d0), n, d0, livello, con_indice))
