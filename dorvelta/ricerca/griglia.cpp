@@ -45,6 +45,13 @@ void inizializza()
     indice_svuota_posate();
 }
 
+void passi_di(int direzione, int* dx, int* dy)
+{
+    const bool vale = direzione >= 0 && direzione <= 7;
+    *dx = vale ? passo_x[direzione] : 0;
+    *dy = vale ? passo_y[direzione] : 0;
+}
+
 int blocchi_vuoti()
 {
     for (int x = 1; x <= dimensione; x++)
@@ -73,16 +80,17 @@ int controlla_caselle_vuote(int x, int y, int direzione, int lungo)
 void basegriglia(int x, int y, int direzione, int lungo, char* lettere, int numero,
                  unsigned char* conteggi, int scrivi)
 {
-    int n = static_cast<unsigned char>(lungo);
+    int n = static_cast<unsigned char>(lungo), dx, dy;
+    passi_di(direzione, &dx, &dy);
     if (!scrivi) {
-        for (int i = 0; i < n; i++, avanza(&x, &y, direzione)) {
+        for (int i = 0; i < n; i++, x += dx, y += dy) {
             lettere[i] = static_cast<char>(griglia[x][y]);
             conteggi[i] = griglia_numero[x][y];
         }
         return;
     }
     indice_posata(numero, x, y, direzione, lungo);
-    for (int i = 0; i < n; i++, avanza(&x, &y, direzione)) {
+    for (int i = 0; i < n; i++, x += dx, y += dy) {
         griglia[x][y] = static_cast<unsigned char>(lettere[i]);
         if (griglia_numero[x][y] < PAROLE_PER_CASELLA)
             griglia_parole[x][y][griglia_numero[x][y]++] = numero;

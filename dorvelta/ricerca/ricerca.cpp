@@ -262,7 +262,9 @@ void togli_parola(int w)
     int x, y, d, n;
     // A word listed along one known path is only in the cells of that path.
     if (!ricerca_lineare && indice_percorso(w, &x, &y, &d, &n)) {
-        for (int i = 0; i < n; i++, avanza(&x, &y, d))
+        int dx, dy;
+        passi_di(d, &dx, &dy);
+        for (int i = 0; i < n; i++, x += dx, y += dy)
             if (x >= 1 && x <= dimensione && y >= 1 && y <= dimensione)
                 togli_dalla_casella(w, x, y);
     } else {
@@ -276,8 +278,9 @@ void togli_parola(int w)
 
 void cancella_parole(int x, int y, int direzione, int lungo, int livello)
 {
-    int n = static_cast<unsigned char>(lungo);
-    for (int i = 0; i < n; i++, avanza(&x, &y, direzione)) {
+    int n = static_cast<unsigned char>(lungo), dx, dy;
+    passi_di(direzione, &dx, &dy);
+    for (int i = 0; i < n; i++, x += dx, y += dy) {
         int conto = griglia_numero[x][y];
         if (conto != 0 && conto <= livello && !(tema_presente() && casella_del_tema(x, y)))
             while (griglia_numero[x][y] > 0)
