@@ -1104,6 +1104,10 @@ static long cerca_senza_tavola(unsigned int inizio, const unsigned char* lettere
     return indice_cerca(inizio, l, c, n, livello);
 }
 
+// Lengths of up to this many blocks have a path's filters applied one after
+// the other, the words left kept whole, rather than gathered block by block.
+const size_t BLOCCHI_FILTRATI = 64;
+
 // The first word from `inizio` on, in cyclic order, among the bits of
 // `restano` that the path takes: every one, or when some kept letter has no
 // bitset (`da_provare`) those whose letters match it there.
@@ -1134,7 +1138,7 @@ static long cerca_tra_pochi(unsigned int inizio, const unsigned char* lettere,
                             const unsigned char* conteggi, long passo, int n, int livello)
 {
     const size_t b = B ? B : blocchi(n);
-    uint64_t insieme[B ? B : BLOCCHI_RACCOLTI];
+    uint64_t insieme[B ? B : BLOCCHI_FILTRATI];
     // The words still possible: at first the free ones, read where they are
     // kept (copying a number of blocks known only now costs more).
     const uint64_t* restano = libere + da_libere[n];
@@ -1196,7 +1200,7 @@ long indice_cerca_in_griglia(unsigned int inizio, const unsigned char* lettere,
 {
     if (n < 0 || n > LATO_GRIGLIA || !posti[n])
         return cerca_senza_tavola(inizio, lettere, conteggi, passo, n, livello);
-    if (blocchi(n) <= BLOCCHI_RACCOLTI)
+    if (blocchi(n) <= BLOCCHI_FILTRATI)
         return cerca_tra_pochi_blocchi(inizio, lettere, conteggi, passo, n, livello);
     const uint64_t* filtri[LATO_GRIGLIA + 1];
     int k = 0;
