@@ -1063,33 +1063,6 @@ long indice_cerca(unsigned int inizio, const char* lettere_percorso, const unsig
     });
 }
 
-const size_t BLOCCHI_RACCOLTI = 16;  // lengths of up to this many blocks are gathered whole
-
-// With few blocks, all of them at once: each block's bits in every filter,
-// with no branch on them, and only then the first word wanted.
-template <typename Prova>
-static long primo_tra_pochi(const uint64_t* const* filtri, int k, int n, unsigned int p0, Prova prova)
-{
-    const size_t b = blocchi(n);
-    uint64_t insieme[BLOCCHI_RACCOLTI];
-    uint64_t qualcuno = 0;
-    for (size_t j = 0; j < b; j++) {
-        uint64_t m = filtri[0][j];
-        for (int f = 1; f < k; f++)
-            m &= filtri[f][j];
-        insieme[j] = m;
-        qualcuno |= m;
-    }
-    return qualcuno ? primo_nei_filtri(filtri, k, n, p0, prova, insieme) : -1;
-}
-
-template <typename Prova>
-static long primo_libero(const uint64_t* const* filtri, int k, int n, unsigned int p0, Prova prova)
-{
-    return blocchi(n) <= BLOCCHI_RACCOLTI ? primo_tra_pochi(filtri, k, n, p0, prova)
-                                           : primo_nei_filtri(filtri, k, n, p0, prova);
-}
-
 // The query of a path read into arrays first: a length with no table yet, or
 // none at all (every candidate is then checked), or longer than any path.
 static long cerca_senza_tavola(unsigned int inizio, const unsigned char* lettere,
@@ -1128,7 +1101,7 @@ static long primo_tra_rimaste(unsigned int inizio, const uint64_t* restano, bool
 }
 
 // The query on a path in the grid for a length of few blocks, B of them (0:
-// as many as the length has, up to BLOCCHI_RACCOLTI): the words still
+// as many as the length has, up to BLOCCHI_FILTRATI): the words still
 // possible are kept whole as the path is read, so that it stops at the first
 // cell that leaves none (most paths tried have no word), and the position to
 // start from is looked for only once some word is left. With B known the
@@ -1224,8 +1197,8 @@ long indice_cerca_in_griglia(unsigned int inizio, const unsigned char* lettere,
     }
     const unsigned int p0 = posizione(n, inizio);
     if (!da_provare)
-        return primo_libero(filtri, k, n, p0, [](unsigned int) { return true; });
-    return primo_libero(filtri, k, n, p0, [&](unsigned int w) {
+        return primo_nei_filtri(filtri, k, n, p0, [](unsigned int) { return true; });
+    return primo_nei_filtri(filtri, k, n, p0, [&](unsigned int w) {
         const unsigned char* c = reinterpret_cast<const unsigned char*>(lettere_di(w));
         for (int i = 0; i < n; i++)
             if (conteggi[i * passo] > livello && lettere[i * passo] != c[i])
