@@ -100,19 +100,20 @@ void basegriglia(int x, int y, int direzione, int lungo, char* lettere, int nume
 void togli_dalla_casella(int w, int x, int y)
 {
     int* lista = griglia_parole[x][y];
-    for (int k = 0; k < griglia_numero[x][y]; k++) {
+    int conto = griglia_numero[x][y];
+    for (int k = 0; k < conto; k++) {
         if (lista[k] != w)
             continue;
         // The slots past the count are always 0: moving down the listed
         // words after k and clearing the last one leaves the list as moving
         // down every slot would.
-        const int ultimo = griglia_numero[x][y] - 1;
-        for (int j = k; j < ultimo; j++)
+        for (int j = k; j < conto - 1; j++)
             lista[j] = lista[j + 1];
-        lista[ultimo] = 0;
-        if (--griglia_numero[x][y] == 0)
+        lista[--conto] = 0;
+        if (conto == 0)
             griglia[x][y] = 0;
     }
+    griglia_numero[x][y] = static_cast<unsigned char>(conto);
 }
 
 static void svuota_interno()
