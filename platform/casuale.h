@@ -15,9 +15,9 @@ extern int casuale_della_libreria;
 void semina(unsigned int seme);
 
 // The draws worked out ahead, casuale_pronta up to casuale_finite: the
-// generator's words, each draw the word shifted right by one. Only casuale
-// and casuale_ricarica move them; none are ready before the first seed or
-// while the C library draws.
+// generator's words, each draw the word shifted right by one. Only semina,
+// casuale and casuale_ricarica move them; none are ready before the first
+// seed or while the C library draws.
 extern const uint32_t* casuale_pronta;
 extern const uint32_t* casuale_finite;
 
