@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include "dorvelta/ricerca/confronto.h"
 #include "dorvelta/vocabolario/dizionario.h"
 #include "dorvelta/ricerca/griglia.h"
@@ -184,6 +185,34 @@ TEST(Rimozione, CellWithTwoWordsAtLevelsTwoAndOne)
     posa(0, 1, 1, 2);
     cancella_parole(1, 1, 2, 4, 0);
     EXPECT_EQ(parolausata[0], 1) << "level 0 never removes";
+}
+
+TEST(Rimozione, ACellsListKeepsItsOrderAndClearsItsLastSlot)
+{
+    // Three words through (3,3), the middle one taken out, then the first:
+    // the others move down in order and every slot past the count is 0, as
+    // the words listed later are appended there.
+    prepara("MARE\r\nRANA\r\nCARO\r\nPALO\r\n", 8);
+    posa(0, 1, 3, 2);  // MARE along row 3: R at (3,3)
+    posa(1, 3, 3, 4);  // RANA down from (3,3)
+    posa(2, 1, 1, 3);  // CARO on the diagonal: R at (3,3)
+    ASSERT_EQ(griglia_numero[3][3], 3);
+    const auto lista = [] {
+        return std::vector<int>(griglia_parole[3][3], griglia_parole[3][3] + PAROLE_PER_CASELLA);
+    };
+    std::vector<int> attesa(PAROLE_PER_CASELLA, 0);
+    togli_parola(1);
+    attesa[0] = 0;
+    attesa[1] = 2;
+    EXPECT_EQ(lista(), attesa);
+    EXPECT_EQ(griglia_numero[3][3], 2);
+    togli_parola(0);
+    attesa[0] = 2;
+    attesa[1] = 0;
+    EXPECT_EQ(lista(), attesa);
+    togli_parola(2);
+    EXPECT_EQ(lista(), std::vector<int>(PAROLE_PER_CASELLA, 0));
+    EXPECT_EQ(griglia[3][3], 0);
 }
 
 TEST(Rimozione, RemovalsCascadeAlongThePath)

@@ -45,6 +45,13 @@ void inizializza()
     indice_svuota_posate();
 }
 
+void passi_di(int direzione, int* dx, int* dy)
+{
+    const bool vale = direzione >= 0 && direzione <= 7;
+    *dx = vale ? passo_x[direzione] : 0;
+    *dy = vale ? passo_y[direzione] : 0;
+}
+
 int blocchi_vuoti()
 {
     for (int x = 1; x <= dimensione; x++)
@@ -73,16 +80,17 @@ int controlla_caselle_vuote(int x, int y, int direzione, int lungo)
 void basegriglia(int x, int y, int direzione, int lungo, char* lettere, int numero,
                  unsigned char* conteggi, int scrivi)
 {
-    int n = static_cast<unsigned char>(lungo);
+    int n = static_cast<unsigned char>(lungo), dx, dy;
+    passi_di(direzione, &dx, &dy);
     if (!scrivi) {
-        for (int i = 0; i < n; i++, avanza(&x, &y, direzione)) {
+        for (int i = 0; i < n; i++, x += dx, y += dy) {
             lettere[i] = static_cast<char>(griglia[x][y]);
             conteggi[i] = griglia_numero[x][y];
         }
         return;
     }
     indice_posata(numero, x, y, direzione, lungo);
-    for (int i = 0; i < n; i++, avanza(&x, &y, direzione)) {
+    for (int i = 0; i < n; i++, x += dx, y += dy) {
         griglia[x][y] = static_cast<unsigned char>(lettere[i]);
         if (griglia_numero[x][y] < PAROLE_PER_CASELLA)
             griglia_parole[x][y][griglia_numero[x][y]++] = numero;
@@ -92,14 +100,20 @@ void basegriglia(int x, int y, int direzione, int lungo, char* lettere, int nume
 void togli_dalla_casella(int w, int x, int y)
 {
     int* lista = griglia_parole[x][y];
-    for (int k = 0; k < griglia_numero[x][y]; k++) {
+    int conto = griglia_numero[x][y];
+    for (int k = 0; k < conto; k++) {
         if (lista[k] != w)
             continue;
-        memmove(lista + k, lista + k + 1, (PAROLE_PER_CASELLA - 1 - k) * sizeof(int));
-        lista[PAROLE_PER_CASELLA - 1] = 0;
-        if (--griglia_numero[x][y] == 0)
+        // The slots past the count are always 0: moving down the listed
+        // words after k and clearing the last one leaves the list as moving
+        // down every slot would.
+        for (int j = k; j < conto - 1; j++)
+            lista[j] = lista[j + 1];
+        lista[--conto] = 0;
+        if (conto == 0)
             griglia[x][y] = 0;
     }
+    griglia_numero[x][y] = static_cast<unsigned char>(conto);
 }
 
 static void svuota_interno()

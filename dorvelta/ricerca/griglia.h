@@ -17,6 +17,9 @@ extern unsigned long griglia_blocchi;
 // Moves (x, y) one step in the direction; a code outside 0..7 makes no step.
 void avanza(int* x, int* y, int direzione);
 
+// The step avanza makes in the direction, along x and y, for a loop to add.
+void passi_di(int direzione, int* dx, int* dy);
+
 // Resets the whole grid for a new attempt: border blocked, all else empty.
 // The used flags are azzera_usate's.
 void inizializza();

@@ -1063,33 +1063,6 @@ long indice_cerca(unsigned int inizio, const char* lettere_percorso, const unsig
     });
 }
 
-const size_t BLOCCHI_RACCOLTI = 16;  // lengths of up to this many blocks are gathered whole
-
-// With few blocks, all of them at once: each block's bits in every filter,
-// with no branch on them, and only then the first word wanted.
-template <typename Prova>
-static long primo_tra_pochi(const uint64_t* const* filtri, int k, int n, unsigned int p0, Prova prova)
-{
-    const size_t b = blocchi(n);
-    uint64_t insieme[BLOCCHI_RACCOLTI];
-    uint64_t qualcuno = 0;
-    for (size_t j = 0; j < b; j++) {
-        uint64_t m = filtri[0][j];
-        for (int f = 1; f < k; f++)
-            m &= filtri[f][j];
-        insieme[j] = m;
-        qualcuno |= m;
-    }
-    return qualcuno ? primo_nei_filtri(filtri, k, n, p0, prova, insieme) : -1;
-}
-
-template <typename Prova>
-static long primo_libero(const uint64_t* const* filtri, int k, int n, unsigned int p0, Prova prova)
-{
-    return blocchi(n) <= BLOCCHI_RACCOLTI ? primo_tra_pochi(filtri, k, n, p0, prova)
-                                           : primo_nei_filtri(filtri, k, n, p0, prova);
-}
-
 // The query of a path read into arrays first: a length with no table yet, or
 // none at all (every candidate is then checked), or longer than any path.
 static long cerca_senza_tavola(unsigned int inizio, const unsigned char* lettere,
@@ -1104,11 +1077,104 @@ static long cerca_senza_tavola(unsigned int inizio, const unsigned char* lettere
     return indice_cerca(inizio, l, c, n, livello);
 }
 
+// Lengths of up to this many blocks have a path's filters applied one after
+// the other, the words left kept whole, rather than gathered block by block.
+const size_t BLOCCHI_FILTRATI = 64;
+
+// The first word from `inizio` on, in cyclic order, among the bits of
+// `restano` that the path takes: every one, or when some kept letter has no
+// bitset (`da_provare`) those whose letters match it there.
+static long primo_tra_rimaste(unsigned int inizio, const uint64_t* restano, bool da_provare,
+                              const unsigned char* lettere, const unsigned char* conteggi, long passo,
+                              int n, int livello)
+{
+    const unsigned int p0 = posizione(n, inizio);
+    if (!da_provare)
+        return primo_nei_filtri(nullptr, 0, n, p0, [](unsigned int) { return true; }, restano);
+    return primo_nei_filtri(nullptr, 0, n, p0, [&](unsigned int w) {
+        const unsigned char* c = reinterpret_cast<const unsigned char*>(lettere_di(w));
+        for (int i = 0; i < n; i++)
+            if (conteggi[i * passo] > livello && lettere[i * passo] != c[i])
+                return false;
+        return true;
+    }, restano);
+}
+
+// The query on a path in the grid for a length of few blocks, B of them (0:
+// as many as the length has, up to BLOCCHI_FILTRATI): the words still
+// possible are kept whole as the path is read, so that it stops at the first
+// cell that leaves none (most paths tried have no word), and the position to
+// start from is looked for only once some word is left. With B known the
+// blocks stay in registers.
+template <size_t B>
+static long cerca_tra_pochi(unsigned int inizio, const unsigned char* lettere,
+                            const unsigned char* conteggi, long passo, int n, int livello)
+{
+    const size_t b = B ? B : blocchi(n);
+    uint64_t insieme[B ? B : BLOCCHI_FILTRATI];
+    // The words still possible: at first the free ones, read where they are
+    // kept (copying a number of blocks known only now costs more).
+    const uint64_t* restano = libere + da_libere[n];
+    if (B)
+        for (size_t j = 0; j < B; j++)
+            insieme[j] = restano[j];
+    bool da_provare = false;  // some kept letter has no bitset: candidates are checked one by one
+    const uint32_t* riga = posti[n];
+    const uint64_t* bit = bit_lettere[n];
+    for (int i = 0; i < n; i++, riga += 256) {
+        const unsigned int c = conteggi[i * passo];
+        if (static_cast<int>(c) <= livello)
+            continue;
+        if (c >= static_cast<unsigned int>(PAROLE_PER_CASELLA))
+            return -1;
+        const uint32_t o = riga[lettere[i * passo]];
+        if (o >= NON_INDICIZZATA) {
+            if (o == ASSENTE)
+                return -1;
+            da_provare = true;
+            continue;
+        }
+        const uint64_t* f = bit + o;
+        uint64_t qualcuno = 0;
+        if (B) {
+            for (size_t j = 0; j < B; j++)
+                qualcuno |= insieme[j] &= f[j];
+        } else {
+            for (size_t j = 0; j < b; j++)
+                qualcuno |= insieme[j] = restano[j] & f[j];
+            restano = insieme;
+        }
+        if (!qualcuno)
+            return -1;
+    }
+    return primo_tra_rimaste(inizio, B ? insieme : restano, da_provare, lettere, conteggi, passo, n, livello);
+}
+
+// The query for a length of few blocks, with the code for its number of them.
+static long cerca_tra_pochi_blocchi(unsigned int inizio, const unsigned char* lettere,
+                                    const unsigned char* conteggi, long passo, int n, int livello)
+{
+    switch (blocchi(n)) {
+    case 1:
+        return cerca_tra_pochi<1>(inizio, lettere, conteggi, passo, n, livello);
+    case 2:
+        return cerca_tra_pochi<2>(inizio, lettere, conteggi, passo, n, livello);
+    case 3:
+        return cerca_tra_pochi<3>(inizio, lettere, conteggi, passo, n, livello);
+    case 4:
+        return cerca_tra_pochi<4>(inizio, lettere, conteggi, passo, n, livello);
+    default:
+        return cerca_tra_pochi<0>(inizio, lettere, conteggi, passo, n, livello);
+    }
+}
+
 long indice_cerca_in_griglia(unsigned int inizio, const unsigned char* lettere,
                              const unsigned char* conteggi, long passo, int n, int livello)
 {
     if (n < 0 || n > LATO_GRIGLIA || !posti[n])
         return cerca_senza_tavola(inizio, lettere, conteggi, passo, n, livello);
+    if (blocchi(n) <= BLOCCHI_FILTRATI)
+        return cerca_tra_pochi_blocchi(inizio, lettere, conteggi, passo, n, livello);
     const uint64_t* filtri[LATO_GRIGLIA + 1];
     int k = 0;
     bool da_provare = false;  // some kept letter has no bitset: candidates are checked one by one
@@ -1131,8 +1197,8 @@ long indice_cerca_in_griglia(unsigned int inizio, const unsigned char* lettere,
     }
     const unsigned int p0 = posizione(n, inizio);
     if (!da_provare)
-        return primo_libero(filtri, k, n, p0, [](unsigned int) { return true; });
-    return primo_libero(filtri, k, n, p0, [&](unsigned int w) {
+        return primo_nei_filtri(filtri, k, n, p0, [](unsigned int) { return true; });
+    return primo_nei_filtri(filtri, k, n, p0, [&](unsigned int w) {
         const unsigned char* c = reinterpret_cast<const unsigned char*>(lettere_di(w));
         for (int i = 0; i < n; i++)
             if (conteggi[i * passo] > livello && lettere[i * passo] != c[i])

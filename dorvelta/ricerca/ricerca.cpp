@@ -131,7 +131,7 @@ static int prova_adatte(int x, int y, unsigned int adatte, unsigned int n, int d
                         bool con_indice)
 {
     for (unsigned int a = adatte; a; a &= a - 1) {
-        int d = (d0 + __builtin_ctz(a)) % 8;
+        int d = static_cast<int>((static_cast<unsigned int>(d0) + __builtin_ctz(a)) % 8);
         if (con_indice ? scrivi_con_indice(x, y, d, static_cast<unsigned char>(n), livello)
                        : scrivi_parola_dorvelta(x, y, d, static_cast<unsigned char>(n), livello))
             return 1;
@@ -158,7 +158,7 @@ int inserisci_parola(int x, int y)
             unsigned int n = base + k;
             if (n > massimo)
                 n -= lunghezze;
-            int d0 = casuale() % 8;
+            int d0 = static_cast<int>(static_cast<unsigned int>(casuale()) % 8);
             if (adatte) {
                 unsigned int a = n <= static_cast<unsigned int>(RUN_MASSIMA) ? adatte[n] : 0;
                 if (prova_adatte(x, y, gira(a & direzioni_permesse, d0), n, d0, livello, con_indice))
@@ -262,7 +262,9 @@ void togli_parola(int w)
     int x, y, d, n;
     // A word listed along one known path is only in the cells of that path.
     if (!ricerca_lineare && indice_percorso(w, &x, &y, &d, &n)) {
-        for (int i = 0; i < n; i++, avanza(&x, &y, d))
+        int dx, dy;
+        passi_di(d, &dx, &dy);
+        for (int i = 0; i < n; i++, x += dx, y += dy)
             if (x >= 1 && x <= dimensione && y >= 1 && y <= dimensione)
                 togli_dalla_casella(w, x, y);
     } else {
@@ -276,8 +278,9 @@ void togli_parola(int w)
 
 void cancella_parole(int x, int y, int direzione, int lungo, int livello)
 {
-    int n = static_cast<unsigned char>(lungo);
-    for (int i = 0; i < n; i++, avanza(&x, &y, direzione)) {
+    int n = static_cast<unsigned char>(lungo), dx, dy;
+    passi_di(direzione, &dx, &dy);
+    for (int i = 0; i < n; i++, x += dx, y += dy) {
         int conto = griglia_numero[x][y];
         if (conto != 0 && conto <= livello && !(tema_presente() && casella_del_tema(x, y)))
             while (griglia_numero[x][y] > 0)

@@ -217,9 +217,10 @@ int spazzata()
     int riuscita = 1;
     int x0 = casuale() % dimensione;
     int y0 = casuale() % dimensione;
-    for (int i = x0; i < x0 + dimensione; i++)
-        for (int j = y0; j < y0 + dimensione; j++) {
-            int x = i % dimensione + 1, y = j % dimensione + 1;
+    // Every cell once, from (x0 + 1, y0 + 1) on, going round at the side:
+    // the cells' places counted on without a division for each.
+    for (int i = 0, x = x0 + 1; i < dimensione; i++, x = x == dimensione ? 1 : x + 1)
+        for (int j = 0, y = y0 + 1; j < dimensione; j++, y = y == dimensione ? 1 : y + 1) {
             if (griglia[x][y] == 0 && !inserisci_parola(x, y)) {
                 incartato();
                 riuscita = 0;
