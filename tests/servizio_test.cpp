@@ -473,6 +473,47 @@ TEST(Servizio, StopsAtOnceWithPuzzlesRunningAndWaiting)
     EXPECT_EQ(s.ferma(), 0);
 }
 
+// The server's own child, the process that forks the workers; -1 when none.
+static pid_t figlio_di(pid_t padre)
+{
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+        const std::string stat = leggi(e.path().string() + "/stat");
+        const size_t dopo = stat.rfind(')');
+        int ppid = 0;
+        if (dopo != std::string::npos && sscanf(stat.c_str() + dopo + 1, " %*c %d", &ppid) == 1 && ppid == padre)
+            return static_cast<pid_t>(atoi(e.path().filename().c_str()));
+    }
+    return -1;
+}
+
+// The forking process killed from outside (as the system may when memory
+// runs out): the next request is told the service stopped for a fault, the
+// console says why, and the server ends with status 1 instead of answering
+// every request with a fault from then on.
+TEST(Servizio, WithoutItsForkingProcessItStopsAndSaysWhy)
+{
+    cartella_provvisoria c;
+    servizio_avviato s(c.percorso);
+    ASSERT_GT(s.porta, 0) << s.detto;
+    const pid_t forno = figlio_di(s.pid);
+    ASSERT_GT(forno, 0);
+    kill(forno, SIGKILL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto r = chiedi(s.porta, "/crea", "frase=ciao&lato=8&seme=1");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 503);
+    EXPECT_NE(r->body.find("Il servizio si è fermato per un guasto"), std::string::npos) << r->body;
+    int stato = -1;
+    const auto inizio = std::chrono::steady_clock::now();
+    while (waitpid(s.pid, &stato, WNOHANG) == 0 && std::chrono::steady_clock::now() - inizio < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (std::chrono::steady_clock::now() - inizio >= std::chrono::seconds(10))
+        kill(s.pid, SIGKILL), waitpid(s.pid, &stato, 0);
+    s.pid = -1;
+    EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 1) << stato;
+    EXPECT_TRUE(vuota(c.percorso));
+}
+
 TEST(Servizio, OptionsThatDoNotGoWithIt)
 {
     for (const char* argomenti : {"--servi --lato 5", "--servi 70000", "--servi --secondi 0", "--indirizzo"}) {

@@ -177,10 +177,12 @@ fine_lavoro lavora_nel_forno(const std::string& cartella, const std::vector<std:
         return LAVORO_NON_AVVIATO;
     const double inizio = adesso();
     int mandato = manda(testo, coppia[1]);
+    const int perche = errno;
     close(coppia[1]);
     if (!mandato) {
         close(coppia[0]);
-        return LAVORO_NON_AVVIATO;
+        // Its end of the socket closed: the forking process is no more.
+        return perche == EPIPE || perche == ECONNRESET ? LAVORO_FORNO_PERSO : LAVORO_NON_AVVIATO;
     }
     // The kernel ends the worker at its time; the wait here only guards against one that never ends.
     const double limite = inizio + static_cast<double>(secondi_lavoro) + 3;

@@ -12,8 +12,9 @@ typedef int (*corsa_programma)(int argc, char** argv);
 // stopped after `secondi`. 1 when it runs; to be called before any thread.
 int avvia_forno(corsa_programma corsa, long secondi);
 
-// How a worker's run ended.
-enum fine_lavoro { LAVORO_FINITO, LAVORO_SCADUTO, LAVORO_INTERROTTO, LAVORO_NON_AVVIATO };
+// How a worker's run ended; LAVORO_FORNO_PERSO when the forking process is
+// gone (killed from outside), so that no worker can start any more.
+enum fine_lavoro { LAVORO_FINITO, LAVORO_SCADUTO, LAVORO_INTERROTTO, LAVORO_NON_AVVIATO, LAVORO_FORNO_PERSO };
 
 // Runs `argomenti` (the program's name first) as a command line in a worker,
 // in the folder `cartella`, which gets its console (console.txt, errori.txt).

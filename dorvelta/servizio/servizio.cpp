@@ -116,6 +116,22 @@ static void chiudi_banco()
 
 static const char* const SERVIZIO_CHIUSO =
     "Il servizio è stato chiuso: avvialo di nuovo (dorvelta --servi) e riprova.";
+static const char* const SERVIZIO_GUASTO =
+    "Il servizio si è fermato per un guasto: avvialo di nuovo (dorvelta --servi) e riprova.";
+
+static std::atomic<bool> forno_perso(false);  // set once the forking process is found gone
+
+// The forking process gone (killed from outside): no puzzle can be made any
+// more, so the server tells its console once and stops as on SIGTERM,
+// ending with status 1, rather than answering every request with a fault.
+static void forno_finito()
+{
+    if (forno_perso.exchange(true))
+        return;
+    fprintf(stderr, "dorvelta: il processo che avvia i giochi si è fermato: chiudo il servizio. "
+                    "Avvialo di nuovo (dorvelta --servi).\n");
+    kill(getpid(), SIGTERM);  // taken by the thread that waits for the signals
+}
 
 // The page with the shapes' list in its place.
 static std::string componi_pagina()
@@ -234,9 +250,15 @@ static gioco_fatto fai_gioco(const richiesta_gioco& r)
     if (fine == LAVORO_FINITO && stato == 0)
         e.riuscito = leggi_file(cartella + "/" + r.file, &e.file);
     togli_cartella(cartella);
-    if (fine != LAVORO_FINITO && chiuso) {
+    // Asked to stop first: the forking process's end is then shut on purpose.
+    if (fine != LAVORO_FINITO && chiuso && !forno_perso) {
         e.fermato = 1;
         e.errore = {"", SERVIZIO_CHIUSO};
+    }
+    else if (fine == LAVORO_FORNO_PERSO || (fine != LAVORO_FINITO && forno_perso)) {
+        forno_finito();
+        e.fermato = 1;
+        e.errore = {"", SERVIZIO_GUASTO};
     }
     else if (fine == LAVORO_SCADUTO)
         e.errore = {"", "Tempo scaduto: nessun dorvelta trovato in " + secondi_scritti() +
@@ -296,7 +318,8 @@ static int gioco_chiesto(const httplib::Request& req, httplib::Response& res, us
     if (!prendi_posto()) {
         if (!chiuso)
             res.set_header("Retry-After", "1");
-        errore_json(res, 503, {"", chiuso ? SERVIZIO_CHIUSO : "troppe richieste, riprova"}, altro);
+        errore_json(res, 503, {"", forno_perso ? SERVIZIO_GUASTO : chiuso ? SERVIZIO_CHIUSO : "troppe richieste, riprova"},
+                    altro);
         return 0;
     }
     *e = fai_gioco(*r);
@@ -522,5 +545,5 @@ int avvia_servizio(int argc, char** argv, int (*corsa)(int, char**))
     ferma_forno();
     if (legato)
         printf("Servizio chiuso.\n");
-    return legato ? 0 : 1;
+    return legato && !forno_perso ? 0 : 1;
 }
