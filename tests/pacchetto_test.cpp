@@ -206,8 +206,11 @@ TEST(Pacchetto, LintianFindsNoErrorOrWarning)
         GTEST_SKIP() << salto;
     ASSERT_NE(deb, "") << errore;
     int stato;
+    // lintian's own temporary files in a folder of ours, removed after (it leaves some behind).
+    cartella_provvisoria temporanei;
     // Informational tags are left: a Debug build's binary is not fortified, "forse" is Italian.
-    std::string uscita = esegui("lintian --fail-on error,warning '" + deb + "'", &stato);
+    std::string uscita =
+        esegui("TMPDIR='" + temporanei.percorso + "' lintian --fail-on error,warning '" + deb + "'", &stato);
     EXPECT_EQ(stato, 0) << uscita;
     EXPECT_EQ(uscita.find("\nE: "), std::string::npos) << uscita;
     EXPECT_EQ(uscita.find("\nW: "), std::string::npos) << uscita;
