@@ -16,12 +16,19 @@ unsigned long griglia_blocchi = 0;
 
 const long PASSATE_PER_CONTROLLO = 100000;  // solution passes between two polls
 
+void passi_di(int direzione, int* dx, int* dy)
+{
+    const bool vale = direzione >= 0 && direzione <= 7;
+    *dx = vale ? passo_x[direzione] : 0;
+    *dy = vale ? passo_y[direzione] : 0;
+}
+
 void avanza(int* x, int* y, int direzione)
 {
-    if (direzione < 0 || direzione > 7)
-        return;
-    *x += passo_x[direzione];
-    *y += passo_y[direzione];
+    int dx, dy;
+    passi_di(direzione, &dx, &dy);
+    *x += dx;
+    *y += dy;
 }
 
 void inizializza()
@@ -43,13 +50,6 @@ void inizializza()
                 if (!casella_presente(x, y))
                     griglia[x][y] = BLOCCATA;
     indice_svuota_posate();
-}
-
-void passi_di(int direzione, int* dx, int* dy)
-{
-    const bool vale = direzione >= 0 && direzione <= 7;
-    *dx = vale ? passo_x[direzione] : 0;
-    *dy = vale ? passo_y[direzione] : 0;
 }
 
 int blocchi_vuoti()

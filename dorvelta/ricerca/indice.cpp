@@ -1081,23 +1081,24 @@ static long cerca_senza_tavola(unsigned int inizio, const unsigned char* lettere
 // the other, the words left kept whole, rather than gathered block by block.
 const size_t BLOCCHI_FILTRATI = 64;
 
-// The first word from `inizio` on, in cyclic order, among the bits of
-// `restano` that the path takes: every one, or when some kept letter has no
-// bitset (`da_provare`) those whose letters match it there.
-static long primo_tra_rimaste(unsigned int inizio, const uint64_t* restano, bool da_provare,
-                              const unsigned char* lettere, const unsigned char* conteggi, long passo,
-                              int n, int livello)
+// The first word from `inizio` on, in cyclic order, in every one of the k
+// `filtri` (or in `insieme`, their blocks gathered) that the path takes:
+// every such word, or when some kept letter has no bitset (`da_provare`)
+// those whose letters match it there.
+static long primo_del_percorso(unsigned int inizio, const uint64_t* const* filtri, int k, const uint64_t* insieme,
+                               bool da_provare, const unsigned char* lettere, const unsigned char* conteggi,
+                               long passo, int n, int livello)
 {
     const unsigned int p0 = posizione(n, inizio);
     if (!da_provare)
-        return primo_nei_filtri(nullptr, 0, n, p0, [](unsigned int) { return true; }, restano);
-    return primo_nei_filtri(nullptr, 0, n, p0, [&](unsigned int w) {
+        return primo_nei_filtri(filtri, k, n, p0, [](unsigned int) { return true; }, insieme);
+    return primo_nei_filtri(filtri, k, n, p0, [&](unsigned int w) {
         const unsigned char* c = reinterpret_cast<const unsigned char*>(lettere_di(w));
         for (int i = 0; i < n; i++)
             if (conteggi[i * passo] > livello && lettere[i * passo] != c[i])
                 return false;
         return true;
-    }, restano);
+    }, insieme);
 }
 
 // The query on a path in the grid for a length of few blocks, B of them (0:
@@ -1147,7 +1148,8 @@ static long cerca_tra_pochi(unsigned int inizio, const unsigned char* lettere,
         if (!qualcuno)
             return -1;
     }
-    return primo_tra_rimaste(inizio, B ? insieme : restano, da_provare, lettere, conteggi, passo, n, livello);
+    return primo_del_percorso(inizio, nullptr, 0, B ? insieme : restano, da_provare, lettere, conteggi, passo, n,
+                              livello);
 }
 
 // The query for a length of few blocks, with the code for its number of them.
@@ -1195,16 +1197,7 @@ long indice_cerca_in_griglia(unsigned int inizio, const unsigned char* lettere,
         else
             filtri[k++] = bit + o;
     }
-    const unsigned int p0 = posizione(n, inizio);
-    if (!da_provare)
-        return primo_nei_filtri(filtri, k, n, p0, [](unsigned int) { return true; });
-    return primo_nei_filtri(filtri, k, n, p0, [&](unsigned int w) {
-        const unsigned char* c = reinterpret_cast<const unsigned char*>(lettere_di(w));
-        for (int i = 0; i < n; i++)
-            if (conteggi[i * passo] > livello && lettere[i * passo] != c[i])
-                return false;
-        return true;
-    });
+    return primo_del_percorso(inizio, filtri, k, nullptr, da_provare, lettere, conteggi, passo, n, livello);
 }
 
 void azzera_indice()
