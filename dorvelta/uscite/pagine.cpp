@@ -12,6 +12,7 @@
 #include "dorvelta/ricerca/usate.h"
 #include "dorvelta/uscite/uscite.h"
 #include "dorvelta/vocabolario/utf8.h"
+#include "platform/codifica.h"
 #include "platform/file_sicuri.h"
 #include "platform/terminale.h"
 #ifdef DORVELTA_CAIRO
@@ -355,24 +356,6 @@ static void dimentica_avanzi()
     avanzi.clear();
 }
 
-// The character at `s` and its length in bytes; 0 for a sequence left to cairo to judge.
-static int carattere_utf8(const unsigned char* s, uint32_t* c)
-{
-    if (s[0] < 0x80) {
-        *c = s[0];
-        return 1;
-    }
-    if (s[0] >= 0xc2 && s[0] < 0xe0 && (s[1] & 0xc0) == 0x80) {
-        *c = (s[0] & 0x1fu) << 6 | (s[1] & 0x3fu);
-        return 2;
-    }
-    if (s[0] >= 0xe0 && s[0] < 0xf0 && (s[1] & 0xc0) == 0x80 && (s[2] & 0xc0) == 0x80) {
-        *c = (s[0] & 0x0fu) << 12 | (s[1] & 0x3fu) << 6 | (s[2] & 0x3fu);
-        return *c >= 0x800 && (*c < 0xd800 || *c > 0xdfff) ? 3 : 0;
-    }
-    return 0;
-}
-
 static double larghezza_testo(cairo_t* cr, const std::string& s)
 {
     cairo_scaled_font_t* f = lib.cairo_get_scaled_font(cr);
@@ -385,19 +368,18 @@ static double larghezza_testo(cairo_t* cr, const std::string& s)
     double x, y;
     lib.cairo_get_current_point(cr, &x, &y);
     double fine = x;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(s.c_str());
-    for (int n; *p; p += n) {
-        uint32_t c;
-        if ((n = carattere_utf8(p, &c)) == 0) {
+    for (size_t da = 0, dopo = 0; da < s.size(); da = dopo) {
+        const long c = decodifica_utf8(s, &dopo);
+        if (c <= 0) {  // bytes that are no character are cairo's to judge
             cairo_text_extents_t e;
             lib.cairo_text_extents(cr, s.c_str(), &e);
             return e.x_advance;
         }
-        auto a = avanzo.find(c);
+        auto a = avanzo.find(static_cast<uint32_t>(c));
         if (a == avanzo.end()) {
             cairo_text_extents_t e;
-            lib.cairo_scaled_font_text_extents(f, std::string(reinterpret_cast<const char*>(p), n).c_str(), &e);
-            a = avanzo.emplace(c, e.x_advance).first;
+            lib.cairo_scaled_font_text_extents(f, s.substr(da, dopo - da).c_str(), &e);
+            a = avanzo.emplace(static_cast<uint32_t>(c), e.x_advance).first;
         }
         fine += a->second;
     }
