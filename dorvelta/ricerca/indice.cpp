@@ -1386,28 +1386,41 @@ int indice_dalla_cache()
     return 1;
 }
 
-// The cache file being written: its sections, the bitsets they are taken
-// from and the block their compressed form goes to, kept until it is done.
+// The cache file being written: its sections and the tables their
+// compressed form is made from, kept until it is done.
 static sezione_cache sezioni_da_scrivere[SEZIONI_CACHE];
 static const uint32_t* posizioni_da_comprimere[LUNGHEZZE];
 static const uint64_t* da_comprimere[LUNGHEZZE];
 static size_t blocchi_da_comprimere[LUNGHEZZE];
-static uint64_t* compresse = nullptr;
-static size_t byte_compresse = 0;
 
-// Compresses the bitsets chosen and writes the file, on whichever thread.
+// The bytes comprimi may take for `blocchi_dati` blocks.
+static size_t posto_compresso(size_t blocchi_dati)
+{
+    return sizeof(uint64_t) * (2 + blocchi_dati / 64 + blocchi_dati);
+}
+
+// Section i (a length's positions or bitsets) compressed at `dove`, as the file is written.
+static size_t fai_compressa(int i, void* dove)
+{
+    const int n = (i - SEZ_LUNGHEZZA_1) / 2 + 1;
+    uint64_t* fuori = static_cast<uint64_t*>(dove);
+    const size_t parole = (i - SEZ_LUNGHEZZA_1) % 2 == 0
+                              ? comprimi(posizioni_da_comprimere[n], blocchi_posizioni(n), POSIZIONI_VUOTE, fuori)
+                              : comprimi(da_comprimere[n], blocchi_da_comprimere[n], 0, fuori);
+    return sizeof(uint64_t) * parole;
+}
+
+// Writes the file, its bitsets compressed one length at a time as they
+// are written, on whichever thread.
 static void scrivi_compresse(void*)
 {
-    size_t fine = 0;
     for (int n = 1; n <= LETTERE_MASSIME; n++) {
         if (!da_comprimere[n])
             continue;
-        size_t parole = comprimi(posizioni_da_comprimere[n], blocchi_posizioni(n), POSIZIONI_VUOTE, compresse + fine);
-        sezioni_da_scrivere[SEZ_LUNGHEZZA_1 + 2 * (n - 1)] = {compresse + fine, sizeof(uint64_t) * parole};
-        fine += parole;
-        parole = comprimi(da_comprimere[n], blocchi_da_comprimere[n], 0, compresse + fine);
-        sezioni_da_scrivere[SEZ_LUNGHEZZA_1 + 2 * (n - 1) + 1] = {compresse + fine, sizeof(uint64_t) * parole};
-        fine += parole;
+        sezioni_da_scrivere[SEZ_LUNGHEZZA_1 + 2 * (n - 1)] = {nullptr, posto_compresso(blocchi_posizioni(n)),
+                                                              fai_compressa};
+        sezioni_da_scrivere[SEZ_LUNGHEZZA_1 + 2 * (n - 1) + 1] = {
+            nullptr, posto_compresso(blocchi_da_comprimere[n]), fai_compressa};
     }
     scrivi_tabelle(sezioni_da_scrivere);
 }
@@ -1444,40 +1457,30 @@ static void sveglia_scrittore(bool da_scrivere)
     dai_via(&scrittore, da_scrivere ? 1 : 2);
 }
 
-// Waits for the file being written, if any, and lets its block go.
+// Waits for the file being written, if any.
 static void attendi_salvataggio()
 {
     sveglia_scrittore(false);
     attendi_a_parte(&scrittore);
-    rendi_blocco(compresse, byte_compresse);
-    compresse = nullptr;
-    byte_compresse = 0;
 }
 
 // What the next cache file is to hold, when this run built a length it
 // lacks: every length built so far. False when there is nothing to write.
 static bool prepara_salvataggio()
 {
-    memset(sezioni_da_scrivere, 0, sizeof sezioni_da_scrivere);
+    std::fill(std::begin(sezioni_da_scrivere), std::end(sezioni_da_scrivere), sezione_cache{});
     if (!pronto || !sezioni_tabelle(sezioni_da_scrivere))
         return false;
     bool nuove = false;
-    size_t totale = 0;
     for (int n = 1; n <= LETTERE_MASSIME; n++) {
         const bool tenuta = fatta[n] > 0 && bit_lettere[n];
         da_comprimere[n] = tenuta ? bit_lettere[n] : nullptr;
         posizioni_da_comprimere[n] = tenuta ? posti[n] : nullptr;
         blocchi_da_comprimere[n] = tenuta ? blocchi_bit[n] : 0;
         nuove |= tenuta && !nella_cache[n];
-        totale += tenuta ? 4 + (blocchi_posizioni(n) + blocchi_bit[n]) * 65 / 64 : 0;
     }
     if (!nuove)
         return false;
-    // On large pages, where the few written cost the least.
-    compresse = static_cast<uint64_t*>(blocco_nuovo(totale * sizeof(uint64_t)));
-    if (!compresse)
-        return false;  // the run goes on without
-    byte_compresse = totale * sizeof(uint64_t);
     for (int n = 1; n <= LETTERE_MASSIME; n++)
         nella_cache[n] = da_comprimere[n] != nullptr;
     static bilancio_indice tenuto;

@@ -377,21 +377,39 @@ static int prepara_cartella(const std::string& c)
     return lstat(c.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
 }
 
-static int scrivi_sezioni(int fd, const testata& t, const sezione_cache* sezioni)
+// The header's table filled in as the sections are written, one after the
+// other past its room, each fingerprinted as it goes: those made when
+// written are made one at a time in a block kept for them. The header last.
+static int scrivi_sezioni(int fd, testata* t, const sezione_cache* sezioni)
 {
     static const char zeri[8] = {};
-    if (!scrivi_tutto(fd, &t, sizeof t))
-        return 0;
-    uint64_t posizione = sizeof t;
-    for (int i = 0; i < SEZIONI_CACHE; i++) {
-        if (t.sezioni[i].byte == 0)
+    size_t piu_grande = 0;
+    for (int i = 0; i < SEZIONI_CACHE; i++)
+        if (sezioni[i].fai)
+            piu_grande = std::max(piu_grande, sezioni[i].byte);
+    // Not zeroed: only the pages a section is made in are touched.
+    unsigned char* fatta = piu_grande ? static_cast<unsigned char*>(malloc(piu_grande)) : nullptr;
+    uint64_t posizione = sizeof *t;
+    int fatto = (!piu_grande || fatta) && lseek(fd, static_cast<off_t>(posizione), SEEK_SET) >= 0;
+    for (int i = 0; fatto && i < SEZIONI_CACHE; i++) {
+        const unsigned char* dati = static_cast<const unsigned char*>(sezioni[i].dati);
+        size_t byte = sezioni[i].byte;
+        if (sezioni[i].fai && byte > 0) {
+            byte = sezioni[i].fai(i, fatta);
+            dati = fatta;
+        }
+        if (byte == 0)
             continue;
-        if (!scrivi_tutto(fd, zeri, t.sezioni[i].inizio - posizione) ||
-            !scrivi_tutto(fd, sezioni[i].dati, sezioni[i].byte))
-            return 0;
-        posizione = t.sezioni[i].inizio + t.sezioni[i].byte;
+        const uint64_t inizio = allineato(posizione);
+        t->sezioni[i] = {inizio, byte, 0};
+        impronte_di(&dati, &byte, &t->sezioni[i].impronta, 1);
+        fatto = scrivi_tutto(fd, zeri, inizio - posizione) && scrivi_tutto(fd, dati, byte);
+        posizione = inizio + byte;
     }
-    return 1;
+    free(fatta);
+    t->fine = posizione;
+    t->impronta = impronta_byte(t, offsetof(testata, impronta));
+    return fatto && pwrite(fd, t, sizeof *t, 0) == static_cast<ssize_t>(sizeof *t);
 }
 
 void scrivi_cache(const chiave_cache* chiave, const sezione_cache* sezioni)
@@ -406,30 +424,11 @@ void scrivi_cache(const chiave_cache* chiave, const sezione_cache* sezioni)
     t.ordine = ORDINE;
     t.identita = identita();
     t.chiave = *chiave;
-    uint64_t posizione = sizeof t;
-    const unsigned char* dati[SEZIONI_CACHE];
-    size_t byte[SEZIONI_CACHE], quante = 0;
-    for (int i = 0; i < SEZIONI_CACHE; i++) {
-        if (sezioni[i].byte == 0)
-            continue;
-        posizione = allineato(posizione);
-        t.sezioni[i] = {posizione, sezioni[i].byte, 0};
-        posizione += sezioni[i].byte;
-        dati[quante] = static_cast<const unsigned char*>(sezioni[i].dati);
-        byte[quante++] = sezioni[i].byte;
-    }
-    uint64_t impronte[SEZIONI_CACHE];
-    impronte_di(dati, byte, impronte, quante);
-    for (int i = 0, k = 0; i < SEZIONI_CACHE; i++)
-        if (sezioni[i].byte != 0)
-            t.sezioni[i].impronta = impronte[k++];
-    t.fine = posizione;
-    t.impronta = impronta_byte(&t, offsetof(testata, impronta));
     std::string temporaneo = nome + ".XXXXXX";
     int fd = mkstemp(&temporaneo[0]);
     if (fd < 0)
         return;
-    int fatto = scrivi_sezioni(fd, t, sezioni);
+    int fatto = scrivi_sezioni(fd, &t, sezioni);
     if (close(fd) != 0 || !fatto || rename(temporaneo.c_str(), nome.c_str()) != 0)
         unlink(temporaneo.c_str());
     else

@@ -12,9 +12,14 @@ struct chiave_cache {
     uint64_t parametri;          // anything else the tables depend on
 };
 
+// A section: its bytes, or (with `fai`) a section made only as the file is
+// written, so that it never takes memory beside the others: fai(i, dove)
+// puts section i at `dove`, which has room for `byte` bytes, and returns
+// the bytes it took.
 struct sezione_cache {
     const void* dati;
     size_t byte;
+    size_t (*fai)(int i, void* dove) = nullptr;
 };
 
 const int SEZIONI_CACHE = 5 + 2 * 128;  // the number of sections every cache file has
