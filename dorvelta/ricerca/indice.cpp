@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include "dorvelta/vocabolario/cache.h"
 #include "dorvelta/ricerca/confronto.h"
 #include "dorvelta/vocabolario/dizionario.h"
@@ -1215,6 +1218,39 @@ struct bilancio_indice {
     uint64_t blocchi, byte_per_lettera;
 };
 
+#ifdef __SSE2__
+// Bits i and i + 1 set when blocks i and i + 1 at `gruppo` are `v`: their
+// halves compared, then each block's two halves joined.
+static inline uint64_t due_uguali(const unsigned char* gruppo, size_t i, __m128i v)
+{
+    __m128i x = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(gruppo + 8 * i)), v);
+    x = _mm_and_si128(x, _mm_shuffle_epi32(x, _MM_SHUFFLE(2, 3, 0, 1)));
+    return static_cast<uint64_t>(_mm_movemask_pd(_mm_castsi128_pd(x))) << i;
+}
+#endif
+
+// A bit for each of the `quanti` (up to 64) blocks at `gruppo` that is not `vuoto`.
+static uint64_t blocchi_tenuti(const unsigned char* gruppo, size_t quanti, uint64_t vuoto)
+{
+#ifdef __SSE2__
+    if (quanti == 64) {  // every group but a length's last: a loop the compiler unrolls
+        const __m128i v = _mm_set1_epi64x(static_cast<long long>(vuoto));
+        uint64_t uguali = 0;
+#pragma GCC unroll 32
+        for (size_t i = 0; i < 64; i += 2)
+            uguali |= due_uguali(gruppo, i, v);
+        return ~uguali;
+    }
+#endif
+    uint64_t tenuti = 0;
+    for (size_t i = 0; i < quanti; i++) {
+        uint64_t blocco;
+        memcpy(&blocco, gruppo + sizeof blocco * i, sizeof blocco);
+        tenuti |= uint64_t(blocco != vuoto) << i;
+    }
+    return tenuti;
+}
+
 // A length's tables are kept without their blank blocks of 64 bits, which
 // are most of them: of the bitsets the zero ones (the words of a letter at
 // a position bunch together, the list being in dictionary order), of the
@@ -1231,13 +1267,7 @@ static size_t comprimi(const void* dati, size_t blocchi_dati, uint64_t vuoto, ui
     for (size_t g = 0; g < gruppi; g++) {
         // The group's flags first, then only its kept blocks copied.
         const unsigned char* gruppo = da + sizeof(uint64_t) * 64 * g;
-        const size_t quanti = std::min<size_t>(64, blocchi_dati - 64 * g);
-        uint64_t tenuti = 0;
-        for (size_t i = 0; i < quanti; i++) {
-            uint64_t blocco;
-            memcpy(&blocco, gruppo + sizeof blocco * i, sizeof blocco);
-            tenuti |= uint64_t(blocco != vuoto) << i;
-        }
+        const uint64_t tenuti = blocchi_tenuti(gruppo, std::min<size_t>(64, blocchi_dati - 64 * g), vuoto);
         fuori[1 + g] = tenuti;
         for (uint64_t resto = tenuti; resto; resto &= resto - 1)
             memcpy(dopo++, gruppo + sizeof(uint64_t) * static_cast<size_t>(__builtin_ctzll(resto)),
