@@ -1464,9 +1464,11 @@ static bool scrittore_in_attesa = false;
 
 static void scrivi_quando_pronte(void*)
 {
-    prepara_sezioni_tabella();  // while the bitsets are built: the table is done
+    prepara_scrittura_tabelle();  // while the bitsets are built: the table is done
     if (aspetta_via(&scrittore) == 1)
         scrivi_compresse(nullptr);
+    else
+        lascia_scrittura_cache();
 }
 
 // Starts the writer ahead, when there is another processor for it.
@@ -1499,7 +1501,7 @@ static void attendi_salvataggio()
 static bool prepara_salvataggio()
 {
     std::fill(std::begin(sezioni_da_scrivere), std::end(sezioni_da_scrivere), sezione_cache{});
-    if (!pronto || !sezioni_tabelle(sezioni_da_scrivere))
+    if (!pronto || !tabella_salvabile())
         return false;
     bool nuove = false;
     for (int n = 1; n <= LETTERE_MASSIME; n++) {

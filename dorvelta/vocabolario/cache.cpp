@@ -377,46 +377,142 @@ static int prepara_cartella(const std::string& c)
     return lstat(c.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
 }
 
-// The header's table filled in as the sections are written, one after the
-// other past its room, each fingerprinted as it goes: those made when
-// written are made one at a time in a block kept for them. The header last.
-static int scrivi_sezioni(int fd, testata* t, const sezione_cache* sezioni)
+// The cache file being written: opened ahead of its sections, its folder
+// made and the block its bytes go out through touched, so that what is left
+// once they are ready is the writing alone.
+static int fd_scrittura = -1;
+static std::string nome_scrittura, temporaneo_scrittura;
+static unsigned char* blocco_scrittura = nullptr;
+static size_t byte_blocco = 0, pieni = 0;  // the block's size, and the bytes in it yet to go
+static bool scrittura_riuscita = false;
+const size_t BLOCCO_SCRITTURA = size_t(512) << 10;  // writes of this size take the system's large folios
+
+int apri_scrittura_cache(const chiave_cache* chiave)
 {
-    static const char zeri[8] = {};
-    size_t piu_grande = 0;
-    for (int i = 0; i < SEZIONI_CACHE; i++)
-        if (sezioni[i].fai)
-            piu_grande = std::max(piu_grande, sezioni[i].byte);
-    // Not zeroed: only the pages a section is made in are touched.
-    unsigned char* fatta = piu_grande ? static_cast<unsigned char*>(malloc(piu_grande)) : nullptr;
+    lascia_scrittura_cache();
+    std::string nome = nome_file_cache(chiave);
+    if (!cache_attiva || nome.empty() || !prepara_cartella(cartella))
+        return 0;
+    std::string temporaneo = nome + ".XXXXXX";
+    unsigned char* blocco = static_cast<unsigned char*>(malloc(BLOCCO_SCRITTURA));
+    int fd = blocco ? mkstemp(&temporaneo[0]) : -1;
+    if (fd < 0) {
+        free(blocco);
+        return 0;
+    }
+    memset(blocco, 0, BLOCCO_SCRITTURA);  // its pages faulted in now, not while written
+    fd_scrittura = fd;
+    nome_scrittura = nome;
+    temporaneo_scrittura = temporaneo;
+    blocco_scrittura = blocco;
+    byte_blocco = BLOCCO_SCRITTURA;
+    pieni = 0;
+    scrittura_riuscita = true;
+    return 1;
+}
+
+void lascia_scrittura_cache()
+{
+    if (fd_scrittura >= 0) {
+        close(fd_scrittura);
+        unlink(temporaneo_scrittura.c_str());
+    }
+    fd_scrittura = -1;
+    free(blocco_scrittura);
+    blocco_scrittura = nullptr;
+    byte_blocco = pieni = 0;
+}
+
+// The bytes in the block written out.
+static void svuota_blocco()
+{
+    if (pieni > 0 && scrittura_riuscita)
+        scrittura_riuscita = scrivi_tutto(fd_scrittura, blocco_scrittura, pieni);
+    pieni = 0;
+}
+
+// Room for n bytes at the block's end, the block written out first when
+// they do not fit after what it holds, and made bigger when they do not
+// fit at all; null when memory runs out.
+static unsigned char* posto_nel_blocco(size_t n)
+{
+    if (pieni + n > byte_blocco)
+        svuota_blocco();
+    if (n > byte_blocco) {
+        unsigned char* piu = static_cast<unsigned char*>(realloc(blocco_scrittura, n));
+        if (!piu)
+            return nullptr;
+        blocco_scrittura = piu;
+        byte_blocco = n;
+    }
+    return blocco_scrittura + pieni;
+}
+
+// Section i of the file, `prima` zero bytes ahead of it: its bytes and
+// their fingerprint. 0 (nothing written) when it turns out empty or memory
+// runs out (the file then fails).
+static size_t scrivi_sezione(int i, const sezione_cache& s, size_t prima, uint64_t* impronta)
+{
+    size_t byte = s.byte;
+    const unsigned char* dati = static_cast<const unsigned char*>(s.dati);
+    if (!s.fai && byte >= byte_blocco / 4) {
+        // A big section goes straight out.
+        static const char zeri[8] = {};
+        impronte_di(&dati, &byte, impronta, 1);
+        svuota_blocco();
+        scrittura_riuscita = scrittura_riuscita && scrivi_tutto(fd_scrittura, zeri, prima) &&
+                             scrivi_tutto(fd_scrittura, dati, byte);
+        return byte;
+    }
+    unsigned char* posto = posto_nel_blocco(prima + byte);
+    if (!posto) {
+        scrittura_riuscita = false;
+        return 0;
+    }
+    if (s.fai)
+        byte = s.fai(i, posto + prima);
+    else
+        memcpy(posto + prima, dati, byte);
+    if (byte == 0)
+        return 0;
+    memset(posto, 0, prima);
+    dati = posto + prima;
+    impronte_di(&dati, &byte, impronta, 1);
+    pieni += prima + byte;
+    return byte;
+}
+
+// The header's table filled in as the sections are written, one after the
+// other past its room: those made when written are made in the block they
+// go out through. The header last.
+static int scrivi_sezioni(testata* t, const sezione_cache* sezioni)
+{
     uint64_t posizione = sizeof *t;
-    int fatto = (!piu_grande || fatta) && lseek(fd, static_cast<off_t>(posizione), SEEK_SET) >= 0;
-    for (int i = 0; fatto && i < SEZIONI_CACHE; i++) {
-        const unsigned char* dati = static_cast<const unsigned char*>(sezioni[i].dati);
-        size_t byte = sezioni[i].byte;
-        if (sezioni[i].fai && byte > 0) {
-            byte = sezioni[i].fai(i, fatta);
-            dati = fatta;
-        }
-        if (byte == 0)
+    scrittura_riuscita = scrittura_riuscita && lseek(fd_scrittura, static_cast<off_t>(posizione), SEEK_SET) >= 0;
+    for (int i = 0; scrittura_riuscita && i < SEZIONI_CACHE; i++) {
+        if (sezioni[i].byte == 0)
             continue;
         const uint64_t inizio = allineato(posizione);
-        t->sezioni[i] = {inizio, byte, 0};
-        impronte_di(&dati, &byte, &t->sezioni[i].impronta, 1);
-        fatto = scrivi_tutto(fd, zeri, inizio - posizione) && scrivi_tutto(fd, dati, byte);
+        voce_sezione& v = t->sezioni[i];
+        const size_t byte = scrivi_sezione(i, sezioni[i], static_cast<size_t>(inizio - posizione), &v.impronta);
+        if (byte == 0)
+            continue;
+        v.inizio = inizio;
+        v.byte = byte;
         posizione = inizio + byte;
     }
-    free(fatta);
+    svuota_blocco();
     t->fine = posizione;
     t->impronta = impronta_byte(t, offsetof(testata, impronta));
-    return fatto && pwrite(fd, t, sizeof *t, 0) == static_cast<ssize_t>(sizeof *t);
+    return scrittura_riuscita && pwrite(fd_scrittura, t, sizeof *t, 0) == static_cast<ssize_t>(sizeof *t);
 }
 
 void scrivi_cache(const chiave_cache* chiave, const sezione_cache* sezioni)
 {
-    std::string nome = nome_file_cache(chiave);
-    if (!cache_attiva || nome.empty() || !prepara_cartella(cartella))
-        return;
+    if (fd_scrittura < 0 || nome_scrittura != nome_file_cache(chiave)) {
+        if (!apri_scrittura_cache(chiave))
+            return;
+    }
     static testata t;
     memset(&t, 0, sizeof t);
     memcpy(t.magia, MAGIA, sizeof MAGIA);
@@ -424,15 +520,14 @@ void scrivi_cache(const chiave_cache* chiave, const sezione_cache* sezioni)
     t.ordine = ORDINE;
     t.identita = identita();
     t.chiave = *chiave;
-    std::string temporaneo = nome + ".XXXXXX";
-    int fd = mkstemp(&temporaneo[0]);
-    if (fd < 0)
-        return;
-    int fatto = scrivi_sezioni(fd, &t, sezioni);
-    if (close(fd) != 0 || !fatto || rename(temporaneo.c_str(), nome.c_str()) != 0)
-        unlink(temporaneo.c_str());
+    const int fatto = scrivi_sezioni(&t, sezioni);
+    const int chiuso = close(fd_scrittura) == 0;
+    fd_scrittura = -1;
+    if (!chiuso || !fatto || rename(temporaneo_scrittura.c_str(), nome_scrittura.c_str()) != 0)
+        unlink(temporaneo_scrittura.c_str());
     else
-        pota_cartella(nome);
+        pota_cartella(nome_scrittura);
+    lascia_scrittura_cache();
 }
 
 namespace {
@@ -501,6 +596,7 @@ static void pota_cartella(const std::string& tenuto)
 void azzera_cache()
 {
     chiudi_cache();
+    lascia_scrittura_cache();
     cache_attiva = 0;
     cartella.clear();
     impronta_pezzo = PEZZO_PREDEFINITO;

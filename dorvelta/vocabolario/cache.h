@@ -68,6 +68,12 @@ void chiudi_cache();
 // the run goes on without.
 void scrivi_cache(const chiave_cache* chiave, const sezione_cache* sezioni);
 
+// Opens the cache file of the key ahead of scrivi_cache, on the thread that
+// will write it (its folder made, a temporary file created): 1 when done.
+// lascia_scrittura_cache lets one opened go unwritten.
+int apri_scrittura_cache(const chiave_cache* chiave);
+void lascia_scrittura_cache();
+
 // The name of the cache file of the key ("" when there is no cache folder).
 std::string nome_file_cache(const chiave_cache* chiave);
 

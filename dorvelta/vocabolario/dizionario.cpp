@@ -827,15 +827,9 @@ int carica_dizionario(const char* nome, FILE* flusso)
     return dal_testo();
 }
 
-int sezioni_tabelle(sezione_cache* sezioni)
+int tabella_salvabile()
 {
-    if (!cache_attiva || !chiave_pronta || !lunghezza || !parola)
-        return 0;
-    static dati_tabella dati;
-    dati = {numeroparole, maxlung, static_cast<uint64_t>(codifica_dizionario), byte_letti, impronta_testo(),
-            static_cast<uint64_t>(controlli_letti)};
-    sezioni[SEZ_DATI] = {&dati, sizeof dati};
-    return 1;
+    return cache_attiva && chiave_pronta && lunghezza && parola;
 }
 
 // The table's own sections, as tabella_dalla_cache reads them back, made
@@ -886,10 +880,22 @@ void prepara_sezioni_tabella()
     sezioni_pronte = true;
 }
 
+void prepara_scrittura_tabelle()
+{
+    prepara_sezioni_tabella();
+    impronta_testo();
+    apri_scrittura_cache(&chiave);
+}
+
+// The table's sections, its data (the text's fingerprint among them) first.
 static void sezioni_della_tabella(sezione_cache* sezioni)
 {
     if (!sezioni_pronte)
         prepara_sezioni_tabella();
+    static dati_tabella dati;
+    dati = {numeroparole, maxlung, static_cast<uint64_t>(codifica_dizionario), byte_letti, impronta_testo(),
+            static_cast<uint64_t>(controlli_letti)};
+    sezioni[SEZ_DATI] = {&dati, sizeof dati};
     const size_t dopo = byte_letti + SPAZIO_DOPO;
     const unsigned int n = righe_del_file;
     sezioni[SEZ_RIGHE] = {righe_scritte.data(), n};

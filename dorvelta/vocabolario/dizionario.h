@@ -53,18 +53,23 @@ const int SEZ_LUNGHEZZE = SEZ_BILANCIO + 3;
 const int SEZ_ALTE = SEZ_BILANCIO + 4;
 const int SEZ_LETTERE_ALTE = SEZ_BILANCIO + 5;
 
-// Puts the word table's sections into `sezioni` (SEZIONI_CACHE of them) for
-// a cache file of the open dictionary; 0 when the cache is off, the file
-// cannot be told or the table was changed after its load. scrivi_tabelle
-// then writes the file with every section, on whichever thread (the table
-// must stay as it is until it returns).
+// 1 when the word table can go into a cache file of the open dictionary; 0
+// when the cache is off, the file cannot be told or the table was changed
+// after its load. scrivi_tabelle then writes the file with the table's
+// sections and those in `sezioni` (SEZIONI_CACHE of them), on whichever
+// thread (the table must stay as it is until it returns).
 struct sezione_cache;
-int sezioni_tabelle(sezione_cache* sezioni);
+int tabella_salvabile();
 void scrivi_tabelle(const sezione_cache* sezioni);
 
 // Makes the table's own sections for scrivi_tabelle ahead of it, on
 // whichever thread, once the table is loaded and no longer changes.
 void prepara_sezioni_tabella();
+
+// All scrivi_tabelle can do ahead, on the thread that will call it: the
+// table's sections, the text's fingerprint, the file opened
+// (lascia_scrittura_cache lets it go unwritten).
+void prepara_scrittura_tabelle();
 
 // The key the cache file of the open dictionary fd is looked up by; 0 when
 // the file cannot be told.
