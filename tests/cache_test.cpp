@@ -724,3 +724,40 @@ TEST(Cache, SoundFilesOfEveryKindOfDictionaryAreTaken)
             azzera_indice();
         }
 }
+
+// The file is the same byte for byte whatever block it goes out through:
+// sections copied into it, made in it, going out on their own, or made in
+// it grown; and a file opened ahead and let go leaves nothing behind.
+TEST(Cache, TheSameFileThroughAWriteBlockOfAnySize)
+{
+    for (const std::string& testo : {piccolo(), accentato(), diecimila()}) {
+        SCOPED_TRACE(testo.size());
+        banco b;
+        scrivi_file(b.dizionario, testo);
+        int da_cache;
+        const std::string atteso = b.carica_e_genera(&da_cache);
+        const std::string intero = leggi_file(b.file_cache());
+        ASSERT_GT(intero.size(), 0u);
+        for (size_t blocco : {size_t(8), size_t(100), size_t(4096), intero.size() / 3}) {
+            SCOPED_TRACE(blocco);
+            cache_blocco_scrittura = blocco;
+            unlink(b.file_cache().c_str());
+            EXPECT_EQ(b.carica_e_genera(&da_cache), atteso);
+            EXPECT_EQ(da_cache, 0);
+            EXPECT_TRUE(leggi_file(b.file_cache()) == intero);
+        }
+        chiave_cache chiave;
+        int fd = open(b.dizionario.c_str(), O_RDONLY);
+        ASSERT_TRUE(chiave_tabelle(fd, &chiave));
+        close(fd);
+        usa_cache(1);
+        EXPECT_EQ(apri_scrittura_cache(&chiave), 1);
+        lascia_scrittura_cache();
+        usa_cache(0);
+        EXPECT_EQ(file_in_cache(), std::vector<std::string>{b.file_cache()});
+        unlink(b.file_cache().c_str());
+        azzera_dizionario();
+        azzera_indice();
+        azzera_cache();
+    }
+}

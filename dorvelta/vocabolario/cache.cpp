@@ -386,6 +386,7 @@ static unsigned char* blocco_scrittura = nullptr;
 static size_t byte_blocco = 0, pieni = 0;  // the block's size, and the bytes in it yet to go
 static bool scrittura_riuscita = false;
 const size_t BLOCCO_SCRITTURA = size_t(512) << 10;  // writes of this size take the system's large folios
+size_t cache_blocco_scrittura = BLOCCO_SCRITTURA;
 
 int apri_scrittura_cache(const chiave_cache* chiave)
 {
@@ -394,18 +395,19 @@ int apri_scrittura_cache(const chiave_cache* chiave)
     if (!cache_attiva || nome.empty() || !prepara_cartella(cartella))
         return 0;
     std::string temporaneo = nome + ".XXXXXX";
-    unsigned char* blocco = static_cast<unsigned char*>(malloc(BLOCCO_SCRITTURA));
+    const size_t byte = std::max<size_t>(8, cache_blocco_scrittura);
+    unsigned char* blocco = static_cast<unsigned char*>(malloc(byte));
     int fd = blocco ? mkstemp(&temporaneo[0]) : -1;
     if (fd < 0) {
         free(blocco);
         return 0;
     }
-    memset(blocco, 0, BLOCCO_SCRITTURA);  // its pages faulted in now, not while written
+    memset(blocco, 0, byte);  // its pages faulted in now, not while written
     fd_scrittura = fd;
     nome_scrittura = nome;
     temporaneo_scrittura = temporaneo;
     blocco_scrittura = blocco;
-    byte_blocco = BLOCCO_SCRITTURA;
+    byte_blocco = byte;
     pieni = 0;
     scrittura_riuscita = true;
     return 1;
@@ -600,5 +602,6 @@ void azzera_cache()
     cache_attiva = 0;
     cartella.clear();
     impronta_pezzo = PEZZO_PREDEFINITO;
+    cache_blocco_scrittura = BLOCCO_SCRITTURA;
     identita_cache = 0;
 }

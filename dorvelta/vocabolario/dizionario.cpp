@@ -882,6 +882,8 @@ void prepara_sezioni_tabella()
 
 void prepara_scrittura_tabelle()
 {
+    if (!tabella_salvabile())
+        return;
     prepara_sezioni_tabella();
     impronta_testo();
     apri_scrittura_cache(&chiave);
