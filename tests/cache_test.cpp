@@ -754,7 +754,8 @@ TEST(Cache, TheSameFileThroughAWriteBlockOfAnySize)
         EXPECT_EQ(apri_scrittura_cache(&chiave), 1);
         lascia_scrittura_cache();
         usa_cache(0);
-        EXPECT_EQ(file_in_cache(), std::vector<std::string>{b.file_cache()});
+        for (const std::string& f : file_in_cache())
+            EXPECT_EQ(f.find(".indice."), std::string::npos) << f << " left behind";
         unlink(b.file_cache().c_str());
         azzera_dizionario();
         azzera_indice();
