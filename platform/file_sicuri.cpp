@@ -212,15 +212,20 @@ static std::string nome_nuovo(const file_nuovo* f, int prova)
     return f->destinazione + coda;
 }
 
+int collega_anonimo(int fd, const char* nome)
+{
+    char proc[64];
+    snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+    int fatto = linkat(AT_FDCWD, proc, AT_FDCWD, nome, AT_SYMLINK_FOLLOW);
+    if (fatto != 0 && errno == ENOENT)  // no /proc: the descriptor itself, where allowed
+        fatto = linkat(fd, "", AT_FDCWD, nome, AT_EMPTY_PATH);
+    return fatto == 0;
+}
+
 // Links the anonymous temporary in under `nome`; 0 with errno set.
 static int collega(const file_nuovo* f, const std::string& nome)
 {
-    char proc[64];
-    snprintf(proc, sizeof proc, "/proc/self/fd/%d", f->fd);
-    int fatto = linkat(AT_FDCWD, proc, AT_FDCWD, nome.c_str(), AT_SYMLINK_FOLLOW);
-    if (fatto != 0 && errno == ENOENT)  // no /proc: the descriptor itself, where allowed
-        fatto = linkat(f->fd, "", AT_FDCWD, nome.c_str(), AT_EMPTY_PATH);
-    return fatto == 0;
+    return collega_anonimo(f->fd, nome.c_str());
 }
 
 int nomina_provvisorio(file_nuovo* f)

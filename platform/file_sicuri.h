@@ -47,6 +47,10 @@ struct file_nuovo {
 // it replaces, or those a plain creation would give. 1 on success.
 int crea_provvisorio(const char* destinazione, file_nuovo* f);
 
+// Links the anonymous temporary open at fd (O_TMPFILE) in under `nome`,
+// which must not exist; 1 on success, 0 with errno set (EEXIST when it does).
+int collega_anonimo(int fd, const char* nome);
+
 // Writes all n bytes, retrying short writes; 1 on success, 0 with errno set.
 int scrivi_tutto(int fd, const void* dati, size_t n);
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 #include "dorvelta/vocabolario/cache.h"
+#include "platform/file_sicuri.h"
 #include "dorvelta/vocabolario/dizionario.h"
 #include "dorvelta/ricerca/indice.h"
 #include "dorvelta/vocabolario/lettura.h"
@@ -760,5 +761,39 @@ TEST(Cache, TheSameFileThroughAWriteBlockOfAnySize)
         azzera_dizionario();
         azzera_indice();
         azzera_cache();
+    }
+}
+
+// A file that has come to stand at the cache file's name while it was
+// written is replaced by it, whether it was written without a name or
+// under a temporary one, and no temporary is left.
+TEST(Cache, AFileThatCameToStandThereIsReplaced)
+{
+    for (int anonimi : {1, 0}) {
+        SCOPED_TRACE(anonimi);
+        banco b;
+        scrivi_file(b.dizionario, piccolo());
+        chiave_cache chiave;
+        int fd = open(b.dizionario.c_str(), O_RDONLY);
+        ASSERT_TRUE(chiave_tabelle(fd, &chiave));
+        close(fd);
+        provvisori_anonimi = anonimi;
+        usa_cache(1);
+        ASSERT_EQ(apri_scrittura_cache(&chiave), 1);
+        const std::string nome = nome_file_cache(&chiave);
+        scrivi_file(nome, "un altro file");
+        static const char dati[] = "qualcosa da tenere";
+        std::vector<sezione_cache> sezioni(SEZIONI_CACHE, sezione_cache{nullptr, 0});
+        sezioni[SEZ_DATI] = {dati, sizeof dati};
+        scrivi_cache(&chiave, sezioni.data());
+        usa_cache(0);
+        const std::string scritto = leggi_file(nome);
+        EXPECT_EQ(scritto.substr(0, 8), "DORVCAC3");
+        EXPECT_NE(scritto.find(dati), std::string::npos);
+        for (const std::string& f : file_in_cache())
+            EXPECT_EQ(f.find(".indice."), std::string::npos) << f << " left behind";
+        unlink(nome.c_str());
+        azzera_cache();
+        provvisori_anonimi = 1;
     }
 }

@@ -388,16 +388,52 @@ static bool scrittura_riuscita = false;
 const size_t BLOCCO_SCRITTURA = size_t(512) << 10;  // writes of this size take the system's large folios
 size_t cache_blocco_scrittura = BLOCCO_SCRITTURA;
 
+// The file being written, in the cache folder: without a name until it is
+// complete where the file system allows, so that a run killed meanwhile
+// leaves nothing; elsewhere named after the file (*temporaneo), a name the
+// folder's pruning takes away if it is left. A descriptor, or -1.
+static int crea_temporaneo(const std::string& nome, std::string* temporaneo)
+{
+    temporaneo->clear();
+    errno = EOPNOTSUPP;
+    int fd = provvisori_anonimi ? open(cartella.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1;
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return fd;
+    *temporaneo = nome + ".XXXXXX";
+    return mkstemp(&(*temporaneo)[0]);
+}
+
+// Puts the complete file in place under `nome`: linked in when it has no
+// name yet and nothing stands there, else renamed over it (under a name of
+// its own first when it has none). 1 when done.
+static int metti_in_cartella(int fd, const std::string& nome, std::string* temporaneo)
+{
+    if (temporaneo->empty()) {
+        if (collega_anonimo(fd, nome.c_str()))
+            return 1;
+        for (int prova = 0; errno == EEXIST && temporaneo->empty() && prova < 100; prova++) {
+            char coda[48];
+            snprintf(coda, sizeof coda, ".%ld-%d-%lx", static_cast<long>(getpid()), prova,
+                     static_cast<unsigned long>(time(nullptr)));
+            if (collega_anonimo(fd, (nome + coda).c_str()))
+                *temporaneo = nome + coda;
+        }
+        if (temporaneo->empty())
+            return 0;
+    }
+    return rename(temporaneo->c_str(), nome.c_str()) == 0;
+}
+
 int apri_scrittura_cache(const chiave_cache* chiave)
 {
     lascia_scrittura_cache();
     std::string nome = nome_file_cache(chiave);
     if (!cache_attiva || nome.empty() || !prepara_cartella(cartella))
         return 0;
-    std::string temporaneo = nome + ".XXXXXX";
+    std::string temporaneo;
     const size_t byte = std::max<size_t>(8, cache_blocco_scrittura);
     unsigned char* blocco = static_cast<unsigned char*>(malloc(byte));
-    int fd = blocco ? mkstemp(&temporaneo[0]) : -1;
+    int fd = blocco ? crea_temporaneo(nome, &temporaneo) : -1;
     if (fd < 0) {
         free(blocco);
         return 0;
@@ -417,7 +453,8 @@ void lascia_scrittura_cache()
 {
     if (fd_scrittura >= 0) {
         close(fd_scrittura);
-        unlink(temporaneo_scrittura.c_str());
+        if (!temporaneo_scrittura.empty())
+            unlink(temporaneo_scrittura.c_str());
     }
     fd_scrittura = -1;
     free(blocco_scrittura);
@@ -522,13 +559,11 @@ void scrivi_cache(const chiave_cache* chiave, const sezione_cache* sezioni)
     t.ordine = ORDINE;
     t.identita = identita();
     t.chiave = *chiave;
-    const int fatto = scrivi_sezioni(&t, sezioni);
-    const int chiuso = close(fd_scrittura) == 0;
-    fd_scrittura = -1;
-    if (!chiuso || !fatto || rename(temporaneo_scrittura.c_str(), nome_scrittura.c_str()) != 0)
-        unlink(temporaneo_scrittura.c_str());
-    else
+    // Not flushed to the disk: a cache file lost is only made again.
+    if (scrivi_sezioni(&t, sezioni) && metti_in_cartella(fd_scrittura, nome_scrittura, &temporaneo_scrittura)) {
+        temporaneo_scrittura.clear();
         pota_cartella(nome_scrittura);
+    }
     lascia_scrittura_cache();
 }
 
