@@ -387,6 +387,7 @@ static size_t byte_blocco = 0, pieni = 0;  // the block's size, and the bytes in
 static bool scrittura_riuscita = false;
 const size_t BLOCCO_SCRITTURA = size_t(512) << 10;  // writes of this size take the system's large folios
 size_t cache_blocco_scrittura = BLOCCO_SCRITTURA;
+const size_t SEZIONE_DA_SOLA = size_t(16) << 10;  // a section kept in memory this big is not copied
 
 // The file being written, in the cache folder: without a name until it is
 // complete where the file system allows, so that a run killed meanwhile
@@ -438,7 +439,8 @@ int apri_scrittura_cache(const chiave_cache* chiave)
         free(blocco);
         return 0;
     }
-    memset(blocco, 0, byte);  // its pages faulted in now, not while written
+    for (size_t i = 0; i < byte; i += 4096)
+        blocco[i] = 0;  // its pages faulted in now, not while written
     fd_scrittura = fd;
     nome_scrittura = nome;
     temporaneo_scrittura = temporaneo;
@@ -494,7 +496,7 @@ static size_t scrivi_sezione(int i, const sezione_cache& s, size_t prima, uint64
 {
     size_t byte = s.byte;
     const unsigned char* dati = static_cast<const unsigned char*>(s.dati);
-    if (!s.fai && byte >= byte_blocco / 4) {
+    if (!s.fai && byte >= std::min(byte_blocco / 4, SEZIONE_DA_SOLA)) {
         // A big section goes straight out.
         static const char zeri[8] = {};
         impronte_di(&dati, &byte, impronta, 1);

@@ -74,9 +74,9 @@ void scrivi_cache(const chiave_cache* chiave, const sezione_cache* sezioni);
 int apri_scrittura_cache(const chiave_cache* chiave);
 void lascia_scrittura_cache();
 
-// The block a cache file's sections go out through, in bytes: sections of
-// a quarter of it or more that are not made when written go out on their
-// own, and it grows for a made one that does not fit. Tests change it.
+// The block a cache file's sections go out through, in bytes: it grows for
+// a section made when written that does not fit, and the others go out on
+// their own from 16 KB or a quarter of it up. Tests change it.
 extern size_t cache_blocco_scrittura;
 
 // The name of the cache file of the key ("" when there is no cache folder).
