@@ -460,6 +460,20 @@ TEST(Servizio, StopsAtOnceWithPuzzlesRunningAndWaiting)
         }
         EXPECT_TRUE(vuota(c.percorso)) << "signal " << segnale << ": a worker's folder left";
     }
+    {
+        // An idle connection the page keeps for its next request holds the stop a second at most.
+        cartella_provvisoria c;
+        servizio_avviato s(c.percorso);
+        ASSERT_GT(s.porta, 0) << s.detto;
+        httplib::Client aperto("127.0.0.1", s.porta);
+        aperto.set_keep_alive(true);
+        auto pagina = aperto.Get("/");
+        ASSERT_TRUE(pagina);
+        const auto inizio = std::chrono::steady_clock::now();
+        EXPECT_EQ(s.ferma(), 0);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count(), 3)
+            << "an idle connection held the stop";
+    }
     // Under nohup the terminal's closing leaves it serving.
     cartella_provvisoria c;
     servizio_avviato s(c.percorso, {}, nullptr, true);

@@ -33,6 +33,9 @@ extern const char* const PAGINA_CSS;
 const long SECONDI_GIOCO = 5;         // each puzzle's time limit, unless --secondi says otherwise
 const size_t BYTE_RICHIESTA = 32768;  // a request's body, at most
 const int SECONDI_RETE = 5;           // reading or writing a request, at most this between bytes
+// An idle connection is kept open this long for the page's next request: a
+// stop waits for the idle ones to close.
+const int SECONDI_TRA_RICHIESTE = 1;
 // A request waits this long in line for a worker, then is turned away: long
 // enough for a line as long as it may be (4 a processor) to go through.
 const double SECONDI_IN_CODA = 10;
@@ -431,7 +434,7 @@ static void regola(httplib::Server& s)
     s.set_payload_max_length(BYTE_RICHIESTA);
     s.set_read_timeout(SECONDI_RETE, 0);
     s.set_write_timeout(SECONDI_RETE, 0);
-    s.set_keep_alive_timeout(SECONDI_RETE);
+    s.set_keep_alive_timeout(SECONDI_TRA_RICHIESTE);
     s.set_keep_alive_max_count(1000);
     // Enough threads for the puzzles made, those waiting in line and a few idle connections.
     const size_t fili = static_cast<size_t>(6 * posti + 16);
