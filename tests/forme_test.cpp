@@ -434,6 +434,10 @@ TEST(FormeOstili, ADrawingSavedByAnyEditorReadsAsDrawnAndOtherTextIsRefused)
         {"#####\r\n#####\r\n#####\r\n#####\r\n#####", 5, 5, ""},
         {"##\t##\n", 0, 0, "colonna 3 c'\xc3\xa8 una tabulazione"},
         {std::string("##\0##\n", 6), 0, 0, "colonna 3 c'\xc3\xa8 il carattere di codice 0"},
+        // Accented letters in UTF-8 are a cell each; a byte of a letter's
+        // continuation standing alone (a Latin-1 degree sign) is refused where it is.
+        {"\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\n\xe2\x96\x88####\n#####\n#####\n#####\n", 5, 5, ""},
+        {"#####\n##\xb0##\n#####\n#####\n#####\n", 0, 0, "alla riga 2, colonna 3 c'\xc3\xa8 il carattere di codice 176"},
         // Two cells far apart would make a box of 90 billion cells.
         {"#" + std::string(300000, '\n') + std::string(300000, ' ') + "#\n", 0, 0, "300001 colonne per 300001 righe"},
         {std::string(4096, '#') + std::string(4095, '\n') + "#", 4096, 4096, ""},

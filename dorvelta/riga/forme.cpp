@@ -42,6 +42,7 @@ int maschera_da_testo(const std::string& testo, maschera* m, std::string* errore
 {
     std::vector<std::vector<char>> righe(1);
     int colonna = 0;
+    int seguono = 0;  // the bytes still to come of a UTF-8 letter under way
     // The box round the cells, as they come: only that is drawn, however far apart the file puts them.
     long r0 = -1, r1 = -1, c0 = -1, c1 = -1;
     const size_t inizio = testo.compare(0, 3, "\xef\xbb\xbf") == 0 ? 3 : 0;  // an editor's UTF-8 mark
@@ -53,7 +54,11 @@ int maschera_da_testo(const std::string& testo, maschera* m, std::string* errore
             colonna = 0;
             continue;
         }
-        if (c == '\r' || (c >= 0x80 && c < 0xC0))  // a line's end, or the rest of a UTF-8 letter
+        // A line's end, or the rest of a UTF-8 letter: a byte of 0x80 to 0xBF
+        // on its own (no UTF-8) is a character, refused below.
+        const bool resto = c >= 0x80 && c < 0xC0 && seguono > 0;
+        seguono = resto ? seguono - 1 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        if (c == '\r' || resto)
             continue;
         colonna++;
         bool casella = c == '#' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0xC0;
