@@ -18,6 +18,7 @@
 #include "platform/eseguibile.h"
 #include "platform/file_sicuri.h"
 #include "platform/fili.h"
+#include "platform/memoria.h"
 
 int cache_attiva = 0;
 
@@ -384,6 +385,7 @@ static int fd_scrittura = -1;
 static std::string nome_scrittura, temporaneo_scrittura;
 static unsigned char* blocco_scrittura = nullptr;
 static size_t byte_blocco = 0, pieni = 0;  // the block's size, and the bytes in it yet to go
+static bool blocco_grande = false;  // grown past the first, on large pages (rendi_blocco gives it back)
 static bool scrittura_riuscita = false;
 const size_t BLOCCO_SCRITTURA = size_t(512) << 10;  // writes of this size take the system's large folios
 size_t cache_blocco_scrittura = BLOCCO_SCRITTURA;
@@ -459,8 +461,12 @@ void lascia_scrittura_cache()
             unlink(temporaneo_scrittura.c_str());
     }
     fd_scrittura = -1;
-    free(blocco_scrittura);
+    if (blocco_grande)
+        rendi_blocco(blocco_scrittura, byte_blocco);
+    else
+        free(blocco_scrittura);
     blocco_scrittura = nullptr;
+    blocco_grande = false;
     byte_blocco = pieni = 0;
 }
 
@@ -474,16 +480,22 @@ static void svuota_blocco()
 
 // Room for n bytes at the block's end, the block written out first when
 // they do not fit after what it holds, and made bigger when they do not
-// fit at all; null when memory runs out.
+// fit at all (a big dictionary's sections take tens of MB: on large pages,
+// as the index's own tables); null when memory runs out.
 static unsigned char* posto_nel_blocco(size_t n)
 {
     if (pieni + n > byte_blocco)
         svuota_blocco();
     if (n > byte_blocco) {
-        unsigned char* piu = static_cast<unsigned char*>(realloc(blocco_scrittura, n));
+        unsigned char* piu = static_cast<unsigned char*>(blocco_nuovo(n));
         if (!piu)
             return nullptr;
+        if (blocco_grande)
+            rendi_blocco(blocco_scrittura, byte_blocco);
+        else
+            free(blocco_scrittura);
         blocco_scrittura = piu;
+        blocco_grande = true;
         byte_blocco = n;
     }
     return blocco_scrittura + pieni;
