@@ -453,6 +453,17 @@ int apri_scrittura_cache(const chiave_cache* chiave)
     return 1;
 }
 
+// The block given back to whichever made it.
+static void rendi_blocco_scrittura()
+{
+    if (blocco_grande)
+        rendi_blocco(blocco_scrittura, byte_blocco);
+    else
+        free(blocco_scrittura);
+    blocco_scrittura = nullptr;
+    blocco_grande = false;
+}
+
 void lascia_scrittura_cache()
 {
     if (fd_scrittura >= 0) {
@@ -461,12 +472,7 @@ void lascia_scrittura_cache()
             unlink(temporaneo_scrittura.c_str());
     }
     fd_scrittura = -1;
-    if (blocco_grande)
-        rendi_blocco(blocco_scrittura, byte_blocco);
-    else
-        free(blocco_scrittura);
-    blocco_scrittura = nullptr;
-    blocco_grande = false;
+    rendi_blocco_scrittura();
     byte_blocco = pieni = 0;
 }
 
@@ -490,10 +496,7 @@ static unsigned char* posto_nel_blocco(size_t n)
         unsigned char* piu = static_cast<unsigned char*>(blocco_nuovo(n));
         if (!piu)
             return nullptr;
-        if (blocco_grande)
-            rendi_blocco(blocco_scrittura, byte_blocco);
-        else
-            free(blocco_scrittura);
+        rendi_blocco_scrittura();
         blocco_scrittura = piu;
         blocco_grande = true;
         byte_blocco = n;
