@@ -134,16 +134,25 @@ static int crea_con_nome(file_nuovo* f)
     return f->fd >= 0;
 }
 
+int crea_anonimo(const std::string& cartella)
+{
+    if (!provvisori_anonimi) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    int fd = open(cartella.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EISDIR || errno == EINVAL))  // kernels and file systems without O_TMPFILE
+        errno = EOPNOTSUPP;
+    return fd;
+}
+
 int crea_provvisorio(const char* destinazione, file_nuovo* f)
 {
     f->destinazione = destinazione;
     f->nome.clear();
     f->segno = -1;
-    f->fd = -1;
-    errno = EOPNOTSUPP;
-    if (provvisori_anonimi)
-        f->fd = open(cartella_del_file(f->destinazione).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (f->fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) && !crea_con_nome(f))
+    f->fd = crea_anonimo(cartella_del_file(f->destinazione));
+    if (f->fd < 0 && errno == EOPNOTSUPP && !crea_con_nome(f))
         return 0;
     if (f->fd < 0)
         return 0;
@@ -200,16 +209,14 @@ int completa_provvisorio(file_nuovo* f)
     return f->fd >= 0 && fsync(f->fd) == 0;
 }
 
-// A name no file in the folder has yet, made of the destination's, the
-// process and the clock.
-static std::string nome_nuovo(const file_nuovo* f, int prova)
+std::string nome_provvisorio(const std::string& destinazione, int prova)
 {
     timespec t;
     clock_gettime(CLOCK_REALTIME, &t);
     char coda[64];
     snprintf(coda, sizeof coda, ".%ld-%lx-%d", static_cast<long>(getpid()),
              static_cast<unsigned long>(t.tv_nsec) ^ static_cast<unsigned long>(t.tv_sec), prova);
-    return f->destinazione + coda;
+    return destinazione + coda;
 }
 
 int collega_anonimo(int fd, const char* nome)
@@ -222,20 +229,14 @@ int collega_anonimo(int fd, const char* nome)
     return fatto == 0;
 }
 
-// Links the anonymous temporary in under `nome`; 0 with errno set.
-static int collega(const file_nuovo* f, const std::string& nome)
-{
-    return collega_anonimo(f->fd, nome.c_str());
-}
-
 int nomina_provvisorio(file_nuovo* f)
 {
     if (!f->nome.empty())
         return 1;
     for (int prova = 0; prova < 100; prova++) {
-        std::string nome = nome_nuovo(f, prova);
+        std::string nome = nome_provvisorio(f->destinazione, prova);
         int segno = segna_provvisorio(nome.c_str());
-        if (collega(f, nome)) {
+        if (collega_anonimo(f->fd, nome.c_str())) {
             f->nome = nome;
             f->segno = segno;
             return 1;
@@ -264,7 +265,7 @@ static int al_posto(file_nuovo* f)
     if (f->nome.empty()) {
         if (f->fd < 0)
             return 0;
-        if (collega(f, f->destinazione))
+        if (collega_anonimo(f->fd, f->destinazione.c_str()))
             return 1;
         // Something has come to stand there since: only a rename replaces it.
         if (errno != EEXIST || !nomina_provvisorio(f))

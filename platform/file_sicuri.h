@@ -47,6 +47,16 @@ struct file_nuovo {
 // it replaces, or those a plain creation would give. 1 on success.
 int crea_provvisorio(const char* destinazione, file_nuovo* f);
 
+// An anonymous temporary (O_TMPFILE) in folder `cartella`, open for
+// writing: its descriptor, or -1 with errno set, EOPNOTSUPP where the file
+// system (or provvisori_anonimi) allows none, so that a named one must do.
+// Nothing to remove on a signal: it has no name until linked in.
+int crea_anonimo(const std::string& cartella);
+
+// A name no file in the folder of `destinazione` has yet, made of its own,
+// the process, the clock and the try `prova`.
+std::string nome_provvisorio(const std::string& destinazione, int prova);
+
 // Links the anonymous temporary open at fd (O_TMPFILE) in under `nome`,
 // which must not exist; 1 on success, 0 with errno set (EEXIST when it does).
 int collega_anonimo(int fd, const char* nome);

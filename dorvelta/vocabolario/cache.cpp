@@ -398,9 +398,8 @@ const size_t SEZIONE_DA_SOLA = size_t(16) << 10;  // a section kept in memory th
 static int crea_temporaneo(const std::string& nome, std::string* temporaneo)
 {
     temporaneo->clear();
-    errno = EOPNOTSUPP;
-    int fd = provvisori_anonimi ? open(cartella.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1;
-    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+    int fd = crea_anonimo(cartella);
+    if (fd >= 0 || errno != EOPNOTSUPP)
         return fd;
     *temporaneo = nome + ".XXXXXX";
     return mkstemp(&(*temporaneo)[0]);
@@ -415,11 +414,9 @@ static int metti_in_cartella(int fd, const std::string& nome, std::string* tempo
         if (collega_anonimo(fd, nome.c_str()))
             return 1;
         for (int prova = 0; errno == EEXIST && temporaneo->empty() && prova < 100; prova++) {
-            char coda[48];
-            snprintf(coda, sizeof coda, ".%ld-%d-%lx", static_cast<long>(getpid()), prova,
-                     static_cast<unsigned long>(time(nullptr)));
-            if (collega_anonimo(fd, (nome + coda).c_str()))
-                *temporaneo = nome + coda;
+            const std::string provvisorio = nome_provvisorio(nome, prova);
+            if (collega_anonimo(fd, provvisorio.c_str()))
+                *temporaneo = provvisorio;
         }
         if (temporaneo->empty())
             return 0;
