@@ -846,8 +846,11 @@ static size_t inizio_riga_alta(unsigned int w)
     return static_cast<size_t>(inizio);
 }
 
-void prepara_sezioni_tabella()
+// The table's own sections made, once for the table loaded.
+static void prepara_sezioni_tabella()
 {
+    if (sezioni_pronte)
+        return;
     // Held in locals: the bytes written could be anything to the compiler.
     const unsigned int n = righe_del_file;
     const uint64_t* const posti = parola;
@@ -892,8 +895,7 @@ void prepara_scrittura_tabelle()
 // The table's sections, its data (the text's fingerprint among them) first.
 static void sezioni_della_tabella(sezione_cache* sezioni)
 {
-    if (!sezioni_pronte)
-        prepara_sezioni_tabella();
+    prepara_sezioni_tabella();
     static dati_tabella dati;
     dati = {numeroparole, maxlung, static_cast<uint64_t>(codifica_dizionario), byte_letti, impronta_testo(),
             static_cast<uint64_t>(controlli_letti)};

@@ -62,13 +62,10 @@ struct sezione_cache;
 int tabella_salvabile();
 void scrivi_tabelle(const sezione_cache* sezioni);
 
-// Makes the table's own sections for scrivi_tabelle ahead of it, on
-// whichever thread, once the table is loaded and no longer changes.
-void prepara_sezioni_tabella();
-
-// All scrivi_tabelle can do ahead, on the thread that will call it: the
-// table's sections, the text's fingerprint, the file opened
-// (lascia_scrittura_cache lets it go unwritten).
+// All scrivi_tabelle can do ahead, on the thread that will call it, once
+// the table is loaded and no longer changes: the table's own sections, the
+// text's fingerprint, the file opened (lascia_scrittura_cache lets it go
+// unwritten).
 void prepara_scrittura_tabelle();
 
 // The key the cache file of the open dictionary fd is looked up by; 0 when
