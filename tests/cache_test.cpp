@@ -69,6 +69,16 @@ static std::vector<std::string> file_in_cache()
     return nomi;
 }
 
+// The writers' temporary files in the cache folder.
+static std::vector<std::string> provvisori_in_cache()
+{
+    std::vector<std::string> lasciati;
+    for (const std::string& f : file_in_cache())
+        if (f.find(".indice.") != std::string::npos)
+            lasciati.push_back(f);
+    return lasciati;
+}
+
 namespace {
 struct corsa {
     int stato;
@@ -200,6 +210,16 @@ struct banco {
         int da_cache = caricato && tabelle_da_cache() && indice_tavole_prese();
         usa_cache(0);
         return da_cache;
+    }
+
+    // The key the cache file of this dictionary is looked up by: 1 when told.
+    int chiave(chiave_cache* k)
+    {
+        int fd = open(dizionario.c_str(), O_RDONLY);
+        int detta = fd >= 0 && chiave_tabelle(fd, k);
+        if (fd >= 0)
+            close(fd);
+        return detta;
     }
 
     // The cache file of this dictionary.
@@ -467,9 +487,7 @@ static void prova_file_falsi(const std::string& testo)
         {"another build", [](std::string*) {}, 0x5eed},
     };
     chiave_cache chiave;
-    int fd = open(b.dizionario.c_str(), O_RDONLY);
-    ASSERT_TRUE(fd >= 0 && chiave_tabelle(fd, &chiave));
-    close(fd);
+    ASSERT_TRUE(b.chiave(&chiave));
     for (const caso& c : casi) {
         std::string falso = buono;
         c.guasta(&falso);
@@ -598,9 +616,7 @@ TEST(Cache, ForgedLongLinesOrConvertedLettersAreRefused)
     const std::string nome = b.file_cache();
     const std::string buono = leggi_file(nome);
     chiave_cache chiave;
-    int fd = open(b.dizionario.c_str(), O_RDONLY);
-    ASSERT_TRUE(fd >= 0 && chiave_tabelle(fd, &chiave));
-    close(fd);
+    ASSERT_TRUE(b.chiave(&chiave));
     struct caso {
         int sezione;
         size_t parola;  // the 64-bit word of the section changed
@@ -748,15 +764,12 @@ TEST(Cache, TheSameFileThroughAWriteBlockOfAnySize)
             EXPECT_TRUE(leggi_file(b.file_cache()) == intero);
         }
         chiave_cache chiave;
-        int fd = open(b.dizionario.c_str(), O_RDONLY);
-        ASSERT_TRUE(chiave_tabelle(fd, &chiave));
-        close(fd);
+        ASSERT_TRUE(b.chiave(&chiave));
         usa_cache(1);
         EXPECT_EQ(apri_scrittura_cache(&chiave), 1);
         lascia_scrittura_cache();
         usa_cache(0);
-        for (const std::string& f : file_in_cache())
-            EXPECT_EQ(f.find(".indice."), std::string::npos) << f << " left behind";
+        EXPECT_EQ(provvisori_in_cache(), std::vector<std::string>()) << "left behind";
         unlink(b.file_cache().c_str());
         azzera_dizionario();
         azzera_indice();
@@ -774,9 +787,7 @@ TEST(Cache, AFileThatCameToStandThereIsReplaced)
         banco b;
         scrivi_file(b.dizionario, piccolo());
         chiave_cache chiave;
-        int fd = open(b.dizionario.c_str(), O_RDONLY);
-        ASSERT_TRUE(chiave_tabelle(fd, &chiave));
-        close(fd);
+        ASSERT_TRUE(b.chiave(&chiave));
         provvisori_anonimi = anonimi;
         usa_cache(1);
         ASSERT_EQ(apri_scrittura_cache(&chiave), 1);
@@ -790,8 +801,7 @@ TEST(Cache, AFileThatCameToStandThereIsReplaced)
         const std::string scritto = leggi_file(nome);
         EXPECT_EQ(scritto.substr(0, 8), "DORVCAC3");
         EXPECT_NE(scritto.find(dati), std::string::npos);
-        for (const std::string& f : file_in_cache())
-            EXPECT_EQ(f.find(".indice."), std::string::npos) << f << " left behind";
+        EXPECT_EQ(provvisori_in_cache(), std::vector<std::string>()) << "left behind";
         unlink(nome.c_str());
         azzera_cache();
         provvisori_anonimi = 1;
