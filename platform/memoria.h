@@ -9,11 +9,16 @@
 void pagine_grandi(void* p, size_t n);
 
 // A zeroed block of n bytes (n > 0) for a table the caller fills at once.
-// From BLOCCO_GRANDE bytes up it comes straight from the system, aligned to
-// and rounded up to whole large pages, which it asks for: one fault then
-// serves 2 MB (a fresh 4 KB page costs about as much as 30 KB of a large
-// one's zeroing). Smaller blocks come from the heap. Null when memory runs out.
+// From BLOCCO_GRANDE bytes up it is on large pages: one fault then serves
+// 2 MB (a fresh 4 KB page costs about as much as 30 KB of a large one's
+// zeroing). Such blocks are cut one after the other from one reservation of
+// CAVA_BYTE, aligned to 4 KB, so that a run's few big tables share the large
+// pages they fault in instead of each zeroing whole ones of its own; a block
+// that does not fit there (or with the address space limited) is a mapping
+// of its own, aligned to and rounded up to whole large pages. Smaller blocks
+// come from the heap. Null when memory runs out. Safe from any thread.
 const size_t BLOCCO_GRANDE = size_t(256) << 10;
+const size_t CAVA_BYTE = size_t(128) << 20;
 void* blocco_nuovo(size_t n);
 
 // Block p of `vecchi` bytes (from blocco_nuovo, or null with vecchi 0) made
@@ -22,8 +27,9 @@ void* blocco_nuovo(size_t n);
 void* blocco_ridimensionato(void* p, size_t vecchi, size_t nuovi);
 
 // Block p of n bytes kept only in its first `tenuti` (not above n): the
-// large pages past them are given back. Returns the size to give
-// rendi_blocco for it from now on.
+// large pages past them are given back (in the reservation, the room past
+// them when p is the last block cut). Returns the size to give rendi_blocco
+// for it from now on.
 size_t accorcia_blocco(void* p, size_t n, size_t tenuti);
 
 // Gives back block p of n bytes (null is ignored).

@@ -290,6 +290,44 @@ static void rendi_aree()
     quante_aree = 0;
 }
 
+// The position tables, all those of a build (or of the lengths taken from
+// the cache) in one block, as the bitsets are in one area.
+struct blocco_tavole {
+    uint32_t* inizio;
+    size_t byte;
+};
+static blocco_tavole tavole[LUNGHEZZE];
+static int quante_tavole = 0;
+
+// The position tables of the lengths in `scelta` in one new block, every
+// entry `valore`, t[n] pointed at n's: false (t left alone) when memory runs out.
+static bool tavole_nuove(const bool* scelta, uint32_t valore, uint32_t** t)
+{
+    size_t voci = 0;
+    for (int n = 1; n < LUNGHEZZE; n++)
+        voci += scelta[n] ? size_t(256) * n : 0;
+    if (voci == 0 || quante_tavole == LUNGHEZZE)
+        return false;
+    uint32_t* b = static_cast<uint32_t*>(blocco_nuovo(voci * sizeof(uint32_t)));
+    if (!b)
+        return false;
+    tavole[quante_tavole++] = {b, voci * sizeof(uint32_t)};
+    std::fill(b, b + voci, valore);
+    for (int n = 1; n < LUNGHEZZE; n++)
+        if (scelta[n]) {
+            t[n] = b;
+            b += size_t(256) * n;
+        }
+    return true;
+}
+
+static void rendi_tavole()
+{
+    for (int k = 0; k < quante_tavole; k++)
+        rendi_blocco(tavole[k].inizio, tavole[k].byte);
+    quante_tavole = 0;
+}
+
 // A length's bitsets start on a cache line of their own.
 static size_t allineati(size_t blocchi_dati)
 {
@@ -661,14 +699,10 @@ static void costruisci_lunghezze(const bool* scelta)
     uint32_t* t[LUNGHEZZE] = {};
     uint64_t* bit[LUNGHEZZE] = {};
     size_t usati[LUNGHEZZE] = {};
-    for (int n = 1; n < LUNGHEZZE; n++) {
-        if (!scelta[n])
-            continue;
-        fatta[n] = -1;
-        t[n] = static_cast<uint32_t*>(malloc(sizeof(uint32_t) * 256 * n));
-        if (t[n])
-            std::fill(t[n], t[n] + 256 * n, ASSENTE);
-    }
+    for (int n = 1; n < LUNGHEZZE; n++)
+        if (scelta[n])
+            fatta[n] = -1;
+    tavole_nuove(scelta, ASSENTE, t);
     if (indice_salva_subito)
         avvia_scrittore();
     uint32_t* restano[LUNGHEZZE];
@@ -756,7 +790,7 @@ static bool bit_sani(int n, const uint32_t* t, const uint64_t* bit)
     return true;
 }
 
-// Takes length n's position table `t` (malloc'd) and the bitsets `bit`
+// Takes length n's position table `t` (in a block of tavole) and the bitsets `bit`
 // (blocchi_dati blocks in an area of ours) once they prove sound: 1 when taken.
 static int adotta(int n, uint32_t* t, const uint64_t* bit, size_t blocchi_dati)
 {
@@ -812,9 +846,8 @@ void libera_indice()
     byte_elenco = 0;
     free(libere);
     libera_blocchi();
+    rendi_tavole();
     for (int n = 0; n < LUNGHEZZE; n++) {
-        if (fatta[n] > 0)
-            free(const_cast<uint32_t*>(posti[n]));
         posti[n] = nullptr;
         bit_lettere[n] = nullptr;
         blocchi_bit[n] = 0;
@@ -1318,20 +1351,12 @@ static bool espandi(const uint64_t* dentro, size_t parole, void* fuori)
     return letto == fine;
 }
 
-// Length n's position table from its kept form (`parole` words at `dentro`):
-// null when that does not hold together or memory ran out.
-static uint32_t* posizioni_da(int n, const uint64_t* dentro, size_t parole)
+// Length n's position table t (all ASSENTE) from its kept form (`parole`
+// words at `dentro`): false when that does not hold together.
+static bool posizioni_da(int n, const uint64_t* dentro, size_t parole, uint32_t* t)
 {
-    if (parole == 0 || dentro[0] != blocchi_posizioni(n) || (dentro[0] + 63) / 64 >= parole)
-        return nullptr;
-    uint32_t* t = static_cast<uint32_t*>(malloc(sizeof(uint32_t) * 256 * n));
-    if (t)
-        std::fill(t, t + 256 * n, ASSENTE);
-    if (t && !espandi(dentro, parole, t)) {
-        free(t);
-        t = nullptr;
-    }
-    return t;
+    return parole > 0 && dentro[0] == blocchi_posizioni(n) && (dentro[0] + 63) / 64 < parole &&
+           espandi(dentro, parole, t);
 }
 
 // The lengths whose kept bitsets are expanded, taken in turn by the threads.
@@ -1390,8 +1415,12 @@ int indice_dalla_cache()
             return rifiuta_cache();
         totale += allineati(blocchi_dati);
     }
+    bool lunghezze_tenute[LUNGHEZZE] = {};
+    for (int n = 1; n <= LETTERE_MASSIME; n++)
+        lunghezze_tenute[n] = compresse[n] != nullptr;
+    uint32_t* tavola[LUNGHEZZE] = {};
     uint64_t* area = totale ? area_nuova(totale) : nullptr;
-    if (!area)
+    if (!area || !tavole_nuove(lunghezze_tenute, ASSENTE, tavola))
         return 0;
     espansioni da_fare;
     size_t fine = 0;
@@ -1405,13 +1434,11 @@ int indice_dalla_cache()
     su_ogni_filo(std::min<size_t>(quanti_fili(), da_fare.lunghezze.size()), espandi_lunghezze, &da_fare);
     for (const espansione& e : da_fare.lunghezze) {
         const void* tenute = sezione(SEZ_LUNGHEZZA_1 + 2 * (e.n - 1), &byte);
-        uint32_t* t = tenute && byte % sizeof(uint64_t) == 0
-                          ? posizioni_da(e.n, static_cast<const uint64_t*>(tenute), byte / sizeof(uint64_t))
-                          : nullptr;
-        if (!t || !e.riuscita || !adotta(e.n, t, e.bit, static_cast<size_t>(e.dentro[0]))) {
-            free(t);
+        uint32_t* t = tavola[e.n];
+        if (!tenute || byte % sizeof(uint64_t) != 0 ||
+            !posizioni_da(e.n, static_cast<const uint64_t*>(tenute), byte / sizeof(uint64_t), t) ||
+            !e.riuscita || !adotta(e.n, t, e.bit, static_cast<size_t>(e.dentro[0])))
             return rifiuta_cache();
-        }
     }
     return 1;
 }

@@ -385,7 +385,6 @@ static int fd_scrittura = -1;
 static std::string nome_scrittura, temporaneo_scrittura;
 static unsigned char* blocco_scrittura = nullptr;
 static size_t byte_blocco = 0, pieni = 0;  // the block's size, and the bytes in it yet to go
-static bool blocco_grande = false;  // grown past the first, on large pages (rendi_blocco gives it back)
 static bool scrittura_riuscita = false;
 const size_t BLOCCO_SCRITTURA = size_t(512) << 10;  // writes of this size take the system's large folios
 size_t cache_blocco_scrittura = BLOCCO_SCRITTURA;
@@ -432,10 +431,10 @@ int apri_scrittura_cache(const chiave_cache* chiave)
         return 0;
     std::string temporaneo;
     const size_t byte = std::max<size_t>(8, cache_blocco_scrittura);
-    unsigned char* blocco = static_cast<unsigned char*>(malloc(byte));
+    unsigned char* blocco = static_cast<unsigned char*>(blocco_nuovo(byte));
     int fd = blocco ? crea_temporaneo(nome, &temporaneo) : -1;
     if (fd < 0) {
-        free(blocco);
+        rendi_blocco(blocco, byte);
         return 0;
     }
     for (size_t i = 0; i < byte; i += 4096)
@@ -450,15 +449,10 @@ int apri_scrittura_cache(const chiave_cache* chiave)
     return 1;
 }
 
-// The block given back to whichever made it.
 static void rendi_blocco_scrittura()
 {
-    if (blocco_grande)
-        rendi_blocco(blocco_scrittura, byte_blocco);
-    else
-        free(blocco_scrittura);
+    rendi_blocco(blocco_scrittura, byte_blocco);
     blocco_scrittura = nullptr;
-    blocco_grande = false;
 }
 
 void lascia_scrittura_cache()
@@ -495,7 +489,6 @@ static unsigned char* posto_nel_blocco(size_t n)
             return nullptr;
         rendi_blocco_scrittura();
         blocco_scrittura = piu;
-        blocco_grande = true;
         byte_blocco = n;
     }
     return blocco_scrittura + pieni;
