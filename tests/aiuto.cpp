@@ -1,5 +1,7 @@
 // Helpers shared by the tests.
 #include "tests/aiuto.h"
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
@@ -12,6 +14,15 @@
 #include "dorvelta/riga/opzioni.h"
 #include "dorvelta/vocabolario/dizionario.h"
 #include "dorvelta/ricerca/ricerca.h"
+
+void aspetta_scrittori_cache(const std::string& xdg)
+{
+    const int fd = open((xdg + "/dorvelta").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    flock(fd, LOCK_EX);
+    close(fd);
+}
 
 // Every run of the program from the tests keeps its cache files in a scratch
 // folder of this test process, removed at its end (not by forked children).
@@ -29,8 +40,10 @@ struct cache_di_prova {
     ~cache_di_prova()
     {
         std::error_code errore;
-        if (getpid() == padre && !percorso.empty())
+        if (getpid() == padre && !percorso.empty()) {
+            aspetta_scrittori_cache(percorso);
             std::filesystem::remove_all(percorso, errore);
+        }
     }
 };
 static cache_di_prova cache_dei_test;
@@ -92,6 +105,9 @@ int esegui_programma(const std::string& cartella, const std::string& argomenti,
     corsa_dal = time(nullptr);
     int stato = system(comando.c_str());
     corsa_al = time(nullptr);
+    // The cache file its run left to a process of its own is in place before the test looks.
+    if (const char* xdg = getenv("XDG_CACHE_HOME"))
+        aspetta_scrittori_cache(xdg);
     if (uscita)
         *uscita = leggi_file(out);
     std::remove(in.c_str());

@@ -9,6 +9,10 @@ extern const std::string DIZIONARIO_PICCOLO;
 // The folder XDG_CACHE_HOME names for every run in this test process.
 const std::string& cartella_cache_dei_test();
 
+// Waits for the processes writing a cache file into XDG folder `xdg`'s
+// cache folder (they hold it locked) to be done.
+void aspetta_scrittori_cache(const std::string& xdg);
+
 // Removes a scratch folder and everything in it.
 void rimuovi_cartella(const std::string& cartella);
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/time.h>
 #include <unistd.h>
 #include <cstdio>
@@ -149,6 +151,43 @@ TEST(Cache, AFolderThatCannotBeWrittenIsPassedOverInSilence)
         EXPECT_EQ(c.console, senza.console) << cartella;
         EXPECT_EQ(c.risultato, senza.risultato) << cartella;
     }
+    setenv("XDG_CACHE_HOME", cartella_cache_dei_test().c_str(), 1);
+}
+
+// A first run leaves its cache file to a process of its own, which holds the
+// folder with a shared lock while it writes: a folder held exclusively (being
+// cleared) gets nothing and the run does not wait for it; once free, the next
+// run's file is there when the lock is.
+TEST(Cache, AFolderBeingClearedGetsNoFileAndHoldsNoRunUp)
+{
+    cartella_provvisoria provvisoria;
+    scrivi_file(provvisoria.percorso + "/dizio.txt", piccolo());
+    const std::string xdg = provvisoria.percorso + "/xdg", cartella = xdg + "/dorvelta";
+    ASSERT_EQ(mkdir(xdg.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(cartella.c_str(), 0700), 0);
+    auto in_cartella = [&cartella] {
+        size_t n = 0;
+        if (DIR* d = opendir(cartella.c_str())) {
+            while (dirent* e = readdir(d))
+                n += e->d_name[0] != '.';
+            closedir(d);
+        }
+        return n;
+    };
+    setenv("XDG_CACHE_HOME", xdg.c_str(), 1);
+    const int chiave = open(cartella.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(chiave, 0);
+    ASSERT_EQ(flock(chiave, LOCK_EX), 0);
+    // Run by hand: the tests' own runner would wait for the lock held here.
+    const std::string comando = "cd '" + provvisoria.percorso + "' && timeout -s KILL 30 " DORVELTA_BIN
+                                " --seme 2 -l 7 -s 3 -o risultato.txt dizio.txt < /dev/null > .uscita 2>&1";
+    const int stato = system(comando.c_str());
+    EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << leggi_file(provvisoria.percorso + "/.uscita");
+    EXPECT_EQ(in_cartella(), 0u);
+    close(chiave);
+    corsa dopo = esegui(provvisoria.percorso, "--seme 2 -l 7 -s 3");
+    EXPECT_EQ(dopo.stato, 0);
+    EXPECT_EQ(in_cartella(), 1u);
     setenv("XDG_CACHE_HOME", cartella_cache_dei_test().c_str(), 1);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#include <unistd.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -12,6 +13,7 @@
 #include "dorvelta/ricerca/confronto.h"
 #include "dorvelta/vocabolario/dizionario.h"
 #include "dorvelta/ricerca/parametri.h"
+#include "platform/disparte.h"
 #include "platform/fili.h"
 #include "platform/memoria.h"
 
@@ -689,10 +691,6 @@ static void in_due_passate(uint32_t* const* t, uint64_t** bit, size_t* usati)
     riempi_confini(parti, t, bit);
 }
 
-static void salva(bool accanto);
-static void attendi_salvataggio();
-static void avvia_scrittore();
-
 // The letter bitsets of the lengths chosen (scelta[n] not 0), built together.
 static void costruisci_lunghezze(const bool* scelta)
 {
@@ -703,8 +701,6 @@ static void costruisci_lunghezze(const bool* scelta)
         if (scelta[n])
             fatta[n] = -1;
     tavole_nuove(scelta, ASSENTE, t);
-    if (indice_salva_subito)
-        avvia_scrittore();
     uint32_t* restano[LUNGHEZZE];
     memcpy(restano, t, sizeof restano);
     if (quanti_fili() == 1)
@@ -719,8 +715,6 @@ static void costruisci_lunghezze(const bool* scelta)
         blocchi_bit[n] = bit[n] ? usati[n] + 1 : 0;
         fatta[n] = 1;
     }
-    if (indice_salva_subito)
-        salva(true);
 }
 
 // Starts the index over elenco, built here.
@@ -839,7 +833,6 @@ void indice_prepara(int n)
 
 void libera_indice()
 {
-    attendi_salvataggio();
     memset(nella_cache, 0, sizeof nella_cache);
     if (elenco_proprio)
         rendi_blocco(const_cast<unsigned int*>(elenco), byte_elenco);
@@ -1239,7 +1232,7 @@ long indice_cerca_in_griglia(unsigned int inizio, const unsigned char* lettere,
 void azzera_indice()
 {
     libera_indice();
-    indice_salva_subito = 0;
+    indice_salva_in_disparte = 0;
     indice_blocchi_massimi = BLOCCHI_PREDEFINITI;
     indice_byte_per_lettera = BYTE_PER_LETTERA_PREDEFINITI;
     indice_fili = 0;
@@ -1468,7 +1461,7 @@ static size_t fai_compressa(int i, void* dove)
 }
 
 // Writes the file, its bitsets compressed one length at a time as they
-// are written, on whichever thread.
+// are written.
 static void scrivi_compresse(void*)
 {
     for (int n = 1; n <= LETTERE_MASSIME; n++) {
@@ -1480,47 +1473,6 @@ static void scrivi_compresse(void*)
             nullptr, posto_compresso(blocchi_da_comprimere[n]), fai_compressa};
     }
     scrivi_tabelle(sezioni_da_scrivere);
-}
-
-// A writer started ahead, while the bitsets are built, so that it is ready
-// on a processor of its own by the time they are (a thread just made may
-// wait a millisecond or more for one here). Its go-ahead: 1 to write, 2
-// when there is nothing to write.
-static a_parte scrittore = A_PARTE_NUOVO;
-static bool scrittore_in_attesa = false;
-
-static void scrivi_quando_pronte(void*)
-{
-    prepara_scrittura_tabelle();  // while the bitsets are built: the table is done
-    if (aspetta_via(&scrittore) == 1)
-        scrivi_compresse(nullptr);
-    else
-        lascia_scrittura_cache();
-}
-
-// Starts the writer ahead, when there is another processor for it.
-static void avvia_scrittore()
-{
-    attendi_salvataggio();
-    if (!cache_attiva || processori() < 2)
-        return;
-    scrittore_in_attesa = avvia_a_parte(&scrittore, scrivi_quando_pronte, nullptr);
-}
-
-// Lets the writer started ahead go, with something to write or not.
-static void sveglia_scrittore(bool da_scrivere)
-{
-    if (!scrittore_in_attesa)
-        return;
-    scrittore_in_attesa = false;
-    dai_via(&scrittore, da_scrivere ? 1 : 2);
-}
-
-// Waits for the file being written, if any.
-static void attendi_salvataggio()
-{
-    sveglia_scrittore(false);
-    attendi_a_parte(&scrittore);
 }
 
 // What the next cache file is to hold, when this run built a length it
@@ -1548,24 +1500,23 @@ static bool prepara_salvataggio()
     return true;
 }
 
-// Writes the cache file: through the writer started ahead when there is
-// one, else alongside the caller when `accanto`, else before returning.
-static void salva(bool accanto)
-{
-    const bool in_attesa = scrittore_in_attesa;
-    if (!in_attesa)
-        attendi_salvataggio();
-    const bool da_scrivere = prepara_salvataggio();
-    if (in_attesa)
-        sveglia_scrittore(da_scrivere);
-    else if (da_scrivere && !(accanto && avvia_a_parte(&scrittore, scrivi_compresse, nullptr)))
-        scrivi_compresse(nullptr);
-}
-
-int indice_salva_subito = 0;
+int indice_salva_in_disparte = 0;
 
 void salva_tabelle()
 {
-    salva(false);
-    attendi_salvataggio();
+    if (!prepara_salvataggio())
+        return;
+    if (!indice_salva_in_disparte) {
+        scrivi_compresse(nullptr);
+        return;
+    }
+    // The run at its end: the file is written by a process of its own,
+    // which holds the cache folder (for whoever would remove it) until done.
+    // Without the folder, or with it being cleared, nothing is written.
+    const int cartella = tieni_cartella_cache();
+    if (cartella < 0)
+        return;
+    if (!in_disparte(scrivi_compresse, nullptr, &cartella, 1))
+        scrivi_compresse(nullptr);
+    close(cartella);
 }

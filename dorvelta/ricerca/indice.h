@@ -54,10 +54,10 @@ int indice_dalla_cache();
 // and only if this run built something the cache lacks). Call before libera_parole.
 void salva_tabelle();
 
-// Set by a run that keeps its tables (it calls salva_tabelle before letting
-// them go): the cache file is then written on a thread of its own as soon
-// as the bitsets are built, alongside the search, and salva_tabelle waits for it.
-extern int indice_salva_subito;
+// Set by a run that keeps its tables at its very end (it calls
+// salva_tabelle last, before letting them go and ending): the cache file is
+// then written by a process of its own, which salva_tabelle does not wait for.
+extern int indice_salva_in_disparte;
 
 // 1 while an index of the current word table is built.
 int indice_pronto();

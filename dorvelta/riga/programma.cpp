@@ -467,25 +467,16 @@ static int gioco_scritto(int scritto)
 }
 
 // One puzzle: its outputs written and the run's end told, then the tables
-// kept for the next run, then the dictionary and the index let go. Returns
-// the exit status.
+// kept for the next run. Returns the exit status. The run ends with it: the
+// dictionary and the index go with the process (which the cache's writer,
+// left to a process of its own, shares until it is done).
 static int una_corsa(const char* nome)
 {
     int riuscita = cerca_gioco();
-    if (!riuscita) {
-        int stato = senza_gioco();
-        salva_tabelle();
-        libera_indice();
-        libera_parole();
-        return stato;
-    }
-    int stato = gioco_scritto(scrivi_gioco(nome));
-    libera_pagine();
+    int stato = riuscita ? gioco_scritto(scrivi_gioco(nome)) : senza_gioco();
+    if (riuscita)
+        libera_pagine();
     salva_tabelle();
-    libera_indice();
-    libera_parole();
-    libera_usate();
-    chiudi_dizionario();
     return stato;
 }
 
@@ -577,8 +568,8 @@ int dorvelta_main(int argc, char** argv)
     usa_cache(!senza_cache && !file_tema && !file_preferite && !file_escludi && codifica_forzata < 0 &&
               !livello_toglie(livello_della_corsa(per_gioco)));
     // A single run keeps its tables at its end: the cache file is written
-    // alongside the search.
-    indice_salva_subito = !libro;
+    // once the run is over, by a process of its own that the setter does not wait for.
+    indice_salva_in_disparte = !libro;
     avvia_terminale();
     pulisci_testo();
     disegna_intestazione();

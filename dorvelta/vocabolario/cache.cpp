@@ -3,6 +3,7 @@
 #include "dorvelta/vocabolario/cache.h"
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -376,6 +377,18 @@ static int prepara_cartella(const std::string& c)
         return 0;
     struct stat st;
     return lstat(c.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
+}
+
+int tieni_cartella_cache()
+{
+    if (!cache_attiva || !cartella_cache()[0] || !prepara_cartella(cartella))
+        return -1;
+    int fd = open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 && flock(fd, LOCK_SH | LOCK_NB) != 0) {  // being cleared: not waited for
+        close(fd);
+        fd = -1;
+    }
+    return fd;
 }
 
 // The cache file being written: opened ahead of its sections, its folder

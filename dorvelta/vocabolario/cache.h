@@ -68,11 +68,18 @@ void chiudi_cache();
 // the run goes on without.
 void scrivi_cache(const chiave_cache* chiave, const sezione_cache* sezioni);
 
-// Opens the cache file of the key ahead of scrivi_cache, on the thread that
-// will write it (its folder made, a temporary file created): 1 when done.
-// lascia_scrittura_cache lets one opened go unwritten.
+// Opens the cache file of the key ahead of scrivi_cache (its folder made,
+// a temporary file created): 1 when done. lascia_scrittura_cache lets one
+// opened go unwritten.
 int apri_scrittura_cache(const chiave_cache* chiave);
 void lascia_scrittura_cache();
+
+// The cache folder, made if need be, held with a shared lock (flock) on the
+// descriptor returned; -1 when it cannot be made, or is held exclusively. A
+// process writing a cache file after its run holds it until the file is in
+// place, and whoever removes the folder (the tests, the bench) takes the lock
+// exclusively first, to wait for it.
+int tieni_cartella_cache();
 
 // The block a cache file's sections go out through, in bytes: it grows for
 // a section made when written that does not fit, and the others go out on

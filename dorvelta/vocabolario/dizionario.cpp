@@ -883,15 +883,6 @@ static void prepara_sezioni_tabella()
     sezioni_pronte = true;
 }
 
-void prepara_scrittura_tabelle()
-{
-    if (!tabella_salvabile())
-        return;
-    prepara_sezioni_tabella();
-    impronta_testo();
-    apri_scrittura_cache(&chiave);
-}
-
 // The table's sections, its data (the text's fingerprint among them) first.
 static void sezioni_della_tabella(sezione_cache* sezioni)
 {

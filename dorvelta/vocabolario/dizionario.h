@@ -62,11 +62,6 @@ struct sezione_cache;
 int tabella_salvabile();
 void scrivi_tabelle(const sezione_cache* sezioni);
 
-// All scrivi_tabelle can do ahead, on the thread that will call it, once
-// the table is loaded and no longer changes: the table's own sections, the
-// text's fingerprint, the file opened (lascia_scrittura_cache lets it go
-// unwritten).
-void prepara_scrittura_tabelle();
 
 // The key the cache file of the open dictionary fd is looked up by; 0 when
 // the file cannot be told.
