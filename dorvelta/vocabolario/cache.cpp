@@ -379,11 +379,27 @@ static int prepara_cartella(const std::string& c)
     return lstat(c.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
 }
 
+// The cache folder opened, when it is a folder of our own.
+static int apri_cartella()
+{
+    int fd = open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    if (fd >= 0 && (fstat(fd, &st) != 0 || st.st_uid != geteuid())) {
+        close(fd);
+        fd = -1;
+        errno = EPERM;
+    }
+    return fd;
+}
+
 int tieni_cartella_cache()
 {
-    if (!cache_attiva || !cartella_cache()[0] || !prepara_cartella(cartella))
+    if (!cache_attiva || !cartella_cache()[0])
         return -1;
-    int fd = open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // Usually there already: made only when it is not.
+    int fd = apri_cartella();
+    if (fd < 0 && errno == ENOENT && prepara_cartella(cartella))
+        fd = apri_cartella();
     if (fd >= 0 && flock(fd, LOCK_SH | LOCK_NB) != 0) {  // being cleared: not waited for
         close(fd);
         fd = -1;
@@ -391,9 +407,8 @@ int tieni_cartella_cache()
     return fd;
 }
 
-// The cache file being written: opened ahead of its sections, its folder
-// made and the block its bytes go out through touched, so that what is left
-// once they are ready is the writing alone.
+// The cache file being written: opened (its folder made, the block its
+// bytes go out through touched) before its sections are.
 static int fd_scrittura = -1;
 static std::string nome_scrittura, temporaneo_scrittura;
 static unsigned char* blocco_scrittura = nullptr;

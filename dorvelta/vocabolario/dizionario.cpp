@@ -833,7 +833,7 @@ int tabella_salvabile()
 }
 
 // The table's own sections, as tabella_dalla_cache reads them back, made
-// on the writer's thread: they are only needed by the file.
+// by the cache's writer: they are only needed by the file.
 static std::vector<unsigned char> righe_scritte;
 static std::vector<uint64_t> lunghe_scritte, alte_scritte;
 static bool sezioni_pronte = false;  // made for the table loaded
