@@ -202,19 +202,21 @@ static bool ridimensiona_nella_cava(void* p, size_t vecchi, size_t nuovi)
 
 void* blocco_nuovo(size_t n)
 {
-    if (n < BLOCCO_GRANDE)
+    if (n < BLOCCO_MEDIO)
         return calloc(n ? n : 1, 1);
     blocca_cava();
     void* p = taglia(n);
     sblocca_cava();
-    return p ? p : mappa_allineata(n);
+    if (p)
+        return p;
+    return n < BLOCCO_GRANDE ? calloc(n, 1) : mappa_allineata(n);
 }
 
 void* blocco_ridimensionato(void* p, size_t vecchi, size_t nuovi)
 {
     if (!p)
         return blocco_nuovo(nuovi);
-    if (nella_cava(p) && nuovi >= BLOCCO_GRANDE && ridimensiona_nella_cava(p, vecchi, nuovi))
+    if (nella_cava(p) && nuovi >= BLOCCO_MEDIO && ridimensiona_nella_cava(p, vecchi, nuovi))
         return p;
     if (!nella_cava(p) && vecchi < BLOCCO_GRANDE && nuovi < BLOCCO_GRANDE) {
         void* q = realloc(p, nuovi ? nuovi : 1);

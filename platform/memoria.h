@@ -9,14 +9,17 @@
 void pagine_grandi(void* p, size_t n);
 
 // A zeroed block of n bytes (n > 0) for a table the caller fills at once.
-// From BLOCCO_GRANDE bytes up it is on large pages: one fault then serves
+// From BLOCCO_MEDIO bytes up it is on large pages: one fault then serves
 // 2 MB (a fresh 4 KB page costs about as much as 30 KB of a large one's
-// zeroing). Such blocks are cut one after the other from one reservation of
-// CAVA_BYTE, aligned to 4 KB, so that a run's few big tables share the large
-// pages they fault in instead of each zeroing whole ones of its own; a block
-// that does not fit there (or with the address space limited) is a mapping
-// of its own, aligned to and rounded up to whole large pages. Smaller blocks
-// come from the heap. Null when memory runs out. Safe from any thread.
+// zeroing), and its zeros are the fresh pages' own. Such blocks are cut one
+// after the other from one reservation of CAVA_BYTE, aligned to 4 KB, so
+// that a run's few big tables share the large pages they fault in instead
+// of each zeroing whole ones of its own. A block that does not fit there
+// (or with the address space limited) is, from BLOCCO_GRANDE bytes up, a
+// mapping of its own, aligned to and rounded up to whole large pages, and
+// below it comes from the heap, as smaller blocks always do. Null when
+// memory runs out. Safe from any thread.
+const size_t BLOCCO_MEDIO = size_t(64) << 10;
 const size_t BLOCCO_GRANDE = size_t(256) << 10;
 const size_t CAVA_BYTE = size_t(128) << 20;
 void* blocco_nuovo(size_t n);

@@ -26,11 +26,14 @@ static void riempi(unsigned char* p, size_t n)
 
 TEST(Memoria, ResizeKeepsTheBytesAndZeroesTheNewOnes)
 {
-    const size_t piccolo = 1000, grande = BLOCCO_GRANDE, enorme = (size_t(5) << 20) + 3;
+    const size_t piccolo = 1000, medio = BLOCCO_MEDIO + 10, grande = BLOCCO_GRANDE, enorme = (size_t(5) << 20) + 3;
     struct caso {
         size_t da, a;
     } casi[] = {
         {piccolo, 3 * piccolo},  // on the heap both
+        {piccolo, medio},        // heap to the reservation
+        {medio, piccolo},        // and back
+        {medio, enorme},
         {piccolo, enorme},       // heap to mapped
         {enorme, piccolo},       // mapped to heap
         {grande, grande + 10},   // within the large page already mapped

@@ -4,20 +4,24 @@
 #include <cstring>
 #include "dorvelta/vocabolario/dizionario.h"
 #include "dorvelta/ricerca/indice.h"
+#include "platform/memoria.h"
 
 unsigned char* parolausata = nullptr;
+static size_t byte_usate = 0;
 
 int alloca_usate()
 {
     libera_usate();
-    parolausata = static_cast<unsigned char*>(calloc(numeroparole, 1));
+    byte_usate = numeroparole;
+    parolausata = static_cast<unsigned char*>(blocco_nuovo(byte_usate));
     return parolausata != nullptr;
 }
 
 void libera_usate()
 {
-    free(parolausata);
+    rendi_blocco(parolausata, byte_usate);
     parolausata = nullptr;
+    byte_usate = 0;
 }
 
 void segna_usata(unsigned int w)

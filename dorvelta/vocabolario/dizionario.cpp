@@ -118,15 +118,21 @@ static unsigned int conta_righe_in(size_t da, size_t a)
 {
     size_t n = 0, b = da;
 #if VETTORI_SSE2
-    // Each byte of the running count takes up to 255 hits before it is summed.
+    // 64 bytes a step: the four 16-byte hits summed (0 to -4 a byte) into a
+    // running count, which takes 63 steps before it is summed.
     const __m128i fine_riga = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
-    while (b + 16 <= a) {
+    auto righe = [&fine_riga](const __m128i* v) { return _mm_cmpeq_epi8(_mm_loadu_si128(v), fine_riga); };
+    while (b + 64 <= a) {
+        const __m128i* v = reinterpret_cast<const __m128i*>(testo_letto + b);
+        const size_t passi = std::min<size_t>(63, (a - b) / 64);
+        const __m128i* const fine = v + 4 * passi;
         __m128i conto = zero;
-        for (int k = 0; k < 255 && b + 16 <= a; k++, b += 16) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(testo_letto + b));
-            conto = _mm_sub_epi8(conto, _mm_cmpeq_epi8(v, fine_riga));
-        }
-        __m128i somme = _mm_sad_epu8(conto, zero);
+        for (; v != fine; v += 4)
+            conto = _mm_add_epi8(_mm_add_epi8(_mm_add_epi8(righe(v), righe(v + 1)),
+                                              _mm_add_epi8(righe(v + 2), righe(v + 3))),
+                                 conto);
+        b += 64 * passi;
+        const __m128i somme = _mm_sad_epu8(_mm_sub_epi8(zero, conto), zero);
         n += static_cast<size_t>(_mm_cvtsi128_si64(somme)) +
              static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(somme, somme)));
     }
