@@ -34,6 +34,7 @@ uint32_t come_letta(uint32_t u)
 std::vector<uint32_t> lettere_lette(unsigned int w)
 {
     std::vector<uint32_t> l;
+    l.reserve(static_cast<size_t>(std::max<int>(0, lunghezza[w])));
     for (int i = 0; i < lunghezza[w]; i++)
         l.push_back(come_letta(lettera_griglia(static_cast<unsigned char>(lettere_di(w)[i]))));
     return l;

@@ -37,9 +37,11 @@ static bool si_legge(const quadro& q, const std::vector<uint32_t>& lettere, luog
     int n = static_cast<int>(lettere.size());
     if (!dentro(q, p, n))
         return false;
-    for (int i = 0; i < n; i++) {
-        uint32_t u = q.celle[cella(q, p, i)];
-        if (u == 0 || u != lettere[i])
+    // Its ends in the square, the whole path is: a step of cells at a time.
+    const int passo = passo_riga[p.direzione] * q.lato + passo_colonna[p.direzione];
+    for (int i = 0, k = p.riga * q.lato + p.colonna; i < n; i++, k += passo) {
+        uint32_t u = q.celle[static_cast<size_t>(k)];
+        if (u == 0 || u != lettere[static_cast<size_t>(i)])
             return false;
     }
     return true;
