@@ -1,6 +1,7 @@
 // Work left to a process of its own: forked, detached, and on its way.
 #include "platform/disparte.h"
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 #include <algorithm>
@@ -45,6 +46,19 @@ static void stacca(const int* tenuti, int quanti)
             signal(s, SIG_DFL);
 }
 
+// The child kept off the caller's processor: left to itself the system
+// often starts it there, where it holds up the caller's last steps and end.
+static void altrove(pid_t figlio)
+{
+    cpu_set_t insieme;
+    const int qui = sched_getcpu();
+    if (qui < 0 || sched_getaffinity(0, sizeof insieme, &insieme) != 0 || !CPU_ISSET(qui, &insieme) ||
+        CPU_COUNT(&insieme) < 2)
+        return;
+    CPU_CLR(qui, &insieme);
+    sched_setaffinity(figlio, sizeof insieme, &insieme);
+}
+
 int in_disparte(void (*lavoro)(void* dati), void* dati, const int* tenuti, int quanti)
 {
     const pid_t figlio = fork();
@@ -55,5 +69,6 @@ int in_disparte(void (*lavoro)(void* dati), void* dati, const int* tenuti, int q
         lavoro(dati);
         _exit(0);
     }
+    altrove(figlio);
     return 1;
 }

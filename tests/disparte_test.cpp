@@ -2,6 +2,7 @@
 // holds nothing of the caller's but what it was given.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,6 +17,7 @@ struct rapporto {
     int flussi_nulli;    // standard input, output and error all /dev/null
     int altro_chiuso;    // a pipe end of the caller's, not given, is closed
     int segnale_predefinito;
+    int processori;  // those it may run on
     char cartella[8];
 };
 
@@ -43,6 +45,8 @@ void lavoro(void* d)
     r.altro_chiuso = fcntl(c->trattenuto, F_GETFD) == -1 && errno == EBADF;
     struct sigaction ora;
     r.segnale_predefinito = sigaction(SIGINT, nullptr, &ora) == 0 && ora.sa_handler == SIG_DFL;
+    cpu_set_t insieme;
+    r.processori = sched_getaffinity(0, sizeof insieme, &insieme) == 0 ? CPU_COUNT(&insieme) : -1;
     if (!getcwd(r.cartella, sizeof r.cartella))
         r.cartella[0] = 0;
     if (write(c->ritorno[1], &r, sizeof r) != static_cast<ssize_t>(sizeof r))
@@ -75,6 +79,10 @@ TEST(InDisparte, TheCallerGoesOnAndTheChildKeepsOnlyWhatItIsGiven)
     EXPECT_TRUE(r.altro_chiuso);
     EXPECT_TRUE(r.segnale_predefinito);
     EXPECT_STREQ(r.cartella, "/");
+    // Off the caller's processor, where there is another.
+    cpu_set_t insieme;
+    ASSERT_EQ(sched_getaffinity(0, sizeof insieme, &insieme), 0);
+    EXPECT_EQ(r.processori, CPU_COUNT(&insieme) > 1 ? CPU_COUNT(&insieme) - 1 : CPU_COUNT(&insieme));
     // Its end read through the pipe: once the child has gone, no one else holds its write end.
     close(c.ritorno[1]);
     char resto;
