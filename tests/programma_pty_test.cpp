@@ -44,13 +44,13 @@ protected:
     std::string cartella = provvisoria.percorso;
     void TearDown() override { pty_chiudi(&p); }
 
-    void avvia(const std::string& dizionario)
+    void avvia(const std::string& dizionario, const std::vector<std::string>& argomenti = {})
     {
         scrivi_file(cartella + "/dizio.txt", dizionario);
         opzioni_pty o;
         o.cartella = cartella;
         o.ambiente = {"LANG=C.UTF-8"};
-        ASSERT_TRUE(pty_avvia(&p, DORVELTA_BIN, {}, o));
+        ASSERT_TRUE(pty_avvia(&p, DORVELTA_BIN, argomenti, o));
     }
     // Answers a question once the program reads it as a line.
     void rispondi(const std::string& domanda, const std::string& tasti)
@@ -102,7 +102,10 @@ TEST_F(ProgrammaPty, EnterStartsANewAttempt)
 
 TEST_F(ProgrammaPty, SuccessAtATerminalShowsTheAccentedMessage)
 {
-    avvia(leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"));
+    // A seed whose search ends at once: some seeds (one in two hundred, 163
+    // among them) search 6 by 6 with 3 cells on these words for longer than
+    // the test waits.
+    avvia(leggi_file(DORVELTA_SOURCE_DIR "/dizio.txt"), {"--seme", "1"});
     rispondi("Dimensione del quadrato?", "6\r");
     rispondi("Lunghezza soluzione?", "3\r");
     ASSERT_TRUE(pty_attendi_fine(&p, ATTESA)) << p.letto;
