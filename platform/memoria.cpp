@@ -127,10 +127,8 @@ static void abbassa_cima(size_t nuova)
 {
     cima = nuova;
     const size_t libere = in_pagine_grandi(cima);
-    if (toccati > libere) {
-        madvise(cava + libere, toccati - libere, MADV_DONTNEED);
+    if (toccati > libere && madvise(cava + libere, toccati - libere, MADV_DONTNEED) == 0)
         toccati = libere;
-    }
 }
 
 // Bytes da to a of the quarry zeroed where they may have been handed out before.
