@@ -407,8 +407,8 @@ int tieni_cartella_cache()
     return fd;
 }
 
-// The cache file being written: opened (its folder made, the block its
-// bytes go out through touched) before its sections are.
+// The cache file being written: its descriptor, its names and the block
+// its bytes go out through.
 static int fd_scrittura = -1;
 static std::string nome_scrittura, temporaneo_scrittura;
 static unsigned char* blocco_scrittura = nullptr;
@@ -465,8 +465,6 @@ int apri_scrittura_cache(const chiave_cache* chiave)
         rendi_blocco(blocco, byte);
         return 0;
     }
-    for (size_t i = 0; i < byte; i += 4096)
-        blocco[i] = 0;  // its pages faulted in now, not while written
     fd_scrittura = fd;
     nome_scrittura = nome;
     temporaneo_scrittura = temporaneo;

@@ -56,12 +56,11 @@ const int SEZ_LETTERE_ALTE = SEZ_BILANCIO + 5;
 // 1 when the word table can go into a cache file of the open dictionary; 0
 // when the cache is off, the file cannot be told or the table was changed
 // after its load. scrivi_tabelle then writes the file with the table's
-// sections and those in `sezioni` (SEZIONI_CACHE of them), on whichever
-// thread (the table must stay as it is until it returns).
+// sections and those in `sezioni` (SEZIONI_CACHE of them); the table must
+// stay as it is until it returns.
 struct sezione_cache;
 int tabella_salvabile();
 void scrivi_tabelle(const sezione_cache* sezioni);
-
 
 // The key the cache file of the open dictionary fd is looked up by; 0 when
 // the file cannot be told.
