@@ -163,29 +163,40 @@ static size_t ascii_da_saltare(const unsigned char* byte, size_t i, size_t n)
 
 void esamina(esame_codifica* e, const unsigned char* byte, size_t n)
 {
+    esame_codifica s = *e;  // held: the bytes read could be anything to the compiler
     for (size_t i = 0; i < n; i++) {
         // Runs of ASCII between sequences change nothing: eight bytes at a time.
-        if (e->continuazioni == 0)
+        if (s.continuazioni == 0)
             i += ascii_da_saltare(byte, i, n);
         if (i == n)
             break;
         unsigned char c = byte[i];
-        e->alti |= c >= 0x80;
-        e->medi |= c >= 0x80 && c < 0xC0;
-        e->latini |= c >= 0xC0;
-        if (!e->utf8_valido)
-            continue;
-        if (e->continuazioni > 0) {
-            e->utf8_valido = c >= e->basso && c <= e->alto;
-            e->continuazioni--;
-            e->basso = 0x80;
-            e->alto = 0xBF;
+        // A whole two-byte character (an Italian list's accented letters) at once.
+        if (s.continuazioni == 0 && s.utf8_valido && c >= 0xC2 && c <= 0xDF && i + 1 < n &&
+            (byte[i + 1] & 0xC0) == 0x80) {
+            s.alti = s.medi = s.latini = s.multibyte = true;
+            s.basso = 0x80;
+            s.alto = 0xBF;
+            i++;
             continue;
         }
-        e->continuazioni = sequenza_utf8(c, &e->basso, &e->alto);
-        e->utf8_valido = e->continuazioni >= 0;
-        e->multibyte |= e->continuazioni > 0;
+        s.alti |= c >= 0x80;
+        s.medi |= c >= 0x80 && c < 0xC0;
+        s.latini |= c >= 0xC0;
+        if (!s.utf8_valido)
+            continue;
+        if (s.continuazioni > 0) {
+            s.utf8_valido = c >= s.basso && c <= s.alto;
+            s.continuazioni--;
+            s.basso = 0x80;
+            s.alto = 0xBF;
+            continue;
+        }
+        s.continuazioni = sequenza_utf8(c, &s.basso, &s.alto);
+        s.utf8_valido = s.continuazioni >= 0;
+        s.multibyte |= s.continuazioni > 0;
     }
+    *e = s;
 }
 
 void unisci_esame(esame_codifica* e, const esame_codifica* dopo)

@@ -180,3 +180,27 @@ TEST(Dizionario, ScannedInStretchesOnThreadsAsInOne)
         EXPECT_TRUE(caricata(c.testo) == una);
     }
 }
+
+TEST(Dizionario, Utf8LettersAtEveryPlaceOfTheScansBlocks)
+{
+    // Runs of plain letters of every length before an accented letter: its
+    // two bytes fall at every place of a 64-byte block, and the words run
+    // on past the longest that can be placed.
+    std::string testo;
+    std::vector<std::string> attese;
+    for (int k = 0; k < 130; k++) {
+        testo += std::string(static_cast<size_t>(k), 'a') + "\xc3\xa0" "b\n";
+        attese.push_back(k + 2 <= LETTERE_MASSIME ? std::string(static_cast<size_t>(k), 'a') + "\x85" "b" : "");
+    }
+    const tabella_caricata buona = caricata(testo);
+    EXPECT_EQ(buona.utf8, 1);
+    EXPECT_TRUE(buona.parole == attese);
+    // One bad sequence after them all, at every place of a block, and the file is no UTF-8.
+    for (const char* cattiva : {"\xc3" "a", "\xa0", "\xc0\x80", "\xe2\x82", "\xc3\xa0\xa0", "\xdf"}) {
+        for (size_t posto = 0; posto < 64; posto++) {
+            const size_t prima = (posto + 64 - testo.size() % 64) % 64;
+            const std::string altro = testo + std::string(prima, 'z') + cattiva + "\n";
+            EXPECT_EQ(caricata(altro).utf8, 0) << cattiva << " at " << posto;
+        }
+    }
+}

@@ -177,6 +177,25 @@ static inline int carattere_alto(const unsigned char* testo, int c, size_t* p, s
     return byte_griglia(u);
 }
 
+// The plain letters (0x41 to 0x7F) starting at p, up to 16 of them and no
+// further than `resta` bytes, copied to `lettere`, which takes 16 bytes
+// whatever their number (the text has room after its end for the read).
+static inline size_t lettere_semplici(const unsigned char* p, char* lettere, size_t resta)
+{
+#if VETTORI_SSE2
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lettere), v);
+    // Signed, a byte above 0x7F is below 0x41 too.
+    const unsigned int m = static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x40))));
+    return std::min<size_t>(static_cast<size_t>(__builtin_ctz(~m)), resta);
+#else
+    size_t k = 0;
+    for (; k < 16 && k < resta && p[k] > 0x40 && p[k] < 0x80; k++)
+        lettere[k] = static_cast<char>(p[k]);
+    return k;
+#endif
+}
+
 // A line read as UTF-8 characters from `da` to its line feed at `a`: its
 // letters, converted to code page 437, go to `blocco` after the line's
 // offset (TESTA bytes, then at most LETTERE_MASSIME letters); returns how
@@ -192,6 +211,14 @@ static int converti_riga(size_t da, size_t a, char* blocco)
     size_t p = da;
     // The letters, then only non-letters.
     for (;;) {
+        // Plain letters 16 at a time while a whole step has room.
+        if (n + 16 <= LETTERE_MASSIME) {
+            const size_t k = lettere_semplici(testo + p, lettere + n, a - p);
+            p += k;
+            n += static_cast<int>(k);
+            if (k == 16)
+                continue;
+        }
         if (p == a)
             return n;
         int c = testo[p++];
@@ -299,6 +326,40 @@ static unsigned int misura_a_byte(const righe_alte& alte)
     return massimo;
 }
 
+// Whether the examination has met valid UTF-8 two-byte characters and
+// every other kind of byte it notes, and stands between two characters:
+// more such characters then tell it nothing.
+static bool nulla_di_nuovo(const esame_codifica* e)
+{
+    return e->utf8_valido && e->continuazioni == 0 && e->multibyte && e->alti && e->medi && e->latini;
+}
+
+// Whether the high bytes of the 64 at p, those in `alti`, are all two-byte
+// characters whole within them: a lead from C2 to DF, then one continuation.
+static bool solo_coppie(const unsigned char* p, uint64_t alti)
+{
+    uint64_t guide = 0, seguiti = 0;
+#if VETTORI_SSE2
+    // Signed, the high bytes are below the ASCII ones: 80 to BF below C0.
+    const __m128i c1 = _mm_set1_epi8(static_cast<char>(0xC1)), e0 = _mm_set1_epi8(static_cast<char>(0xE0)),
+                  c0 = _mm_set1_epi8(static_cast<char>(0xC0));
+    for (int k = 0; k < 4; k++) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        const __m128i g = _mm_and_si128(_mm_cmpgt_epi8(v, c1), _mm_cmplt_epi8(v, e0));
+        guide |= uint64_t(static_cast<uint16_t>(_mm_movemask_epi8(g))) << (16 * k);
+        seguiti |= uint64_t(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmplt_epi8(v, c0)))) << (16 * k);
+    }
+#else
+    for (int k = 0; k < 64; k++) {
+        guide |= uint64_t(p[k] >= 0xC2 && p[k] <= 0xDF) << k;
+        seguiti |= uint64_t(p[k] >= 0x80 && p[k] <= 0xBF) << k;
+    }
+#endif
+    guide &= alti;  // the ASCII bytes are above C1 too, and those past the stretch are not its
+    seguiti &= alti;
+    return (guide | seguiti) == alti && seguiti == guide << 1 && !(guide >> 63);
+}
+
 // One stretch of the text, scanned on a thread of its own when the text is
 // big: bytes da to a (from a line's start to just after a line feed, or to
 // the text's end), its first word, its line feeds, the longest of its lines
@@ -345,7 +406,8 @@ __attribute__((noinline)) static void scandisci(tratto_testo* q)
             alti &= dentro;
         }
         const bool in_sospeso = esame->utf8_valido && esame->continuazioni > 0;
-        if (__builtin_expect(alti != 0, 0) || in_sospeso) {
+        if ((__builtin_expect(alti != 0, 0) || in_sospeso) &&
+            !(!in_sospeso && nulla_di_nuovo(esame) && solo_coppie(testo + b, alti))) {
             // From the first high byte to the byte after the last one, or on
             // from the start while a sequence runs on into the block.
             size_t da = in_sospeso ? 0 : static_cast<size_t>(__builtin_ctzll(alti));
