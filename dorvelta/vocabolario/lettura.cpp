@@ -17,12 +17,16 @@ timespec modifica_letta = {0, 0};
 static unsigned char* proprio = nullptr;  // our own copy, when the text is one
 static size_t capienza = 0;
 
-// Room for at least `servono` bytes plus the zeros after them; 0 when memory ran out.
-static int fai_posto(size_t servono)
+// Room for at least `servono` bytes plus the zeros after them, `giusta` for
+// just that much (a first guess that may well hold); 0 when memory ran out.
+static int fai_posto(size_t servono, bool giusta = false)
 {
     if (servono + SPAZIO_DOPO <= capienza)
         return 1;
-    size_t nuova = capienza ? capienza * 2 : 65536;
+    // A room grown is doubled, so that a file read on and on is not copied
+    // over and over; a first room just big enough leaves the large pages
+    // after it to the blocks that follow it.
+    size_t nuova = giusta ? servono + SPAZIO_DOPO : capienza ? capienza * 2 : 65536;
     while (nuova < servono + SPAZIO_DOPO)
         nuova *= 2;
     unsigned char* p = static_cast<unsigned char*>(blocco_ridimensionato(proprio, capienza, nuova));
@@ -144,7 +148,7 @@ int leggi_tutto(int fd)
     size_t attesi = dimensione_letta > 0 ? static_cast<size_t>(dimensione_letta) + 1 : 1;
     // Room too for what usually follows the text (the letters of lines read
     // as UTF-8): only the pages written cost, and the text is not moved for them.
-    int esito = fai_posto(attesi + attesi / 4) ? 1 : -1;
+    int esito = fai_posto(attesi + attesi / 4, dimensione_letta > 0) ? 1 : -1;
     // What the file may have gained since is read on below, as any file is.
     if (esito == 1)
         leggi_a_fette(fd, dimensione_letta);
