@@ -204,7 +204,18 @@ static struct {
     FUNZIONI_CAIRO(DICHIARA)
     FUNZIONI_FONTCONFIG(DICHIARA)
 #undef DICHIARA
+    // The maths library's, which cairo brings along: the program itself is
+    // linked without it, as loading it took every run a tenth of a millisecond.
+    double (*atan2)(double, double);
 } lib;
+
+// As lround: the nearest integer, halves away from zero (x well within a long).
+static long arrotondato(double x)
+{
+    const long troncato = static_cast<long>(x);
+    const double resto = x - static_cast<double>(troncato);  // exact
+    return troncato + (resto >= 0.5 ? 1 : resto <= -0.5 ? -1 : 0);
+}
 
 // 1 when every function was found; 0 after telling the user what is missing.
 static int carica_librerie()
@@ -216,7 +227,9 @@ static int carica_librerie()
     // what is called is looked up, some 0.4 ms less for a run with pages.
     void* cairo = dlopen("libcairo.so.2", RTLD_LAZY | RTLD_LOCAL);
     void* fc = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_LOCAL);
-    esito = cairo && fc;
+    void* m = dlopen("libm.so.6", RTLD_LAZY | RTLD_LOCAL);
+    esito = cairo && fc && m;
+    esito = esito && (*reinterpret_cast<void**>(&lib.atan2) = dlsym(m, "atan2"));
 #define TROVA(nome) esito = esito && (*reinterpret_cast<void**>(&lib.nome) = dlsym(cairo, #nome));
     FUNZIONI_CAIRO(TROVA)
 #undef TROVA
@@ -322,8 +335,8 @@ static void testo_svg(double x, double y, const std::string& s, bool centrato)
              "<text x=\"%.2f\" y=\"%.2f\" font-family=\"%s, sans-serif\" font-size=\"%.2f\"%s%s "
              "fill=\"#%02x%02x%02x\">",
              x, y, CARATTERE, corpo_scelto, neretto_scelto ? " font-weight=\"bold\"" : "",
-             centrato ? " text-anchor=\"middle\"" : "", static_cast<int>(std::lround(colore_scelto[0] * 255)),
-             static_cast<int>(std::lround(colore_scelto[1] * 255)), static_cast<int>(std::lround(colore_scelto[2] * 255)));
+             centrato ? " text-anchor=\"middle\"" : "", static_cast<int>(arrotondato(colore_scelto[0] * 255)),
+             static_cast<int>(arrotondato(colore_scelto[1] * 255)), static_cast<int>(arrotondato(colore_scelto[2] * 255)));
     *testi_svg += apertura + testo_xml(s) + "</text>\n";
 }
 
@@ -788,7 +801,7 @@ static void percorsi(cairo_t* cr)
     for (size_t i = 0; i < n; i++) {
         const parola_stampata& p = parole_stampate[i];
         double x0 = centro_x(p.x0 - 1), y0 = centro_y(p.y0 - 1), x1 = centro_x(p.x1 - 1), y1 = centro_y(p.y1 - 1);
-        double angolo = std::atan2(y1 - y0, x1 - x0);
+        double angolo = lib.atan2(y1 - y0, x1 - x0);
         lib.cairo_arc(cr, x1, y1, raggio, angolo - M_PI / 2, angolo + M_PI / 2);
         lib.cairo_arc(cr, x0, y0, raggio, angolo + M_PI / 2, angolo + 3 * M_PI / 2);
         lib.cairo_close_path(cr);
@@ -1004,8 +1017,8 @@ static int scrivi_png(const char* nome, int numero)
     const double scala = PUNTI_PNG / 72;
     imposta_pagina(0);
     cairo_surface_t* s = lib.cairo_image_surface_create(
-        CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(carta->larga * scala)),
-        static_cast<int>(std::lround(carta->alta * scala)));
+        CAIRO_FORMAT_RGB24, static_cast<int>(arrotondato(carta->larga * scala)),
+        static_cast<int>(arrotondato(carta->alta * scala)));
     cairo_t* cr = lib.cairo_create(s);
     colore(cr, 1, 1, 1);
     lib.cairo_paint(cr);
