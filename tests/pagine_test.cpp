@@ -137,6 +137,11 @@ TEST(Pagine, DrawnPagesHoldEveryListedWordAndThePhraseAsWritten)
     EXPECT_NE(uscita.find("nei file: p.svg e p-soluzione.svg\n"), std::string::npos);
     EXPECT_EQ(leggi_file(cartella + "/p.png").substr(1, 3), "PNG");
     EXPECT_EQ(leggi_file(cartella + "/p-soluzione.png").substr(1, 3), "PNG");
+    // An A4 page at 150 dots per inch, its sides rounded to the nearest dot
+    // (1240.2 by 1753.9), as its header says them.
+    const std::string png = leggi_file(cartella + "/p.png");
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x04\xd8\0\0\x06\xda", 8));
     EXPECT_NE(leggi_file(cartella + "/p-soluzione.svg").find("<svg"), std::string::npos);
     EXPECT_EQ(leggi_file(cartella + "/p.pdf").substr(0, 5), "%PDF-");
     if (!pdftotext_presente()) {
