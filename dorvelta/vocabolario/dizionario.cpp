@@ -722,24 +722,42 @@ static const unsigned char* sezione_di(int i, size_t quanti, size_t grande, size
 }
 
 // Every word's line start from the lines' lengths kept (a byte each, the
-// long ones in pairs after): 1 when they cover the text line by line, each
-// ending at a line feed, and the text has no other.
-static int posti_dalle_righe(const unsigned char* righe, const uint64_t* lunghe, size_t quante_lunghe)
+// long ones in pairs after), and its letters' count from `kept`: 1 when the
+// lines cover the text line by line, each ending at a line feed (and the
+// text has no other), every word's letters fit in its line before its line
+// feed (the words read as UTF-8 are checked against their own letters
+// after), and the longest is `massimo`.
+static int posti_e_lunghezze(const unsigned char* righe, const uint64_t* lunghe, size_t quante_lunghe,
+                             const unsigned char* kept, uint64_t massimo)
 {
+    // Held in locals: the bytes written could be anything to the compiler.
+    uint64_t* const posti = posti_propri;
+    const unsigned char* const testo = testo_letto;
+    const unsigned int parole = righe_del_file;
+    const size_t letti = byte_letti;
     size_t inizio = 0, k = 0;
-    for (unsigned int w = 0; w < righe_del_file; w++) {
+    unsigned int piu_lunga = 0;
+    bool fuori = false;  // some count runs past its line, or is no length (0x80 up)
+    for (unsigned int w = 0; w < parole; w++) {
         size_t salto = righe[w];
-        if (salto == 0) {
-            if (k == quante_lunghe || lunghe[2 * k] != w || lunghe[2 * k + 1] > byte_letti)
+        if (__builtin_expect(salto == 0, 0)) {
+            if (k == quante_lunghe || lunghe[2 * k] != w || lunghe[2 * k + 1] == 0 || lunghe[2 * k + 1] > letti)
                 return 0;
             salto = static_cast<size_t>(lunghe[2 * k++ + 1]);
         }
-        posti_propri[w] = inizio;
+        posti[w] = inizio;
         inizio += salto;
-        if (salto == 0 || inizio > byte_letti || testo_letto[inizio - 1] != '\n')
+        if (inizio > letti || testo[inizio - 1] != '\n')
             return 0;
+        const unsigned int n = kept[w];
+        fuori |= n >= std::min<size_t>(salto, 0x80);
+        piu_lunga = std::max(piu_lunga, n);
     }
-    return k == quante_lunghe && conta_righe_in(0, byte_letti) == righe_del_file;
+    if (fuori || k != quante_lunghe || piu_lunga != massimo || conta_righe_in(0, letti) != parole)
+        return 0;
+    memcpy(lunghezze_proprie, kept, parole);
+    maxlung = piu_lunga;
+    return 1;
 }
 
 // The letters of the words read as UTF-8, put after the text as the scan
@@ -768,24 +786,6 @@ static int lettere_dalle_alte(const uint64_t* alte, size_t quante, const unsigne
     }
     byte_lettere = da + n;
     return 1;
-}
-
-// Each word's letters as kept: 1 when every one fits in its line before its
-// line feed (the words read as UTF-8 are checked against their own letters)
-// and the longest is the one noted.
-static int lunghezze_tenute(const unsigned char* kept, uint64_t massimo)
-{
-    unsigned int piu_lunga = 0;
-    for (unsigned int w = 0; w < righe_del_file; w++) {
-        const signed char n = static_cast<signed char>(kept[w]);
-        const size_t fine = w + 1 < righe_del_file ? posti_propri[w + 1] : byte_letti;
-        if (n < 0 || posti_propri[w] + static_cast<size_t>(n) >= fine)
-            return 0;
-        piu_lunga = std::max(piu_lunga, static_cast<unsigned int>(n));
-    }
-    memcpy(lunghezze_proprie, kept, righe_del_file);
-    maxlung = piu_lunga;
-    return piu_lunga == massimo;
 }
 
 // Word w's letters as the scan makes them from its line, `da` to its line
@@ -846,8 +846,7 @@ static int tabella_dalla_cache()
     if (!righe || !kept || !l || !a || !lettere_alte || !alloca_tabella())
         return 0;
     adotta_codifica_data(static_cast<int>(dati.codifica));
-    if (!posti_dalle_righe(righe, reinterpret_cast<const uint64_t*>(l), lunghe) ||
-        !lunghezze_tenute(kept, dati.massimo) ||
+    if (!posti_e_lunghezze(righe, reinterpret_cast<const uint64_t*>(l), lunghe, kept, dati.massimo) ||
         !lettere_dalle_alte(reinterpret_cast<const uint64_t*>(a), alte, lettere_alte, lettere))
         return 0;
     lettere_base = reinterpret_cast<const char*>(testo_letto);
