@@ -15,6 +15,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 #include "dorvelta/vocabolario/cache.h"
 #include "platform/file_sicuri.h"
@@ -437,6 +438,36 @@ static uint64_t* bit_compressi(std::string* immagine, size_t* parole)
     return nullptr;
 }
 
+// The entries of every length's compressed position table in a cache file
+// image that give a letter its bitsets, each as its length and position (one
+// number) and where its four bytes are kept.
+static std::vector<std::pair<size_t, char*>> voci_con_bit(std::string* immagine)
+{
+    std::vector<std::pair<size_t, char*>> voci;
+    for (int n = 1; n <= LETTERE_MASSIME; n++) {
+        size_t byte;
+        char* t = in_sezione(immagine, SEZ_LUNGHEZZA_1 + 2 * (n - 1), &byte);
+        if (!t)
+            continue;
+        uint64_t blocchi, tenuti;
+        memcpy(&blocchi, t, sizeof blocchi);
+        const size_t gruppi = static_cast<size_t>((blocchi + 63) / 64);
+        char* dato = t + sizeof(uint64_t) * (1 + gruppi);
+        for (size_t g = 0; g < gruppi; g++) {
+            memcpy(&tenuti, t + sizeof(uint64_t) * (1 + g), sizeof tenuti);
+            for (; tenuti; tenuti &= tenuti - 1, dato += sizeof(uint64_t))
+                for (size_t meta = 0; meta < 2; meta++) {
+                    const size_t voce_n = 2 * (64 * g + static_cast<size_t>(__builtin_ctzll(tenuti))) + meta;
+                    uint32_t voce;
+                    memcpy(&voce, dato + 4 * meta, sizeof voce);
+                    if (voce < 0xFFFFFFFEu)  // neither absent nor left to the letters' comparison
+                        voci.push_back({static_cast<size_t>(n) * 256 + voce_n / 256, dato + 4 * meta});
+                }
+        }
+    }
+    return voci;
+}
+
 // Where the kept blocks of bit_compressi start.
 static size_t primo_tenuto(const uint64_t* bit)
 {
@@ -520,6 +551,23 @@ static void prova_file_falsi(const std::string& testo)
         {"a word longer than its line", [](std::string* f) {
              size_t byte;
              in_sezione(f, SEZ_LUNGHEZZE, &byte)[0] = in_sezione(f, SEZ_RIGHE, &byte)[0];
+         }, 0},
+        {"a letter's bitsets past the end", [](std::string* f) {
+             std::vector<std::pair<size_t, char*>> voci = voci_con_bit(f);
+             ASSERT_FALSE(voci.empty());
+             const uint32_t lontano = 0x7FFFFFF0u;
+             memcpy(voci[0].second, &lontano, sizeof lontano);
+         }, 0},
+        {"two letters at a position given each other's bitsets", [](std::string* f) {
+             std::vector<std::pair<size_t, char*>> voci = voci_con_bit(f);
+             for (size_t i = 0; i + 1 < voci.size(); i++)
+                 if (voci[i].first == voci[i + 1].first && memcmp(voci[i].second, voci[i + 1].second, 4)) {
+                     char a[4];
+                     memcpy(a, voci[i].second, 4);
+                     memcpy(voci[i].second, voci[i + 1].second, 4);
+                     memcpy(voci[i + 1].second, a, 4);
+                     return;
+                 }
          }, 0},
         {"bitsets zeroed", azzera_bit, 0},
         {"bytes after the last section", [](std::string* f) { f->append(64, '\0'); }, 0},

@@ -741,46 +741,60 @@ int costruisci_indice()
     return avvia();
 }
 
-// 1 when block k of length n's bitsets (64 places of its list) is what its
-// words' letters make: at each indexed position every word's bit is set in
-// the bitset of its letter there and in no other, and no bit past the list's end.
-static bool blocco_sano(int n, const uint32_t* t, const uint64_t* bit, size_t k)
+// The words of places da to a of length n's list (block k of its bitsets
+// `bit`) whose letter at position i has a bitset in `riga` (the table's row
+// for i), a bit each from da on; *fuori set when one has a letter with no
+// entry there at all, or its bit is not in its letter's bitset.
+static uint64_t attesi_nel_blocco(int n, const uint32_t* riga, const uint64_t* bit, size_t k, int i, bool* fuori)
 {
     const unsigned int* parole = elenco + da_elenco[n];
     const unsigned int da = static_cast<unsigned int>(64 * k), a = std::min(quante(n), da + 64);
-    for (int i = 0; i < n; i++) {
-        const uint32_t* riga = t + 256 * i;
-        uint64_t visti = 0, attesi = 0;
-        for (int c = 0; c < 256; c++) {
-            if (riga[c] == ASSENTE || riga[c] == NON_INDICIZZATA)
-                continue;
-            const uint64_t m = bit[riga[c] + k];
-            if (m & visti)
-                return false;  // two letters for one word
-            visti |= m;
+    uint64_t attesi = 0;
+    for (unsigned int p = da; p < a; p++) {
+        const uint32_t o = riga[static_cast<unsigned char>(lettere_di(parole[p])[i])];
+        *fuori |= o == ASSENTE;
+        if (o != ASSENTE && o != NON_INDICIZZATA) {
+            const uint64_t questo = uint64_t(1) << (p - da);
+            attesi |= questo;
+            *fuori |= (bit[o + k] & questo) == 0;
         }
-        for (unsigned int p = da; p < a; p++) {
-            const uint32_t o = riga[static_cast<unsigned char>(lettere_di(parole[p])[i])];
-            if (o == ASSENTE)
-                return false;
-            if (o != NON_INDICIZZATA)
-                attesi |= uint64_t(1) << (p - da);
-        }
-        if (visti != attesi)
-            return false;
     }
-    return true;
+    return attesi;
 }
 
-// 1 when a sample of length n's bitsets, the first, middle and last blocks
-// of its list, is what its words make: a cheap check that the bitsets describe
-// these words (their fingerprint has already shown them whole).
-static bool bit_sani(int n, const uint32_t* t, const uint64_t* bit)
+// 1 when length n's table t and bitsets `bit` (blocchi_dati blocks) hold
+// together: every entry's bitsets lie within the blocks, and in a sample of
+// them, the first, middle and last blocks of 64 places of its list, at each
+// indexed position every word's bit is set in the bitset of its letter there
+// and in no other, and no bit past the list's end. A cheap check that they
+// describe these words (their fingerprint has already shown them whole),
+// each row of the table read once.
+static bool tavola_sana(int n, const uint32_t* t, const uint64_t* bit, size_t blocchi_dati)
 {
     const size_t b = blocchi(n);
-    for (size_t k : {size_t(0), b / 2, b - 1})
-        if (!blocco_sano(n, t, bit, k))
-            return false;
+    const size_t campione[3] = {0, b / 2, b - 1};
+    for (int i = 0; i < n; i++) {
+        const uint32_t* riga = t + 256 * i;
+        uint64_t visti[3] = {};
+        for (int c = 0; c < 256; c++) {
+            const uint32_t o = riga[c];
+            if (o == ASSENTE || o == NON_INDICIZZATA)
+                continue;
+            if (o > blocchi_dati || blocchi_dati - o < b)
+                return false;
+            for (int k = 0; k < 3; k++) {
+                const uint64_t m = bit[o + campione[k]];
+                if (m & visti[k])
+                    return false;  // two letters for one word
+                visti[k] |= m;
+            }
+        }
+        for (int k = 0; k < 3; k++) {
+            bool fuori = false;
+            if (attesi_nel_blocco(n, riga, bit, campione[k], i, &fuori) != visti[k] || fuori)
+                return false;
+        }
+    }
     return true;
 }
 
@@ -790,11 +804,7 @@ static int adotta(int n, uint32_t* t, const uint64_t* bit, size_t blocchi_dati)
 {
     if (!pronto || n <= 0 || n >= LUNGHEZZE || fatta[n] != 0 || quante(n) == 0)
         return 0;
-    const size_t b = blocchi(n);
-    for (int e = 0; e < 256 * n; e++)
-        if (t[e] != ASSENTE && t[e] != NON_INDICIZZATA && (t[e] > blocchi_dati || blocchi_dati - t[e] < b))
-            return 0;
-    if (!bit_sani(n, t, bit))
+    if (!tavola_sana(n, t, bit, blocchi_dati))
         return 0;
     posti[n] = t;
     bit_lettere[n] = bit;
