@@ -1345,10 +1345,13 @@ static bool espandi(const uint64_t* dentro, size_t parole, void* fuori)
         uint64_t tenuti = dentro[1 + g];
         if (g + 1 == gruppi && blocchi_dati % 64 != 0 && tenuti >> (blocchi_dati % 64) != 0)
             return false;  // a block past the end
-        if (static_cast<size_t>(fine - letto) < static_cast<size_t>(__builtin_popcountll(tenuti)))
+        // A group keeps 64 blocks at most: how many it keeps matters only near the end.
+        const size_t restano = static_cast<size_t>(fine - letto);
+        if (restano < 64 && restano < static_cast<size_t>(__builtin_popcountll(tenuti)))
             return false;
+        unsigned char* const gruppo = a + sizeof(uint64_t) * 64 * g;
         for (; tenuti; tenuti &= tenuti - 1, letto++)
-            memcpy(a + sizeof(uint64_t) * (64 * g + static_cast<size_t>(__builtin_ctzll(tenuti))), letto,
+            memcpy(gruppo + sizeof(uint64_t) * static_cast<unsigned int>(__builtin_ctzll(tenuti)), letto,
                    sizeof(uint64_t));
     }
     return letto == fine;
