@@ -406,8 +406,11 @@ __attribute__((noinline)) static void scandisci(tratto_testo* q)
             alti &= dentro;
         }
         const bool in_sospeso = esame->utf8_valido && esame->continuazioni > 0;
-        if ((__builtin_expect(alti != 0, 0) || in_sospeso) &&
-            !(!in_sospeso && nulla_di_nuovo(esame) && solo_coppie(testo + b, alti))) {
+        // Once the examination has met such characters, a block whose high
+        // bytes are all whole two-byte characters tells it nothing new.
+        const bool da_esaminare =
+            in_sospeso || (alti != 0 && !(nulla_di_nuovo(esame) && solo_coppie(testo + b, alti)));
+        if (__builtin_expect(da_esaminare, 0)) {
             // From the first high byte to the byte after the last one, or on
             // from the start while a sequence runs on into the block.
             size_t da = in_sospeso ? 0 : static_cast<size_t>(__builtin_ctzll(alti));
