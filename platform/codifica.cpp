@@ -199,6 +199,11 @@ void esamina(esame_codifica* e, const unsigned char* byte, size_t n)
     *e = s;
 }
 
+bool esame_saturo(const esame_codifica* e)
+{
+    return e->utf8_valido && e->continuazioni == 0 && e->multibyte && e->alti && e->medi && e->latini;
+}
+
 void unisci_esame(esame_codifica* e, const esame_codifica* dopo)
 {
     if (e->utf8_valido) {

@@ -46,6 +46,11 @@ struct esame_codifica {
 void inizia_esame(esame_codifica* e);
 void esamina(esame_codifica* e, const unsigned char* byte, size_t n);
 
+// Whether e has met valid UTF-8 two-byte characters and every other kind of
+// byte it notes, and stands between two characters: esamina then learns
+// nothing from more whole two-byte characters (C2 to DF, then 80 to BF).
+bool esame_saturo(const esame_codifica* e);
+
 // e as if the bytes fed to `dopo`, from its start, had been fed to e after
 // its own: exact where e's bytes end between two characters (as a line feed
 // leaves them) or e is no longer valid UTF-8.

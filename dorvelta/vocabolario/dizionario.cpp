@@ -326,14 +326,6 @@ static unsigned int misura_a_byte(const righe_alte& alte)
     return massimo;
 }
 
-// Whether the examination has met valid UTF-8 two-byte characters and
-// every other kind of byte it notes, and stands between two characters:
-// more such characters then tell it nothing.
-static bool nulla_di_nuovo(const esame_codifica* e)
-{
-    return e->utf8_valido && e->continuazioni == 0 && e->multibyte && e->alti && e->medi && e->latini;
-}
-
 // Whether the high bytes of the 64 at p, those in `alti`, are all two-byte
 // characters whole within them: a lead from C2 to DF, then one continuation.
 static bool solo_coppie(const unsigned char* p, uint64_t alti)
@@ -406,10 +398,10 @@ __attribute__((noinline)) static void scandisci(tratto_testo* q)
             alti &= dentro;
         }
         const bool in_sospeso = esame->utf8_valido && esame->continuazioni > 0;
-        // Once the examination has met such characters, a block whose high
-        // bytes are all whole two-byte characters tells it nothing new.
+        // Once the examination is saturated, a block whose high bytes are
+        // all whole two-byte characters tells it nothing new.
         const bool da_esaminare =
-            in_sospeso || (alti != 0 && !(nulla_di_nuovo(esame) && solo_coppie(testo + b, alti)));
+            in_sospeso || (alti != 0 && !(esame_saturo(esame) && solo_coppie(testo + b, alti)));
         if (__builtin_expect(da_esaminare, 0)) {
             // From the first high byte to the byte after the last one, or on
             // from the start while a sequence runs on into the block.
